@@ -1,0 +1,16 @@
+#include "platform/load_error.h"
+
+namespace kvr {
+
+std::string FormatLoadError(const std::string& file, int line, const std::string& reason) {
+  if (line > 0) return file + ":" + std::to_string(line) + ": " + reason;
+  return file + ": " + reason;
+}
+
+LoadError::LoadError(std::string file, int line, std::string reason)
+    : std::runtime_error(FormatLoadError(file, line, reason)),
+      file_(std::move(file)),
+      line_(line),
+      reason_(std::move(reason)) {}
+
+}  // namespace kvr

@@ -1,0 +1,27 @@
+// The error every data-file loader throws: which file, which line, and why.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace kvr {
+
+class LoadError : public std::runtime_error {
+ public:
+  // line 0 means the error concerns the whole file (missing, unreadable).
+  LoadError(std::string file, int line, std::string reason);
+
+  const std::string& File() const { return file_; }
+  int Line() const { return line_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string file_;
+  int line_;
+  std::string reason_;
+};
+
+// "file:line: reason", or "file: reason" when the line is unknown.
+std::string FormatLoadError(const std::string& file, int line, const std::string& reason);
+
+}  // namespace kvr

@@ -1,0 +1,1 @@
+#include "platform/model_file.h"

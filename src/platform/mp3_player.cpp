@@ -1,0 +1,1 @@
+#include "platform/mp3_player.h"

@@ -1,0 +1,18 @@
+#include "platform/load_error.h"
+
+#include <gtest/gtest.h>
+
+namespace kvr {
+namespace {
+
+TEST(LoadError, NamesFileLineAndReason) {
+  LoadError e("tracks/Coastal.trk", 214, "CHECKPOINT: name \"Rock\" is already used");
+  EXPECT_STREQ(e.what(), "tracks/Coastal.trk:214: CHECKPOINT: name \"Rock\" is already used");
+  EXPECT_EQ(e.File(), "tracks/Coastal.trk");
+  EXPECT_EQ(e.Line(), 214);
+  LoadError whole("data/CarList.txt", 0, "file not found");
+  EXPECT_STREQ(whole.what(), "data/CarList.txt: file not found");
+}
+
+}  // namespace
+}  // namespace kvr

@@ -1,0 +1,65 @@
+// kvrtool: a command-line tool for track makers, packagers and CI. Checks print JSON on
+// stdout and exit 0 when the file loads, or print "file:line: reason" on stderr and exit 1;
+// a wrong command line exits 2.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+
+namespace kvrtool {
+namespace {
+
+struct Subcommand {
+  const char* name;
+  const char* usage;
+  const char* summary;
+  std::function<int(const std::vector<std::string>&)> run;
+};
+
+const std::vector<Subcommand>& Subcommands() {
+  static const std::vector<Subcommand> table = {};
+  return table;
+}
+
+void PrintHelp(std::FILE* out) {
+  std::fprintf(out,
+               "kvrtool: checks KVR's data files, runs headless races and renders views.\n\n"
+               "usage: kvrtool <subcommand> [arguments]\n\nsubcommands:\n");
+  for (const auto& c : Subcommands()) {
+    std::fprintf(out, "  %-44s %s\n", c.usage, c.summary);
+  }
+  std::fprintf(out, "  %-44s %s\n", "--help", "show this list");
+  std::fprintf(out,
+               "\nA check prints JSON on stdout and exits 0 when the file loads, or prints\n"
+               "\"file:line: reason\" on stderr and exits 1. A wrong command line exits 2.\n");
+}
+
+}  // namespace
+}  // namespace kvrtool
+
+int main(int argc, char** argv) {
+  using namespace kvrtool;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    PrintHelp(stderr);
+    return kExitUsage;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    PrintHelp(stdout);
+    return kExitOk;
+  }
+  for (const auto& c : Subcommands()) {
+    if (args[0] != c.name) continue;
+    try {
+      return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
+    } catch (const UsageError& e) {
+      std::fprintf(stderr, "kvrtool %s: %s\nusage: kvrtool %s\n", c.name, e.what(), c.usage);
+      return kExitUsage;
+    }
+  }
+  std::fprintf(stderr, "kvrtool: unknown subcommand \"%s\" (kvrtool --help lists them)\n",
+               args[0].c_str());
+  return kExitUsage;
+}
