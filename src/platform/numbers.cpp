@@ -200,12 +200,12 @@ std::string FormatReal(double value) {
 double MakeDateTime(int year, int month, int day, int hour, int minute, int second,
                     int millisecond) {
   using namespace std::chrono;
-  const sys_days date = year_month_day{std::chrono::year{year},
-                                       std::chrono::month{static_cast<unsigned>(month)},
-                                       std::chrono::day{static_cast<unsigned>(day)}};
+  const sys_days date =
+      year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                     std::chrono::day{static_cast<unsigned>(day)}};
   const std::int64_t dayNumber = date.time_since_epoch().count() + kUnixEpochDay;
-  const std::int64_t ms = ((static_cast<std::int64_t>(hour) * 60 + minute) * 60 + second) * 1000 +
-                          millisecond;
+  const std::int64_t ms =
+      ((static_cast<std::int64_t>(hour) * 60 + minute) * 60 + second) * 1000 + millisecond;
   return static_cast<double>(dayNumber) + static_cast<double>(ms) / kMillisecondsPerDay;
 }
 

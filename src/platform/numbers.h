@@ -37,12 +37,12 @@ std::string FormatReal(double value);
 // One date-time split into the calendar and the clock. Second and Millisecond are whole numbers.
 struct DateTimeParts {
   int Year = 1899;
-  int Month = 12;        // 1..12
-  int Day = 30;          // 1..31
-  int Hour = 0;          // 0..23
-  int Minute = 0;        // 0..59
-  int Second = 0;        // 0..59
-  int Millisecond = 0;   // 0..999
+  int Month = 12;       // 1..12
+  int Day = 30;         // 1..31
+  int Hour = 0;         // 0..23
+  int Minute = 0;       // 0..59
+  int Second = 0;       // 0..59
+  int Millisecond = 0;  // 0..999
 };
 
 // Date-time of a calendar day and time of day (proleptic Gregorian calendar). Fields outside their

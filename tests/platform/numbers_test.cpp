@@ -16,10 +16,10 @@ TEST(ParseReal, ReadsLenientForms) {
     const char* text;
     double value;
   } cases[] = {
-      {"1,5", 1.5},       {"1.5", 1.5},          {" 0,5 ", 0.5},  {"\t7\t", 7.0},
-      {"1e2", 100.0},     {"-3.25E-1", -0.325},  {"+2", 2.0},     {".5", 0.5},
-      {"5.", 5.0},        {",25", 0.25},         {"-0", 0.0},     {"1E+3", 1000.0},
-      {"128", 128.0},     {"0,000001", 1e-6},    {"2,5e1", 25.0}, {"007", 7.0},
+      {"1,5", 1.5},   {"1.5", 1.5},         {" 0,5 ", 0.5},  {"\t7\t", 7.0},
+      {"1e2", 100.0}, {"-3.25E-1", -0.325}, {"+2", 2.0},     {".5", 0.5},
+      {"5.", 5.0},    {",25", 0.25},        {"-0", 0.0},     {"1E+3", 1000.0},
+      {"128", 128.0}, {"0,000001", 1e-6},   {"2,5e1", 25.0}, {"007", 7.0},
   };
   for (const auto& c : cases) {
     std::optional<double> value = ParseReal(c.text);
@@ -29,9 +29,9 @@ TEST(ParseReal, ReadsLenientForms) {
 }
 
 TEST(ParseReal, RefusesWhatIsNotANumber) {
-  const char* cases[] = {"fast", "",    "   ", "1.2.3", "1,5x", "1,5,0", "e5",     "--1",
-                         "1e",   "nan", "inf", "+",     "-",    ".",     "1 5",    "1e+",
-                         "0x10", "1e5.5", "+-1", "1.5 x", "1e999", "INF", "1,,5", "Infinity"};
+  const char* cases[] = {"fast", "",      "   ", "1.2.3", "1,5x",  "1,5,0", "e5",   "--1",
+                         "1e",   "nan",   "inf", "+",     "-",     ".",     "1 5",  "1e+",
+                         "0x10", "1e5.5", "+-1", "1.5 x", "1e999", "INF",   "1,,5", "Infinity"};
   for (const char* text : cases) EXPECT_FALSE(ParseReal(text).has_value()) << "\"" << text << "\"";
 }
 
@@ -55,8 +55,20 @@ TEST(ParseInteger, IsStrict) {
   EXPECT_EQ(ParseInteger("0"), 0);
   EXPECT_EQ(ParseInteger("9223372036854775807"), std::numeric_limits<long long>::max());
   EXPECT_EQ(ParseInteger("-9223372036854775808"), std::numeric_limits<long long>::min());
-  const char* refused[] = {"",    " 1",   "1 ",   "1.0",  "1,5",  "0x10", "--1", "+-1",
-                           "+",   "-",    "abc",  "1e3",  "12a",  "9223372036854775808",
+  const char* refused[] = {"",
+                           " 1",
+                           "1 ",
+                           "1.0",
+                           "1,5",
+                           "0x10",
+                           "--1",
+                           "+-1",
+                           "+",
+                           "-",
+                           "abc",
+                           "1e3",
+                           "12a",
+                           "9223372036854775808",
                            "-9223372036854775809"};
   for (const char* text : refused) {
     EXPECT_FALSE(ParseInteger(text).has_value()) << "\"" << text << "\"";
@@ -67,8 +79,8 @@ TEST(ParseIniInteger, TrimsAndReadsHexadecimal) {
   const struct {
     const char* text;
     long long value;
-  } cases[] = {{" 800 ", 800}, {"0x1F", 31}, {"0XfF", 255}, {"\t-0x10", -16}, {"+12", 12},
-               {"0", 0},       {"010", 10}};
+  } cases[] = {{" 800 ", 800}, {"0x1F", 31}, {"0XfF", 255}, {"\t-0x10", -16},
+               {"+12", 12},    {"0", 0},     {"010", 10}};
   for (const auto& c : cases) EXPECT_EQ(ParseIniInteger(c.text), c.value) << "\"" << c.text << "\"";
   const char* refused[] = {"", "  ", "0x", "0xG", "1.5", "yes", "0x 1", "8 00", "1e3"};
   for (const char* text : refused) {
@@ -106,9 +118,21 @@ TEST(FormatReal, WritesGeneralFormatWithFifteenDigits) {
 }
 
 TEST(FormatReal, EverythingWrittenReadsBack) {
-  const double values[] = {0.1f,  1.033f,  -2.5,    128.0,  1e-7,    1.5e20, 2.0 / 3.0,
-                           1e300, -1e-300, DBL_MAX, -DBL_MAX, DBL_MIN, std::numeric_limits<double>::denorm_min(),
-                           12345.678, 0.00001234};
+  const double values[] = {0.1f,
+                           1.033f,
+                           -2.5,
+                           128.0,
+                           1e-7,
+                           1.5e20,
+                           2.0 / 3.0,
+                           1e300,
+                           -1e-300,
+                           DBL_MAX,
+                           -DBL_MAX,
+                           DBL_MIN,
+                           std::numeric_limits<double>::denorm_min(),
+                           12345.678,
+                           0.00001234};
   for (double v : values) {
     const std::string text = FormatReal(v);
     std::optional<double> back = ParseReal(text);
@@ -148,9 +172,9 @@ TEST(FormatTime, WritesHoursUnpaddedAndWholeSeconds) {
     double seconds;
     const char* text;
   } cases[] = {
-      {0, "0:00:00"},          {90, "0:01:30"},          {59.4, "0:00:59"},
-      {89.9996, "0:01:30"},    {89.9994, "0:01:29"},     {3600, "1:00:00"},
-      {36000 + 61, "10:01:01"}, {86399, "23:59:59"},     {86399.9996, "0:00:00"},
+      {0, "0:00:00"},           {90, "0:01:30"},      {59.4, "0:00:59"},
+      {89.9996, "0:01:30"},     {89.9994, "0:01:29"}, {3600, "1:00:00"},
+      {36000 + 61, "10:01:01"}, {86399, "23:59:59"},  {86399.9996, "0:00:00"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatTime(c.seconds / kSecondsPerDay), c.text) << c.seconds << " s";
@@ -170,10 +194,11 @@ TEST(ParseTime, ReadsStrictHoursMinutesSeconds) {
   EXPECT_EQ(ParseTime("12:34"), (12 * 3600 + 34 * 60) / kSecondsPerDay);
   EXPECT_EQ(ParseTime("09:05:07"), (9 * 3600 + 5 * 60 + 7) / kSecondsPerDay);
   EXPECT_EQ(ParseTime("23:59:59"), 86399 / kSecondsPerDay);
-  const char* refused[] = {"",        "90",       "0:1:30",  "0:01:3",  "0:60:00", "0:00:60",
-                           "24:00:00", "123:00:00", ":01:30", "0:01:30 ", " 0:01:30", "0:01:",
-                           "0:01:30:00", "-1:00:00", "0,01,30", "a:bc:de", "0:01:30.5"};
-  for (const char* text : refused) EXPECT_FALSE(ParseTime(text).has_value()) << "\"" << text << "\"";
+  const char* refused[] = {"",           "90",        "0:1:30",  "0:01:3",   "0:60:00",  "0:00:60",
+                           "24:00:00",   "123:00:00", ":01:30",  "0:01:30 ", " 0:01:30", "0:01:",
+                           "0:01:30:00", "-1:00:00",  "0,01,30", "a:bc:de",  "0:01:30.5"};
+  for (const char* text : refused)
+    EXPECT_FALSE(ParseTime(text).has_value()) << "\"" << text << "\"";
 }
 
 TEST(FormatDate, WritesIsoDayWithoutSlashes) {
@@ -181,8 +206,9 @@ TEST(FormatDate, WritesIsoDayWithoutSlashes) {
   EXPECT_EQ(FormatDate(MakeDateTime(2006, 11, 5, 23, 59, 59)), "2006-11-05");
   EXPECT_EQ(FormatDate(0.0), "1899-12-30");
   // The last half millisecond of a day already belongs to the next one.
-  EXPECT_EQ(FormatDate(MakeDateTime(2025, 12, 31) + (kMillisecondsPerDay - 0.4) / kMillisecondsPerDay),
-            "2026-01-01");
+  EXPECT_EQ(
+      FormatDate(MakeDateTime(2025, 12, 31) + (kMillisecondsPerDay - 0.4) / kMillisecondsPerDay),
+      "2026-01-01");
 }
 
 }  // namespace
