@@ -1,13 +1,169 @@
+// Files and folders: the program folder, listing, deleting, reading and safe replacing of files.
 #include "platform/file_system.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/load_error.h"
 
 namespace kvr {
+namespace {
 
-std::string FileSystem::ProgramFolder() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+namespace fs = std::filesystem;
+
+// Permissions of a file the game creates, before the umask.
+constexpr mode_t kNewFileMode = 0644;
+// Names tried for the temporary file before giving up; each try that finds the name taken moves on.
+constexpr int kTemporaryNameTries = 1000;
+
+std::runtime_error WriteError(const std::string& path, const std::string& reason) {
+  return std::runtime_error(path + ": cannot write the file: " + reason);
 }
 
-bool FileSystem::Exists(const std::string& path) { return std::filesystem::exists(path); }
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Opens a new temporary file beside the target; the name it got is stored in temporaryPath.
+int CreateTemporary(const fs::path& target, mode_t mode, std::string& temporaryPath) {
+  const fs::path folder = target.parent_path();
+  const std::string stem =
+      "." + target.filename().string() + ".tmp-" + std::to_string(getpid()) + "-";
+  for (int n = 0; n < kTemporaryNameTries; ++n) {
+    temporaryPath = (folder / (stem + std::to_string(n))).string();
+    const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// After a rename the folder's entry must reach the disk too; failure here loses nothing already
+// visible, so it is not reported.
+void FlushFolder(const fs::path& folder) {
+  const std::string name = folder.empty() ? "." : folder.string();
+  const int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+std::string FileSystem::ProgramFolder() {
+  return fs::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+bool FileSystem::Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+bool FileSystem::IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool FileSystem::IsFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+std::vector<std::string> FileSystem::ListFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool FileSystem::CreateFolders(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+bool FileSystem::Delete(const std::string& path) {
+  std::error_code ec;
+  return fs::remove(path, ec);
+}
+
+std::string FileSystem::ReadFile(const std::string& path) {
+  if (IsDirectory(path)) throw LoadError(path, 0, "is a folder, not a file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw LoadError(path, 0, "cannot open file");
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw LoadError(path, 0, "cannot read file");
+  return bytes;
+}
+
+std::optional<std::string> FileSystem::TryReadFile(const std::string& path) {
+  try {
+    return ReadFile(path);
+  } catch (const LoadError&) {
+    return std::nullopt;
+  }
+}
+
+void FileSystem::WriteFileAtomic(const std::string& path, const std::string& bytes) {
+  const fs::path target(path);
+  if (target.filename().empty()) throw WriteError(path, "the path names no file");
+
+  // A replaced file keeps its mode; anything else in the way (a folder) makes the rename fail.
+  mode_t mode = kNewFileMode;
+  struct stat existing {};
+  const bool replacing = stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  if (replacing) mode = existing.st_mode & 07777;
+
+  std::string temporary;
+  const int fd = CreateTemporary(target, mode, temporary);
+  if (fd < 0) throw WriteError(path, ErrnoText(errno));
+
+  // Every failure after this point removes the temporary before reporting.
+  auto fail = [&](int error) {
+    unlink(temporary.c_str());
+    return WriteError(path, ErrnoText(error));
+  };
+  // open() applied the umask; a replaced file keeps exactly the mode it had.
+  if (replacing && fchmod(fd, mode) != 0) {
+    const int error = errno;
+    close(fd);
+    throw fail(error);
+  }
+  if (!WriteAll(fd, bytes) || fsync(fd) != 0) {
+    const int error = errno;
+    close(fd);
+    throw fail(error);
+  }
+  if (close(fd) != 0) throw fail(errno);
+  if (rename(temporary.c_str(), path.c_str()) != 0) throw fail(errno);
+  FlushFolder(target.parent_path());
+}
 
 }  // namespace kvr

@@ -1,0 +1,142 @@
+// Files and folders: listing, deleting, reading, and replacing a file without ever losing the old
+// one.
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/load_error.h"
+#include "support/temp_dir.h"
+
+namespace kvr {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+TEST(FileSystem, ProgramFolderHoldsTheRunningProgram) {
+  const std::string folder = FileSystem::ProgramFolder();
+  EXPECT_TRUE(FileSystem::IsDirectory(folder));
+  EXPECT_TRUE(FileSystem::IsFile(folder + "/platform_text_tests"));
+}
+
+TEST(FileSystem, TellsFilesFoldersAndMissingPathsApart) {
+  TempDir dir;
+  const std::string file = dir.Write("car.ini", "x");
+  const std::string folder = dir.File("save");
+  fs::create_directory(folder);
+  const std::string missing = dir.File("nothing");
+  const struct {
+    const std::string& path;
+    bool exists, isDirectory, isFile;
+  } cases[] = {
+      {file, true, false, true}, {folder, true, true, false}, {missing, false, false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileSystem::Exists(c.path), c.exists) << c.path;
+    EXPECT_EQ(FileSystem::IsDirectory(c.path), c.isDirectory) << c.path;
+    EXPECT_EQ(FileSystem::IsFile(c.path), c.isFile) << c.path;
+  }
+}
+
+TEST(FileSystem, ListsFolderEntriesSortedByName) {
+  TempDir dir;
+  for (const char* name : {"b.kvr", "AutoSave.kvr", "a.kvr", "start.kvr"}) dir.Write(name, "");
+  fs::create_directory(dir.Path() / "sub");
+  const std::vector<std::string> expected = {"AutoSave.kvr", "a.kvr", "b.kvr", "start.kvr", "sub"};
+  EXPECT_EQ(FileSystem::ListFolder(dir.Path().string()), expected);
+  EXPECT_TRUE(FileSystem::ListFolder(dir.File("missing")).empty());
+}
+
+TEST(FileSystem, CreatesFoldersAndDeletes) {
+  TempDir dir;
+  const std::string nested = dir.File("replays/old/2026");
+  EXPECT_TRUE(FileSystem::CreateFolders(nested));
+  EXPECT_TRUE(FileSystem::CreateFolders(nested));  // already there
+  EXPECT_TRUE(FileSystem::IsDirectory(nested));
+  EXPECT_FALSE(FileSystem::CreateFolders(dir.Write("file", "x") + "/below"));
+
+  const std::string save = dir.Write("save.kvr", "x");
+  EXPECT_TRUE(FileSystem::Delete(save));
+  EXPECT_FALSE(FileSystem::Exists(save));
+  EXPECT_FALSE(FileSystem::Delete(save));  // a missing file is no error, only nothing deleted
+  EXPECT_FALSE(FileSystem::Delete(dir.File("replays")));  // not empty: kept
+  EXPECT_TRUE(FileSystem::IsDirectory(nested));
+}
+
+TEST(FileSystem, ReadsBytesExactly) {
+  TempDir dir;
+  const std::string bytes("A\r\nB\0C\xF8\n", 8);
+  EXPECT_EQ(FileSystem::ReadFile(dir.Write("raw.bin", bytes)), bytes);
+  EXPECT_EQ(FileSystem::ReadFile(dir.Write("empty", "")), "");
+}
+
+TEST(FileSystem, ReadingMissingFileOrFolderThrowsLoadError) {
+  TempDir dir;
+  for (const std::string& path : {dir.File("missing.kvr"), dir.Path().string()}) {
+    try {
+      FileSystem::ReadFile(path);
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.File(), path);
+      EXPECT_EQ(e.Line(), 0);
+    }
+    EXPECT_FALSE(FileSystem::TryReadFile(path).has_value());
+  }
+}
+
+TEST(FileSystem, AtomicWriteReplacesContentExactly) {
+  TempDir dir;
+  const std::string path = dir.Write("save.kvr", "a much longer old content that must vanish");
+  const std::string bytes("new\0\r\n\xFF", 7);
+  FileSystem::WriteFileAtomic(path, bytes);
+  EXPECT_EQ(TempDir::Read(path), bytes);
+  FileSystem::WriteFileAtomic(dir.File("fresh.kvr"), "");
+  EXPECT_TRUE(FileSystem::IsFile(dir.File("fresh.kvr")));
+  // No temporary stays behind.
+  const std::vector<std::string> expected = {"fresh.kvr", "save.kvr"};
+  EXPECT_EQ(FileSystem::ListFolder(dir.Path().string()), expected);
+}
+
+TEST(FileSystem, AtomicWriteKeepsTheModeOfAReplacedFile) {
+  TempDir dir;
+  const std::string path = dir.Write("config.ini", "old");
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  FileSystem::WriteFileAtomic(path, "new");
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(FileSystem, FailedAtomicWriteLeavesEverythingAsItWas) {
+  TempDir dir;
+  // A missing folder: nothing can be created.
+  EXPECT_THROW(FileSystem::WriteFileAtomic(dir.File("missing/save.kvr"), "new"),
+               std::runtime_error);
+  EXPECT_FALSE(FileSystem::Exists(dir.File("missing")));
+
+  // A folder in the way: the temporary is written, the rename fails, the temporary goes.
+  fs::create_directories(dir.Path() / "save.kvr" / "inside");
+  EXPECT_THROW(FileSystem::WriteFileAtomic(dir.File("save.kvr"), "new"), std::runtime_error);
+  EXPECT_TRUE(FileSystem::IsDirectory(dir.File("save.kvr/inside")));
+  EXPECT_EQ(FileSystem::ListFolder(dir.Path().string()), std::vector<std::string>{"save.kvr"});
+}
+
+TEST(FileSystem, FailedAtomicWriteInReadOnlyFolderKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  TempDir dir;
+  const std::string folder = dir.File("locked");
+  fs::create_directory(folder);
+  const std::string path = dir.Write("locked/save.kvr", "old");
+  ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+  EXPECT_THROW(FileSystem::WriteFileAtomic(path, "new"), std::runtime_error);
+  chmod(folder.c_str(), 0700);
+  EXPECT_EQ(TempDir::Read(path), "old");
+  EXPECT_EQ(FileSystem::ListFolder(folder), std::vector<std::string>{"save.kvr"});
+}
+
+}  // namespace
+}  // namespace kvr
