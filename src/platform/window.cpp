@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "platform/error_report.h"
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -65,6 +67,7 @@ struct Window::Impl {
   SDL_GLContext context = nullptr;
   bool videoOn = false;
   bool controllersOn = false;
+  ErrorReport* errorReport = nullptr;  // whose dialog handler shows boxes over this window
   std::map<SDL_JoystickID, SDL_GameController*> controllers;
   Input input;
   // The form's own settings, kept here: some video drivers cannot change or report them.
@@ -270,6 +273,8 @@ Window::~Window() { Close(); }
 bool Window::IsOpen() const { return impl_->window != nullptr; }
 
 void Window::Close() {
+  if (impl_->errorReport) impl_->errorReport->SetDialogHandler({});
+  impl_->errorReport = nullptr;
   for (const auto& [id, controller] : impl_->controllers) SDL_GameControllerClose(controller);
   impl_->controllers.clear();
   if (impl_->context) SDL_GL_DeleteContext(impl_->context);
@@ -283,6 +288,17 @@ void Window::Close() {
   impl_->controllersOn = false;
   if (impl_->videoOn) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   impl_->videoOn = false;
+}
+
+void Window::InstallErrorDialog(ErrorReport& report) {
+  if (!IsOpen()) return;
+  if (impl_->errorReport && impl_->errorReport != &report) {
+    impl_->errorReport->SetDialogHandler({});
+  }
+  impl_->errorReport = &report;
+  report.SetDialogHandler([impl = impl_.get()](const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), impl->window);
+  });
 }
 
 void Window::MakeCurrent() {

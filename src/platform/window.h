@@ -11,6 +11,8 @@
 
 namespace kvr {
 
+class ErrorReport;
+
 // A display mode. bitsPerPixel counts the bytes a pixel takes, as Windows does: a mode with
 // 8 bits each of red, green and blue in 32-bit words is a 32-bit mode.
 struct DisplayMode {
@@ -91,16 +93,21 @@ struct FramebufferFormat {
 
 class Window : public FormDisplay {
  public:
-  // Opens the window with its context current, the system cursor hidden over it, and error
-  // reports shown as message boxes over it until it closes. Throws WindowError.
+  // Opens the window with its context current and the system cursor hidden over it.
+  // Throws WindowError.
   explicit Window(const WindowOptions& options);
   ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
   bool IsOpen() const;
-  // Destroys the context and the window and lets the controllers go; safe to call twice.
+  // Destroys the context and the window, lets the controllers go and takes the error dialog
+  // away again; safe to call twice.
   void Close();
+
+  // Shows the report's errors in message boxes over this window until it closes. The report must
+  // outlive the window or be handed to it again after the next window opens.
+  void InstallErrorDialog(ErrorReport& report);
 
   void MakeCurrent();
   void SwapBuffers();

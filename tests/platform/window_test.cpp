@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <vector>
+
+#include "platform/error_report.h"
 
 namespace kvr {
 namespace {
@@ -141,6 +144,23 @@ TEST(Window, TheCursorCounterWorksAsWindowsKeepsIt) {
   EXPECT_FALSE(window.IsCursorVisible());
   EXPECT_EQ(window.ShowCursor(true), 0);
   EXPECT_TRUE(window.IsCursorVisible());
+}
+
+TEST(Window, TheErrorDialogLastsAsLongAsTheWindow) {
+  std::ostringstream stream;
+  ErrorReport report(stream);
+  {
+    Window window(SmallWindow());
+    window.InstallErrorDialog(report);
+    EXPECT_TRUE(report.HasDialogHandler());
+    window.Close();
+    EXPECT_FALSE(report.HasDialogHandler());
+
+    Window second(SmallWindow());
+    second.InstallErrorDialog(report);
+    EXPECT_TRUE(report.HasDialogHandler());
+  }
+  EXPECT_FALSE(report.HasDialogHandler()) << "a window going out of scope takes its dialog away";
 }
 
 // Pumps once to empty SDL's queue of the window's own start-up events.
