@@ -1,1 +1,59 @@
+// INI files as the Windows profile functions treat them: the game's settings, catalogues and
+// the last-save note.
 #pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kvr {
+
+// One INI file on disk, in Windows-1250 (a file saved as UTF-8 is read as UTF-8) with CR LF lines.
+// Every read and every write opens the file, does its work and closes it; nothing is cached, so a
+// change made by another program is seen at the next read.
+//
+// A line "[name]" opens a section; "key=value" holds a value; a line whose first non-blank
+// character is ";" is a comment; other lines are kept but mean nothing. Section names and keys
+// match without regard to ASCII case, blanks (spaces, tabs) around keys and values are trimmed, a
+// value in matching double quotes loses them, and the first matching section and key win.
+// A missing file, section or key, or a value that does not parse, gives the caller's default.
+class IniFile {
+ public:
+  explicit IniFile(std::string path) : path_(std::move(path)) {}
+
+  const std::string& Path() const { return path_; }
+
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view defaultValue) const;
+  // Decimal, or hexadecimal after "0x"; a value outside the range of int is malformed.
+  int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+  // An integer; non-zero is true.
+  bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+  // "." or "," as the decimal mark, as ParseReal.
+  double ReadFloat(std::string_view section, std::string_view key, double defaultValue) const;
+
+  // Section names in file order, each once (in the spelling of its first appearance).
+  std::vector<std::string> ReadSections() const;
+  // Keys of the section in file order, each once; empty when the section is missing.
+  std::vector<std::string> ReadSectionKeys(std::string_view section) const;
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+
+  // Sets one value and leaves every other line exactly as it was and where it was. An existing key
+  // keeps its line and its spelling; a new key goes right after the last key of its section; a
+  // missing section is appended at the end after a blank line; a missing file is created. The file
+  // is replaced through FileSystem::WriteFileAtomic, which throws std::runtime_error on failure and
+  // keeps the old file.
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, int value);
+  // "1" or "0".
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+  // FormatReal: up to 15 significant digits, whole values without a fraction ("128").
+  void WriteFloat(std::string_view section, std::string_view key, double value);
+
+ private:
+  std::string path_;
+};
+
+}  // namespace kvr
