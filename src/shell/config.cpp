@@ -1,0 +1,125 @@
+#include "shell/config.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/ini_file.h"
+
+namespace kvr {
+namespace {
+
+// A one-byte setting: values outside 0..255 do not fit and take the default.
+uint8_t ReadByte(const IniFile& ini, const char* section, const char* key, uint8_t fallback) {
+  const int v = ini.ReadInteger(section, key, fallback);
+  return (v < 0 || v > 255) ? fallback : static_cast<uint8_t>(v);
+}
+
+// The nine keys of a preset section (ColorDepth only for the engine's record).
+void ReadPreset(const IniFile& ini, const std::string& preset, TConfig& c, bool withColorDepth) {
+  const char* s = preset.c_str();
+  c.DetailObjects = ini.ReadBool(s, "DetailObjects", false);
+  c.Shadows = ini.ReadBool(s, "Shadows", false);
+  c.AnimatedWater = ini.ReadBool(s, "AnimatedWater", false);
+  c.PFX = ini.ReadBool(s, "PFX", false);
+  c.SkyBox = ini.ReadBool(s, "SkyBox", false);
+  c.ViewDistance = static_cast<float>(ini.ReadFloat(s, "ViewDistance", 256));
+  if (withColorDepth) c.ColorDepth = ini.ReadInteger(s, "ColorDepth", 0);
+  c.Reflections = ReadByte(ini, s, "Reflections", 0);
+  c.AnimatedObjects = ini.ReadBool(s, "AnimatedObjects", false);
+}
+
+// A percentage of a single-precision value, truncated as the file has always held it, but with the
+// float's representation error absorbed: 0.7f is 0.69999998..., and a plain trunc would write 69
+// and lose one percent at every save.
+int TruncPercent(float value) {
+  return static_cast<int>(std::trunc(static_cast<double>(value) * 100.0 + 1e-4));
+}
+
+// Writes swallow the failure: an option screen must not take the game down with a full disk.
+template <typename Write>
+bool TryWrite(Write write) {
+  try {
+    write();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+TConfig ReadConfig(const std::string& path) {
+  const IniFile ini(path);
+  TConfig c;
+  const std::string level = ini.ReadString("General", "LevelOfDetail", "Medium");
+  ReadPreset(ini, level, c, true);
+  c.Recording = ini.ReadBool("General", "Recording", true);
+  c.RecordingInterval = ini.ReadInteger("General", "RecordingInterval", 50);
+  c.RecordingPosition = ini.ReadInteger("General", "RecordingPosition", 5);
+  c.SimulateLowFPS = static_cast<float>(ini.ReadFloat("General", "SimulateLowFPS", 0));
+  c.SoundVolume = static_cast<float>(ini.ReadFloat("General", "SoundVolume", 80) / 100.0);
+  c.Difficulty = static_cast<float>(ini.ReadFloat("General", "Difficulty", 250) / 100.0);
+  c.MusicOn = ini.ReadBool("General", "MusicOn", true);
+  c.AIadapt = ini.ReadBool("General", "AIadapt", true);
+  c.Acceleration = ReadByte(ini, "Controls", "Acceleration", 87);
+  c.Break = ReadByte(ini, "Controls", "Break", 83);
+  c.Left = ReadByte(ini, "Controls", "Left", 65);
+  c.Right = ReadByte(ini, "Controls", "Right", 68);
+  c.Handbrake = ReadByte(ini, "Controls", "Handbrake", 32);
+  c.Nitro = ReadByte(ini, "Controls", "Nitro", 17);
+  c.Language = ini.ReadString("General", "Language", "ENG");
+  c.AutoConfig = ini.ReadBool("General", "AutoConfig", false);
+  c.TestTrack = ini.ReadString("General", "TestTrack", "");
+  c.CHEAT_Money = ini.ReadInteger("General", "CHEAT_Money", 0);
+  c.CHEAT_AllGo = ini.ReadBool("General", "CHEAT_AllGo", false);
+  c.CHEAT_AllWin = ini.ReadBool("General", "CHEAT_AllWin", false);
+  return c;
+}
+
+void ReadGraphicsConfig(const std::string& path, TGraphicsSettings& screen, TConfig& menuConfig) {
+  const IniFile ini(path);
+  screen.DetailLevel = ini.ReadString("General", "LevelOfDetail", "Medium");
+  screen.ScreenWidth = ini.ReadInteger("General", "Resolution", 800);
+  menuConfig.AutoConfig = ini.ReadBool("General", "AutoConfig", false);
+  screen.UseFullScreen = ini.ReadBool("General", "FullScreen", false);
+  ReadPreset(ini, screen.DetailLevel, menuConfig, false);
+}
+
+bool WriteGraphicsConfig(const std::string& path, const TConfig& c,
+                         const TGraphicsSettings& screen, const std::string& language,
+                         bool autoConfig) {
+  return TryWrite([&] {
+    IniFile ini(path);
+    ini.WriteString("General", "LevelOfDetail", screen.DetailLevel);
+    ini.WriteString("General", "Language", language);
+    ini.WriteBool("General", "AutoConfig", autoConfig);
+    ini.WriteBool("General", "FullScreen", screen.UseFullScreen);
+    ini.WriteInteger("General", "Resolution", screen.ScreenWidth);
+    ini.WriteBool("Custom", "DetailObjects", c.DetailObjects);
+    ini.WriteBool("Custom", "Shadows", c.Shadows);
+    ini.WriteBool("Custom", "AnimatedWater", c.AnimatedWater);
+    ini.WriteBool("Custom", "PFX", c.PFX);
+    ini.WriteBool("Custom", "SkyBox", c.SkyBox);
+    ini.WriteFloat("Custom", "ViewDistance", c.ViewDistance);
+    ini.WriteBool("Custom", "AnimatedObjects", c.AnimatedObjects);
+    ini.WriteInteger("Custom", "Reflections", c.Reflections);
+  });
+}
+
+bool WriteDifficulty(const std::string& path, float difficulty) {
+  return TryWrite([&] {
+    IniFile(path).WriteInteger("General", "Difficulty",
+                               TruncPercent(difficulty));
+  });
+}
+
+bool WriteSoundConfig(const std::string& path, float soundVolume, bool musicOn) {
+  return TryWrite([&] {
+    IniFile ini(path);
+    ini.WriteInteger("General", "SoundVolume",
+                     TruncPercent(soundVolume));
+    ini.WriteBool("General", "MusicOn", musicOn);
+  });
+}
+
+}  // namespace kvr

@@ -1,0 +1,78 @@
+// The game's settings file data/config.ini: the in-memory record and its readers and writers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kvr {
+
+// The settings, in memory. Percent values of the file are held divided by 100.
+struct TConfig {
+  bool DetailObjects = false;    // load the track's HIGH_DETAIL objects
+  bool Shadows = false;          // car shadows; the viewer asks for a stencil buffer
+  bool AnimatedWater = false;    // animated instead of still water
+  bool PFX = false;              // particle effects
+  bool SkyBox = false;           // sky box
+  bool Recording = true;         // record a replay of each race
+  bool AnimatedObjects = false;  // animated track objects
+  uint8_t Reflections = 0;       // 1 = reflective surfaces on the track
+  int32_t ColorDepth = 0;        // viewer colour depth in bits; 0 = the desktop's
+  int32_t RecordingInterval = 50;  // replay timer period, milliseconds
+  int32_t RecordingPosition = 5;   // replay-timer ticks between position samples
+  float ViewDistance = 256;      // camera depth and fog end; 0 = unlimited
+  float SimulateLowFPS = 0;      // if not 0, the scene advances at most this many times a second
+  float SoundVolume = 0.8f;      // 0..1; 0 switches sound off for the engine's life
+  float Difficulty = 2.5f;       // opponent strength (the option screen cycles 2.0, 2.5, 3.0)
+  bool MusicOn = true;
+  bool AIadapt = true;           // opponents adapt to the player
+  // Windows virtual-key codes of the player's controls.
+  uint8_t Acceleration = 87;     // W
+  uint8_t Break = 83;            // S (brake and reverse)
+  uint8_t Left = 65;             // A
+  uint8_t Right = 68;            // D
+  uint8_t Handbrake = 32;        // space
+  uint8_t Nitro = 17;            // Ctrl
+  std::string Language = "ENG";  // "ENG" or "CZE"; anything else behaves as English
+  bool AutoConfig = false;       // run the automatic detail test at start
+  std::string TestTrack;         // if not empty, start in a one-lap quick race on this track
+  int32_t CHEAT_Money = 0;       // if above 0, the money of a new career
+  bool CHEAT_AllGo = false;      // every career location open
+  bool CHEAT_AllWin = false;     // every race condition met at the finish
+};
+
+// The screen settings the main form keeps beside its MenuConfig.
+struct TGraphicsSettings {
+  std::string DetailLevel = "Medium";  // name of the preset section in use
+  int32_t ScreenWidth = 800;           // 800, 1024, 1280 or 1600
+  bool UseFullScreen = false;
+};
+
+// The path of the settings file relative to the program folder.
+inline constexpr const char* kConfigFile = "data/config.ini";
+
+// Every key into a complete record; the preset keys come from the section named by
+// General/LevelOfDetail. A missing file, section or key, or a value that does not parse, gives
+// the key's default.
+TConfig ReadConfig(const std::string& path);
+
+// What the main form reads: DetailLevel, ScreenWidth, UseFullScreen and, into menuConfig, the
+// AutoConfig switch and the preset switches of the section DetailLevel (not ColorDepth).
+void ReadGraphicsConfig(const std::string& path, TGraphicsSettings& screen, TConfig& menuConfig);
+
+// Writes the screen settings to General (with language and AutoConfig from the engine's record)
+// and the preset switches of c into Custom, the only preset the game writes. Returns false when
+// the file could not be written; the old file then stays as it was.
+bool WriteGraphicsConfig(const std::string& path, const TConfig& c,
+                         const TGraphicsSettings& screen, const std::string& language,
+                         bool autoConfig);
+
+// General/Difficulty := trunc(difficulty x 100).
+bool WriteDifficulty(const std::string& path, float difficulty);
+
+// General/SoundVolume := trunc(volume x 100) and General/MusicOn.
+bool WriteSoundConfig(const std::string& path, float soundVolume, bool musicOn);
+
+// The detail presets in rising order, as the automatic test and the option screen step them.
+inline constexpr const char* kDetailLevels[] = {"Lowest", "Low", "Medium", "High", "Highest"};
+
+}  // namespace kvr

@@ -1,0 +1,90 @@
+// The car and driver catalogues: lenient numbers, defaults, list limits and FindCar.
+#include "engine/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/load_error.h"
+#include "support/temp_dir.h"
+
+namespace kvr {
+namespace {
+
+TEST(CarCatalogue, NumbersAreLenientAndStringsDefaultToNoData) {
+  test::TempDir dir;
+  const auto list = dir.Write("CarList.txt", "Comma\r\nDot\r\nBroken\r\nMissing\r\n");
+  const auto ini = dir.Write("cars.ini",
+                             "[Comma]\r\nTOP_SPEED=1,5\r\nBODY_MODEL=body.3ds\r\n"
+                             "HAS_DRIVER_SEAT=1\r\nPRICE=5000\r\n"
+                             "[Dot]\r\nTOP_SPEED=1.5\r\nHAS_DRIVER_SEAT=0\r\n"
+                             "[Broken]\r\nTOP_SPEED=fast\r\nPRICE=lots\r\n");
+  const auto cars = LoadCarCatalogue(list, ini);
+  ASSERT_EQ(cars.size(), 4u);
+  EXPECT_EQ(cars[0].Name, "Comma");
+  EXPECT_FLOAT_EQ(cars[0].TopSpeed, 1.5f);
+  EXPECT_FLOAT_EQ(cars[1].TopSpeed, 1.5f);
+  EXPECT_FLOAT_EQ(cars[2].TopSpeed, 1.0f) << "a malformed number reads as 1.0";
+  EXPECT_FLOAT_EQ(cars[3].TopSpeed, 0.0f) << "an absent number reads as 0";
+  EXPECT_EQ(cars[0].BodyModel, "body.3ds");
+  EXPECT_EQ(cars[1].BodyModel, "NODATA");
+  EXPECT_EQ(cars[3].HoodModel, "NODATA");
+  EXPECT_TRUE(cars[0].HasDriverSeat);
+  EXPECT_FALSE(cars[1].HasDriverSeat);
+  EXPECT_EQ(cars[0].Price, 5000);
+  EXPECT_EQ(cars[2].Price, 0);
+}
+
+TEST(CarCatalogue, MissingIniGivesDefaultsButAMissingListFails) {
+  test::TempDir dir;
+  const auto list = dir.Write("CarList.txt", "Solo\r\n");
+  const auto cars = LoadCarCatalogue(list, dir.File("cars.ini"));
+  ASSERT_EQ(cars.size(), 1u);
+  EXPECT_EQ(cars[0].SoundEngine, "NODATA");
+  EXPECT_FLOAT_EQ(cars[0].Accel, 0);
+  EXPECT_THROW(LoadCarCatalogue(dir.File("nothing.txt"), dir.File("cars.ini")), LoadError);
+}
+
+TEST(CarCatalogue, ListLimits) {
+  test::TempDir dir;
+  EXPECT_THROW(LoadCarCatalogue(dir.Write("empty.txt", ""), dir.File("cars.ini")), LoadError);
+  std::string lines;
+  for (int i = 0; i < 256; ++i) lines += "Car" + std::to_string(i) + "\r\n";
+  EXPECT_EQ(LoadCarCatalogue(dir.Write("full.txt", lines), dir.File("cars.ini")).size(), 256u);
+  lines += "OneTooMany\r\n";
+  try {
+    LoadCarCatalogue(dir.Write("over.txt", lines), dir.File("cars.ini"));
+    FAIL() << "257 cars must not load";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(e.Line(), 257);
+  }
+}
+
+TEST(CarCatalogue, FindCarTakesTheLastEqualNameAndFailsClearlyOnAnUnknownOne) {
+  test::TempDir dir;
+  const auto cars = LoadCarCatalogue(dir.Write("CarList.txt", "Rex\r\nMira\r\nRex\r\n"),
+                                     dir.File("cars.ini"));
+  EXPECT_EQ(FindCar(cars, "Rex"), 2);
+  EXPECT_EQ(FindCar(cars, "Mira"), 1);
+  EXPECT_EQ(FindCar(cars, "mira"), std::nullopt) << "names compare with case";
+  EXPECT_EQ(FindCar(cars, "Nobody"), std::nullopt);
+}
+
+TEST(DriverCatalogue, FramesDefaultToOneAndMustFitAByte) {
+  test::TempDir dir;
+  const auto list = dir.Write("DriverList.txt", "Bandit\r\nPlain\r\n");
+  auto drivers = LoadDriverCatalogue(
+      list, dir.Write("Drivers.ini", "[Bandit]\r\nMODEL_HIGH=Driver.3ds\r\nANIM_FRAMES=12\r\n"));
+  EXPECT_EQ(drivers[0].ModelHigh, "Driver.3ds");
+  EXPECT_EQ(drivers[0].AnimFrames, 12);
+  EXPECT_EQ(drivers[1].AnimFrames, 1);
+  EXPECT_EQ(drivers[1].Texture, "NODATA");
+  try {
+    LoadDriverCatalogue(list, dir.Write("Bad.ini", "[Plain]\r\nANIM_FRAMES=300\r\n"));
+    FAIL() << "300 frames must not load";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("[Plain] ANIM_FRAMES 300 is outside 0..255"),
+              std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace kvr

@@ -1,0 +1,132 @@
+// data/config.ini: defaults, presets, lenient values and what the game writes back.
+#include "shell/config.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ini_file.h"
+#include "support/temp_dir.h"
+
+namespace kvr {
+namespace {
+
+TEST(Config, MissingFileGivesTheGameDefaults) {
+  test::TempDir dir;
+  const TConfig c = ReadConfig(dir.File("config.ini"));
+  EXPECT_FALSE(c.DetailObjects);
+  EXPECT_FALSE(c.PFX);
+  EXPECT_FLOAT_EQ(c.ViewDistance, 256);
+  EXPECT_FLOAT_EQ(c.SoundVolume, 0.8f);
+  EXPECT_FLOAT_EQ(c.Difficulty, 2.5f);
+  EXPECT_TRUE(c.MusicOn);
+  EXPECT_TRUE(c.AIadapt);
+  EXPECT_TRUE(c.Recording);
+  EXPECT_EQ(c.RecordingInterval, 50);
+  EXPECT_EQ(c.RecordingPosition, 5);
+  EXPECT_EQ(c.Acceleration, 87);
+  EXPECT_EQ(c.Break, 83);
+  EXPECT_EQ(c.Left, 65);
+  EXPECT_EQ(c.Right, 68);
+  EXPECT_EQ(c.Handbrake, 32);
+  EXPECT_EQ(c.Nitro, 17);
+  EXPECT_EQ(c.Language, "ENG");
+  EXPECT_EQ(c.TestTrack, "");
+
+  TGraphicsSettings screen;
+  TConfig menu;
+  menu.PFX = true;
+  ReadGraphicsConfig(dir.File("config.ini"), screen, menu);
+  EXPECT_EQ(screen.DetailLevel, "Medium");
+  EXPECT_EQ(screen.ScreenWidth, 800);
+  EXPECT_FALSE(screen.UseFullScreen);
+  EXPECT_FALSE(menu.PFX);
+}
+
+TEST(Config, ReadsThePresetNamedByLevelOfDetail) {
+  test::TempDir dir;
+  const std::string path = dir.Write("config.ini",
+                                     "[General]\r\nLevelOfDetail=High\r\nSoundVolume=50\r\n"
+                                     "Difficulty=275\r\nLanguage=CZE\r\n"
+                                     "[Medium]\r\nPFX=0\r\nViewDistance=256\r\n"
+                                     "[High]\r\nPFX=1\r\nSkyBox=1\r\nViewDistance=128\r\n"
+                                     "ColorDepth=16\r\nReflections=1\r\n");
+  const TConfig c = ReadConfig(path);
+  EXPECT_TRUE(c.PFX);
+  EXPECT_TRUE(c.SkyBox);
+  EXPECT_FLOAT_EQ(c.ViewDistance, 128);
+  EXPECT_EQ(c.ColorDepth, 16);
+  EXPECT_EQ(c.Reflections, 1);
+  EXPECT_FLOAT_EQ(c.SoundVolume, 0.5f);
+  EXPECT_FLOAT_EQ(c.Difficulty, 2.75f);  // not one of the option screen's three values
+  EXPECT_EQ(c.Language, "CZE");
+
+  TGraphicsSettings screen;
+  TConfig menu;
+  ReadGraphicsConfig(path, screen, menu);
+  EXPECT_EQ(screen.DetailLevel, "High");
+  EXPECT_TRUE(menu.SkyBox);
+  EXPECT_EQ(menu.ColorDepth, 0) << "the main form does not read the colour depth";
+}
+
+TEST(Config, MalformedAndOutOfRangeValuesTakeTheirDefaults) {
+  test::TempDir dir;
+  const std::string path = dir.Write("config.ini",
+                                     "[General]\r\nLevelOfDetail=Custom\r\nSoundVolume=loud\r\n"
+                                     "Difficulty=2,5e2\r\nRecordingInterval=fast\r\n"
+                                     "MusicOn=yes\r\n"
+                                     "[Controls]\r\nAcceleration=300\r\nNitro=-1\r\nLeft=0x25\r\n");
+  const TConfig c = ReadConfig(path);
+  EXPECT_FLOAT_EQ(c.SoundVolume, 0.8f);
+  EXPECT_FLOAT_EQ(c.Difficulty, 2.5f);
+  EXPECT_EQ(c.RecordingInterval, 50);
+  EXPECT_TRUE(c.MusicOn);
+  EXPECT_EQ(c.Acceleration, 87);
+  EXPECT_EQ(c.Nitro, 17);
+  EXPECT_EQ(c.Left, 37);
+  // Custom without a Custom section: every switch off, ViewDistance 256.
+  EXPECT_FALSE(c.DetailObjects);
+  EXPECT_FLOAT_EQ(c.ViewDistance, 256);
+}
+
+TEST(Config, GraphicsWriteKeepsTheRestOfTheFileAndWritesWholeDistances) {
+  test::TempDir dir;
+  const std::string path = dir.Write("config.ini",
+                                     "; KVR settings\r\n[General]\r\nLevelOfDetail=Low\r\n"
+                                     "Resolution=800\r\n\r\n[Low]\r\nPFX=0\r\n");
+  TConfig c;
+  c.PFX = true;
+  c.ViewDistance = 128;
+  c.Reflections = 1;
+  TGraphicsSettings screen{"Custom", 1024, true};
+  ASSERT_TRUE(WriteGraphicsConfig(path, c, screen, "CZE", true));
+  EXPECT_EQ(test::TempDir::Read(path),
+            "; KVR settings\r\n[General]\r\nLevelOfDetail=Custom\r\nResolution=1024\r\n"
+            "Language=CZE\r\nAutoConfig=1\r\nFullScreen=1\r\n\r\n[Low]\r\nPFX=0\r\n\r\n"
+            "[Custom]\r\nDetailObjects=0\r\nShadows=0\r\nAnimatedWater=0\r\nPFX=1\r\n"
+            "SkyBox=0\r\nViewDistance=128\r\nAnimatedObjects=0\r\nReflections=1\r\n");
+  const TConfig back = ReadConfig(path);
+  EXPECT_TRUE(back.PFX);
+  EXPECT_FLOAT_EQ(back.ViewDistance, 128);
+}
+
+TEST(Config, PercentagesAreWrittenWithoutLosingAPercent) {
+  test::TempDir dir;
+  const std::string path = dir.File("config.ini");
+  for (int percent : {0, 10, 29, 57, 70, 80, 100}) {
+    ASSERT_TRUE(WriteSoundConfig(path, static_cast<float>(percent / 100.0), false));
+    EXPECT_EQ(IniFile(path).ReadInteger("General", "SoundVolume", -1), percent);
+    EXPECT_FLOAT_EQ(ReadConfig(path).SoundVolume, static_cast<float>(percent / 100.0));
+  }
+  EXPECT_FALSE(ReadConfig(path).MusicOn);
+  for (float difficulty : {2.0f, 2.5f, 2.75f, 3.0f}) {
+    ASSERT_TRUE(WriteDifficulty(path, difficulty));
+    EXPECT_FLOAT_EQ(ReadConfig(path).Difficulty, difficulty);
+  }
+}
+
+TEST(Config, AFailedWriteReportsFalseAndKeepsNothingHalfWritten) {
+  test::TempDir dir;
+  EXPECT_FALSE(WriteDifficulty(dir.File("missing-folder/config.ini"), 2.5f));
+}
+
+}  // namespace
+}  // namespace kvr
