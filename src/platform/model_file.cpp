@@ -1,1 +1,283 @@
+// 3DS models through assimp: its importer (Z-up files turned Y-up by its root node) and exporter.
 #include "platform/model_file.h"
+
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
+#include <cmath>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/file_system.h"
+#include "platform/load_error.h"
+
+namespace kvr {
+namespace {
+
+// Every 3DS file starts with its main chunk's id, 0x4D4D little-endian. Checking it first keeps
+// assimp from trying its other formats' importers on a file that is not a 3DS at all.
+bool StartsLike3ds(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char magic[2] = {};
+  return in.read(magic, 2) && magic[0] == 0x4D && magic[1] == 0x4D;
+}
+
+bool AllDigits(const std::string& text, size_t from) {
+  return from < text.size() && text.find_first_not_of("0123456789", from) == std::string::npos;
+}
+
+// name without "<marker><digits>" at its end, or nullopt when it does not end so.
+std::optional<std::string> WithoutNumberedSuffix(const std::string& name,
+                                                 const std::string& marker) {
+  const size_t at = name.rfind(marker);
+  if (at == std::string::npos || !AllDigits(name, at + marker.size())) return std::nullopt;
+  return name.substr(0, at);
+}
+
+// The object name of a node holding meshes. assimp's exporter stores an object "Name" as a
+// hierarchy node "Name" with the object "Name_<mesh index>" under it, and its importer renames
+// repeated hierarchy nodes "Name_inst_<n>". The suffix is dropped only in that arrangement, so an
+// object of another tool's file keeps a name that merely ends in digits ("Wheel_2").
+std::string ObjectName(const aiNode& node) {
+  const std::string name = node.mName.C_Str();
+  if (node.mParent == nullptr) return name;
+  std::string parent = node.mParent->mName.C_Str();
+  parent = WithoutNumberedSuffix(parent, "_inst_").value_or(parent);
+  const std::optional<std::string> stem = WithoutNumberedSuffix(name, "_");
+  return stem && *stem == parent ? parent : name;
+}
+
+// assimp's exporter stores a material "Name" as "Name_<material index>".
+std::string MaterialName(const std::string& stored, unsigned materialIndex) {
+  const std::string suffix = "_" + std::to_string(materialIndex);
+  if (stored.size() >= suffix.size() &&
+      stored.compare(stored.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    return stored.substr(0, stored.size() - suffix.size());
+  }
+  return stored;
+}
+
+void ReadMaterial(const aiScene& scene, unsigned materialIndex, ModelMesh& mesh) {
+  if (materialIndex >= scene.mNumMaterials) return;
+  const aiMaterial& material = *scene.mMaterials[materialIndex];
+  aiString name;
+  if (material.Get(AI_MATKEY_NAME, name) == AI_SUCCESS) {
+    mesh.materialName = MaterialName(name.C_Str(), materialIndex);
+  }
+  aiColor3D diffuse(1.0f, 1.0f, 1.0f);
+  material.Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
+  float opacity = 1.0f;
+  material.Get(AI_MATKEY_OPACITY, opacity);
+  mesh.diffuse = glm::vec4(diffuse.r, diffuse.g, diffuse.b, opacity);
+  aiString texture;
+  if (material.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == AI_SUCCESS) {
+    mesh.textureFile = texture.C_Str();
+  }
+}
+
+// One mesh of the scene as ours; empty (no indices) when it has no triangles.
+ModelMesh ReadMesh(const aiScene& scene, const aiMesh& from, const std::string& name) {
+  ModelMesh mesh;
+  mesh.name = name;
+  ReadMaterial(scene, from.mMaterialIndex, mesh);
+  for (unsigned f = 0; f < from.mNumFaces; ++f) {
+    const aiFace& face = from.mFaces[f];
+    if (face.mNumIndices != 3) continue;
+    if (face.mIndices[0] >= from.mNumVertices || face.mIndices[1] >= from.mNumVertices ||
+        face.mIndices[2] >= from.mNumVertices) {
+      continue;
+    }
+    mesh.indices.insert(mesh.indices.end(), face.mIndices, face.mIndices + 3);
+  }
+  if (mesh.indices.empty()) return mesh;
+  mesh.positions.reserve(from.mNumVertices);
+  mesh.normals.reserve(from.mNumVertices);
+  for (unsigned v = 0; v < from.mNumVertices; ++v) {
+    const aiVector3D& p = from.mVertices[v];
+    mesh.positions.emplace_back(p.x, p.y, p.z);
+    const aiVector3D n = from.mNormals ? from.mNormals[v] : aiVector3D(0.0f, 1.0f, 0.0f);
+    const bool usable =
+        std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) && n.SquareLength() > 0.0f;
+    mesh.normals.push_back(usable ? glm::vec3(n.x, n.y, n.z) / n.Length()
+                                  : glm::vec3(0.0f, 1.0f, 0.0f));
+  }
+  if (from.HasTextureCoords(0)) {
+    mesh.uvs.reserve(from.mNumVertices);
+    for (unsigned v = 0; v < from.mNumVertices; ++v) {
+      mesh.uvs.emplace_back(from.mTextureCoords[0][v].x, from.mTextureCoords[0][v].y);
+    }
+  }
+  return mesh;
+}
+
+}  // namespace
+
+Model LoadModel(const std::string& path) {
+  if (!FileSystem::Exists(path)) throw LoadError(path, 0, "model file not found");
+  if (!StartsLike3ds(path)) throw LoadError(path, 0, "not a 3DS model file");
+
+  Assimp::Importer importer;
+  // Pre-transforming must not join the meshes that share a material: the game finds its parts
+  // (wheels, paint) by object name.
+  importer.SetPropertyBool(AI_CONFIG_PP_PTV_KEEP_HIERARCHY, true);
+  // 3DS normals come from smoothing groups, and assimp's exporter puts every face into one group;
+  // dropping them and making our own with a crease angle keeps the edges of boxes sharp.
+  importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_NORMALS);
+  importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, kModelSmoothingAngle);
+  const unsigned flags = aiProcess_ValidateDataStructure | aiProcess_RemoveComponent |
+                         aiProcess_Triangulate | aiProcess_PreTransformVertices |
+                         aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices;
+  const aiScene* scene = nullptr;
+  try {
+    scene = importer.ReadFile(path, flags);
+  } catch (const std::exception& e) {
+    throw LoadError(path, 0, std::string("cannot read 3DS model (") + e.what() + ")");
+  }
+  if (scene == nullptr || scene->mRootNode == nullptr) {
+    throw LoadError(path, 0,
+                    std::string("cannot read 3DS model (") + importer.GetErrorString() + ")");
+  }
+
+  Model model;
+  std::vector<const aiNode*> pending{scene->mRootNode};
+  while (!pending.empty()) {
+    const aiNode* node = pending.back();
+    pending.pop_back();
+    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+      if (node->mMeshes[i] >= scene->mNumMeshes) continue;
+      ModelMesh mesh = ReadMesh(*scene, *scene->mMeshes[node->mMeshes[i]], ObjectName(*node));
+      if (!mesh.indices.empty()) model.meshes.push_back(std::move(mesh));
+    }
+    // Children go on the stack last to first, so objects come out in the file's order.
+    for (unsigned c = node->mNumChildren; c-- > 0;) pending.push_back(node->mChildren[c]);
+  }
+  if (model.meshes.empty()) throw LoadError(path, 0, "model has no triangles");
+  return model;
+}
+
+namespace {
+
+void CheckMesh(const std::string& path, const ModelMesh& mesh) {
+  auto fail = [&](const std::string& why) {
+    throw std::runtime_error(path + ": mesh \"" + mesh.name + "\": " + why);
+  };
+  if (mesh.positions.empty() || mesh.indices.empty()) fail("no triangles");
+  if (mesh.indices.size() % 3 != 0) fail("index count is not a multiple of 3");
+  if (mesh.positions.size() > kMaxModelMeshVertices) fail("too many vertices for 3DS");
+  if (mesh.indices.size() / 3 > kMaxModelMeshVertices) fail("too many triangles for 3DS");
+  if (!mesh.uvs.empty() && mesh.uvs.size() != mesh.positions.size()) {
+    fail("uvs and positions differ in count");
+  }
+  for (uint32_t index : mesh.indices) {
+    if (index >= mesh.positions.size()) fail("index " + std::to_string(index) + " out of range");
+  }
+}
+
+bool SameMaterial(const ModelMesh& a, const ModelMesh& b) {
+  return a.materialName == b.materialName && a.textureFile == b.textureFile &&
+         a.diffuse == b.diffuse;
+}
+
+aiMaterial* MakeMaterial(const ModelMesh& mesh) {
+  auto material = std::make_unique<aiMaterial>();
+  const aiString name(mesh.materialName.substr(0, kMaxModelMaterialName));
+  material->AddProperty(&name, AI_MATKEY_NAME);
+  const aiColor3D diffuse(mesh.diffuse.r, mesh.diffuse.g, mesh.diffuse.b);
+  material->AddProperty(&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+  const float opacity = mesh.diffuse.a;
+  material->AddProperty(&opacity, 1, AI_MATKEY_OPACITY);
+  if (!mesh.textureFile.empty()) {
+    const aiString texture(mesh.textureFile);
+    material->AddProperty(&texture, AI_MATKEY_TEXTURE_DIFFUSE(0));
+  }
+  return material.release();
+}
+
+aiMesh* MakeMesh(const ModelMesh& mesh, unsigned materialIndex) {
+  auto out = std::make_unique<aiMesh>();
+  out->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+  out->mMaterialIndex = materialIndex;
+  out->mNumVertices = static_cast<unsigned>(mesh.positions.size());
+  out->mVertices = new aiVector3D[out->mNumVertices];
+  for (unsigned v = 0; v < out->mNumVertices; ++v) {
+    const glm::vec3& p = mesh.positions[v];
+    out->mVertices[v] = aiVector3D(p.x, -p.z, p.y);  // game Y-up to file Z-up, exactly
+  }
+  if (!mesh.uvs.empty()) {
+    out->mNumUVComponents[0] = 2;
+    out->mTextureCoords[0] = new aiVector3D[out->mNumVertices];
+    for (unsigned v = 0; v < out->mNumVertices; ++v) {
+      out->mTextureCoords[0][v] = aiVector3D(mesh.uvs[v].x, mesh.uvs[v].y, 0.0f);
+    }
+  }
+  out->mNumFaces = static_cast<unsigned>(mesh.indices.size() / 3);
+  out->mFaces = new aiFace[out->mNumFaces];
+  for (unsigned f = 0; f < out->mNumFaces; ++f) {
+    out->mFaces[f].mNumIndices = 3;
+    out->mFaces[f].mIndices =
+        new unsigned[3]{mesh.indices[f * 3], mesh.indices[f * 3 + 1], mesh.indices[f * 3 + 2]};
+  }
+  return out.release();
+}
+
+// The model as an assimp scene in the file's axes: one node (the object) a mesh. The vertices are
+// turned by hand rather than by a root node transform: assimp's exporter would store such a
+// transform beside untouched vertices, where another 3DS reader does not look for it.
+std::unique_ptr<aiScene> MakeScene(const Model& model) {
+  auto scene = std::make_unique<aiScene>();
+  scene->mRootNode = new aiNode();
+
+  std::vector<size_t> materialOf(model.meshes.size());
+  std::vector<size_t> materialOwners;  // the first mesh of each distinct material
+  for (size_t m = 0; m < model.meshes.size(); ++m) {
+    size_t k = 0;
+    while (k < materialOwners.size() &&
+           !SameMaterial(model.meshes[materialOwners[k]], model.meshes[m]))
+      ++k;
+    if (k == materialOwners.size()) materialOwners.push_back(m);
+    materialOf[m] = k;
+  }
+  scene->mNumMaterials = static_cast<unsigned>(materialOwners.size());
+  scene->mMaterials = new aiMaterial*[scene->mNumMaterials];
+  for (size_t k = 0; k < materialOwners.size(); ++k) {
+    scene->mMaterials[k] = MakeMaterial(model.meshes[materialOwners[k]]);
+  }
+
+  const auto meshCount = static_cast<unsigned>(model.meshes.size());
+  scene->mNumMeshes = meshCount;
+  scene->mMeshes = new aiMesh*[meshCount];
+  scene->mRootNode->mNumChildren = meshCount;
+  scene->mRootNode->mChildren = new aiNode*[meshCount];
+  for (unsigned m = 0; m < meshCount; ++m) {
+    scene->mMeshes[m] = MakeMesh(model.meshes[m], static_cast<unsigned>(materialOf[m]));
+    auto* node = new aiNode(model.meshes[m].name.substr(0, kMaxModelObjectName));
+    node->mParent = scene->mRootNode;
+    node->mNumMeshes = 1;
+    node->mMeshes = new unsigned[1]{m};
+    scene->mRootNode->mChildren[m] = node;
+  }
+  return scene;
+}
+
+}  // namespace
+
+void SaveModel(const std::string& path, const Model& model) {
+  if (model.meshes.empty()) throw std::runtime_error(path + ": cannot save a model without meshes");
+  for (const ModelMesh& mesh : model.meshes) CheckMesh(path, mesh);
+  const std::unique_ptr<aiScene> scene = MakeScene(model);
+  Assimp::Exporter exporter;
+  const aiExportDataBlob* blob = exporter.ExportToBlob(scene.get(), "3ds");
+  if (blob == nullptr || blob->data == nullptr || blob->size == 0) {
+    throw std::runtime_error(path + ": cannot write 3DS model (" + exporter.GetErrorString() + ")");
+  }
+  FileSystem::WriteFileAtomic(path, std::string(static_cast<const char*>(blob->data), blob->size));
+}
+
+}  // namespace kvr
