@@ -1,12 +1,12 @@
 // 3DS models through assimp: its importer (Z-up files turned Y-up by its root node) and exporter.
 #include "platform/model_file.h"
 
+#include <assimp/Exporter.hpp>
+#include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
-#include <assimp/Exporter.hpp>
-#include <assimp/Importer.hpp>
 #include <cmath>
 #include <exception>
 #include <fstream>
@@ -54,7 +54,8 @@ std::string ObjectName(const aiNode& node) {
   return stem && *stem == parent ? parent : name;
 }
 
-// assimp's exporter stores a material "Name" as "Name_<material index>".
+// assimp's exporter stores a material "Name" as "Name_<material index>". (Material k of another
+// tool's file named "..._k" loses that ending too; there is no hierarchy to tell them apart.)
 std::string MaterialName(const std::string& stored, unsigned materialIndex) {
   const std::string suffix = "_" + std::to_string(materialIndex);
   if (stored.size() >= suffix.size() &&
