@@ -1,0 +1,130 @@
+// The track file tracks/<name>.trk: a line-oriented text format of keyword lines, each followed by
+// its value lines at fixed distances. This reader turns the file into records in file order; the
+// level builds the scene from them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/load_error.h"
+
+namespace kvr {
+
+// The keywords, in the order the level tests them.
+enum class TrackKeyword {
+  TRACK_NAME, TRACK_DESCRIPTION, TRACK_MAP, GROUND_FILE, GROUND_TEXTURE,
+  SUN_POS_X, SUN_POS_Y, SUN_POS_Z,
+  SUN_DIFFUSE_RED, SUN_DIFFUSE_GREEN, SUN_DIFFUSE_BLUE,
+  SUN_AMBIENT_RED, SUN_AMBIENT_GREEN, SUN_AMBIENT_BLUE,
+  FOG_RED, FOG_GREEN, FOG_BLUE,
+  CUBEMAPS, WATER_LEVEL, WATER_RED, WATER_GREEN, WATER_BLUE,
+  GRAVITY, BOUNCE_FACTOR, SLIDE_FACTOR,
+  START_POINT, CHECKPOINT, OBJECT, PROXY, COLL_BOX, NITRO, AIPATH, VIEW_POSITION,
+};
+
+// The keyword's text as it stands in a file.
+const char* TrackKeywordName(TrackKeyword keyword);
+
+// A record with one value line. Text, file and name values keep the line in Text; reals are in
+// Real (the field's default when the line is no number); the fog colours are whole numbers.
+struct TrackSingleRecord {
+  TrackKeyword Keyword;
+  std::string Text;
+  float Real = 0;
+  int Integer = 0;
+};
+
+struct TrackStartPoint {
+  std::string Name;
+  glm::vec3 Position{0};
+  float Turn = 0;  // degrees; the car placed here faces this way
+};
+
+struct TrackCheckpoint {
+  std::string Name;
+  glm::vec3 Size{1};
+  glm::vec3 Position{0};
+  float Turn = 0;
+  glm::vec3 CameraPoint{0};  // in the checkpoint's own frame; x = 0 means no TV camera
+  bool AiCanGoNitro = false;
+};
+
+struct TrackObject {
+  std::string Name;     // also the model tracks/<Name>.3ds and its animation folder
+  std::string Texture;  // bare picture name, also the material name
+  bool IsMaster = false;
+  bool HighDetail = false;
+  bool Opaque = false;
+  bool Animated = false;  // ANIMATED or LOOPED
+  bool Looped = false;    // LOOPED
+};
+
+struct TrackProxy {
+  std::string Name;
+  std::string MasterName;
+  glm::vec3 Scale{1};
+  glm::vec3 Position{0};
+  float Turn = 0;
+  bool HighDetail = false;
+};
+
+struct TrackCollBox {
+  std::string Name;
+  glm::vec3 Size{1};
+  glm::vec3 Position{0};
+  float Turn = 0;
+};
+
+struct TrackNitro {
+  std::string Name;
+  glm::vec3 Size{1};
+  glm::vec3 Position{0};
+  float Turn = 0;
+  float RespawnTime = 0;  // seconds
+};
+
+struct TrackAiPath {
+  std::vector<glm::vec4> Points;  // w = 0
+};
+
+struct TrackView {
+  std::string CameraName;
+  glm::vec3 CameraPosition{0};
+  std::string TargetName;
+  glm::vec3 TargetPosition{0};
+};
+
+using TrackRecordValue =
+    std::variant<TrackSingleRecord, TrackStartPoint, TrackCheckpoint, TrackObject, TrackProxy,
+                 TrackCollBox, TrackNitro, TrackAiPath, TrackView>;
+
+struct TrackRecord {
+  int Line;  // line of the keyword, from 1
+  TrackKeyword Keyword;
+  TrackRecordValue Value;
+};
+
+// The records of a file up to the first one in error, and that error. The level builds every
+// record before the error and then stops.
+struct TrackFileContent {
+  std::vector<TrackRecord> Records;
+  std::optional<LoadError> Error;
+};
+
+// Reads a track file's text (already decoded to UTF-8); sourceName names it in errors.
+TrackFileContent ParseTrackFile(std::string_view text, const std::string& sourceName);
+
+// Reads the file from disk (Windows-1250, or UTF-8 when the file is valid UTF-8). A missing file
+// gives nullopt: the level then stays empty.
+std::optional<TrackFileContent> ReadTrackFile(const std::string& path);
+
+// An identifier: empty, or a letter or "_" followed by letters, digits or "_".
+bool IsTrackName(std::string_view name);
+
+}  // namespace kvr
