@@ -352,6 +352,8 @@ TEST(WaveBackEndChild, PlaysNearOnTheLeftThenFarOnTheRight) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_FALSE(source->IsPlaying());
+    // A gap, so no 10 ms window of the recording holds the end of one sound and the start of the next.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
 
