@@ -1,0 +1,128 @@
+#include "engine/engine.h"
+
+#include <cmath>
+
+#include "platform/clock.h"
+#include "track/level.h"
+
+namespace kvr {
+
+TEngine::TEngine(const TEngineEnvironment& env)
+    : Random(env.RandomSeed), programFolder_(env.ProgramFolder), wallClock_(env.WallClock) {
+  // 1. Settings first: what is built below depends on them.
+  Config = ReadConfig(GamePath(kConfigFile));
+  // 2. Sound exists only with a volume above 0 at creation.
+  hasSound_ = Config.SoundVolume != 0;
+
+  // 3, 4. Scene and viewer.
+  Scene = std::make_unique<TGLScene>();
+  Viewer = std::make_unique<TGLViewer>();
+  Viewer->Width = env.ViewerWidth;
+  Viewer->Height = env.ViewerHeight;
+  const int depth = Config.ColorDepth != 0 ? Config.ColorDepth : env.DesktopBitsPerPixel;
+  if (depth == 16) Viewer->ColorDepth = 16;
+  Viewer->DoubleBuffer = true;
+  Viewer->StencilBuffer = Config.Shadows;
+
+  // 5. The cadencer starts disabled; loading a track switches it on.
+  Cadencer = std::make_unique<TGLCadencer>();
+  Cadencer->Scene = Scene.get();
+  Cadencer->Enabled = false;
+  if (Config.SimulateLowFPS != 0) Cadencer->MinDeltaTime = 1.0 / Config.SimulateLowFPS;
+
+  // 6. Camera, depth of view and fog.
+  Camera = Scene->Cameras()->AddNewChild<TGLCamera>();
+  Camera->Name = "Camera";
+  Camera->FocalLength = static_cast<float>(Viewer->Width) / 800.0f * 50.0f;
+  if (Config.ViewDistance != 0) {
+    Camera->DepthOfView = Config.ViewDistance;
+    Viewer->FogEnabled = true;
+    Viewer->FogStart = 0.75f * Config.ViewDistance;
+    Viewer->FogEnd = Config.ViewDistance;
+  } else {
+    Camera->DepthOfView = 2000;
+    Viewer->FogEnabled = false;
+  }
+  Viewer->FogColor = glm::vec4(0.5f, 0.5f, 0.5f, 1.0f);
+  Viewer->BackgroundColor = glm::vec4(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f);
+  Viewer->Camera = Camera;
+
+  // 7. A parallel sun.
+  Light = Scene->Objects()->AddNewChild<TGLLightSource>();
+  Light->Name = "Light";
+  Light->LightStyle = TLightStyle::Parallel;
+  Light->SpotDirection = glm::normalize(glm::vec3(2, 10, 2));
+
+  // 8, 9. The track's parent, the camera target and the listener behind and above it.
+  TrackRoot = Scene->Objects()->AddNewChild<TGLDummyCube>();
+  TrackRoot->Name = "TrackRoot";
+  CameraTarget = Scene->Objects()->AddNewChild<TGLDummyCube>();
+  CameraTarget->Name = "CameraTarget";
+  Listener = CameraTarget->AddNewChild<TGLDummyCube>();
+  Listener->Name = "Listener";
+  Listener->SetPosition(0, 3, 4);
+  Camera->TargetObject = CameraTarget;
+
+  // 11, 12. No track yet; the catalogues, cars first.
+  Level = nullptr;
+  CarCatalogue = LoadCarCatalogue(GamePath("data/CarList.txt"), GamePath("data/cars.ini"));
+  DriverCatalogue =
+      LoadDriverCatalogue(GamePath("data/DriverList.txt"), GamePath("data/Drivers.ini"));
+
+  // 13. Particle effects only with the PFX switch.
+  hasEffects_ = Config.PFX;
+}
+
+TEngine::~TEngine() {
+  Cadencer->Enabled = false;
+  UnloadTrack();
+  TrackRoot->DeleteChildren();
+  // Free in this order: track root, listener, camera target, light, camera, cadencer, viewer.
+  Scene->Objects()->DeleteChild(TrackRoot);
+  TrackRoot = nullptr;
+  CameraTarget->DeleteChild(Listener);
+  Listener = nullptr;
+  Scene->Objects()->DeleteChild(CameraTarget);
+  CameraTarget = nullptr;
+  Scene->Objects()->DeleteChild(Light);
+  Light = nullptr;
+  Scene->Cameras()->DeleteChild(Camera);
+  Camera = nullptr;
+  Cadencer.reset();
+  Viewer.reset();
+  Scene->Objects()->DeleteChildren();
+  Scene.reset();
+}
+
+std::string TEngine::GamePath(const std::string& relative) const {
+  if (programFolder_.empty() || programFolder_ == ".") return relative;
+  return programFolder_ + "/" + relative;
+}
+
+double TEngine::Now() const { return wallClock_ ? wallClock_->Now() : 0.0; }
+
+std::optional<uint8_t> TEngine::FindCar(const std::string& name) const {
+  return kvr::FindCar(CarCatalogue, name);
+}
+
+void TEngine::LoadTrack(const std::string& trackFile) {
+  UnloadTrack();
+  Level = TrackRoot->AddChild(std::make_unique<TLevel>(*this));
+  Level->InitLevel();
+  Level->LoadTrackFile(trackFile);
+}
+
+void TEngine::UnloadTrack() {
+  if (Level == nullptr) return;
+  TLevel* level = Level;
+  Level = nullptr;
+  TrackRoot->DeleteChild(level);
+}
+
+void TEngine::ResizeViewer(int width, int height) {
+  Viewer->Width = width;
+  Viewer->Height = height;
+  Camera->FocalLength = static_cast<float>(width) / 800.0f * 50.0f;
+}
+
+}  // namespace kvr

@@ -1,0 +1,148 @@
+// TLevel: the loaded track. One scene object that owns everything the track puts into the scene
+// (ground, sky, water, scenery, checkpoints, collision blocks, bottles, start grid, camera views,
+// the cars and the race HUD) and the state of the race run on it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/image.h"
+#include "scene/async_timer.h"
+#include "scene/collision_manager.h"
+#include "scene/free_form.h"
+#include "scene/material.h"
+#include "scene/objects.h"
+#include "scene/sprites.h"
+#include "track/k_object.h"
+#include "track/track_file.h"
+
+namespace kvr {
+
+class TEngine;
+
+// The surface map: 513 x 513 cells, both indexes 0 .. 512; 1 on the road.
+inline constexpr int kRoadMapSize = 513;
+using TRoadMap = std::array<std::array<uint8_t, kRoadMapSize>, kRoadMapSize>;
+
+// Scene-object tags the cars, checkpoints, blocks and bottles recognise each other by.
+inline constexpr int kTagCollisionBlock = 200;
+inline constexpr int kTagBottleThere = -1;
+inline constexpr int kTagBottleTaken = -2;
+inline constexpr int kTagCarBase = 100;  // a car's boxes carry 100 + its racer index
+
+class TLevel : public TGLDummyCube {
+ public:
+  explicit TLevel(TEngine& engine);
+  ~TLevel() override;
+
+  // Builds the groups, the HUD sprites, the collision manager and the replay timer.
+  void InitLevel();
+  // Reads the track file and builds what it describes. Nothing when the level is already Loaded
+  // or the file does not exist. A malformed file throws LoadError after building the records
+  // before the failing one; the level is then not Loaded.
+  void LoadTrackFile(const std::string& path);
+
+  // A hidden master mesh for proxies, shared by every caller asking for the same model, colour
+  // and texture. texture is a picture file or "NOTEXTURE"; folder is relative to the program
+  // folder ("data/", "tracks/"). Throws LoadError when the model or picture is missing.
+  TGLFreeForm* AddMasterObject(const std::string& modelFile, const std::string& texture,
+                               const std::string& folder, float red, float green, float blue,
+                               bool transparent);
+  // Puts a picture into MaterialLibrary once under its file name; the first caller's settings stay.
+  void EnsureTrackMaterial(const std::string& file, const std::string& folder, bool alphaTested);
+  // Loads tracks/animations/<name>/<name><n>.3DS, n = 0 .. 99, as children of target.
+  void LoadAnimationFrames(const std::string& objectName, const std::string& materialName,
+                           TKObject& target);
+
+  // A vertical ray cast from height units above point down onto the ground. On a hit, hitPoint
+  // and unit hitNormal are written; on a miss hitPoint is (x, -11000, z) and the normal is left
+  // alone. Without a loaded level nothing is written and the result is false.
+  bool ProbeGround(const glm::vec3& point, float height, glm::vec3& hitPoint,
+                   glm::vec3& hitNormal) const;
+
+  // The cell of the surface map under a world point (0 off the track, outside the map too).
+  uint8_t RoadCell(float x, float z) const;
+
+  TEngine& OwnerEngine;
+
+  std::unique_ptr<TGLMaterialLibrary> MaterialLibrary;
+  TGLDummyCube* MasterMeshes = nullptr;
+  TGLDummyCube* StartPoints = nullptr;     // Tag 0 free, 1 taken
+  TGLDummyCube* Checkpoints = nullptr;     // Tag = number 1 .. N
+  TGLDummyCube* CollisionBlocks = nullptr; // Tag 200
+  TGLDummyCube* Bottles = nullptr;         // Tag -1 bottle there, -2 taken
+  TGLFreeForm* Ground = nullptr;
+  TGLDummyCube* TrackObjects = nullptr;    // TKObject children
+  TGLDummyCube* Proxies = nullptr;         // TProxy children
+  TGLDummyCube* Racers = nullptr;          // the cars
+  TGLDummyCube* ViewCameras = nullptr;
+  TGLDummyCube* ViewTargets = nullptr;
+  TGLDummyCube* SortedEffects = nullptr;   // drawn farthest first
+  TGLCube* CheckpointMarker = nullptr;
+  TGLSkyBox* SkyBox = nullptr;
+  TGLCustomSceneObject* Water = nullptr;   // a TGLWaterPlane or a flat TGLPlane
+  TGLHUDSprite* HudSprite = nullptr;
+  TGLHUDSprite* ArrowSprite = nullptr;
+  std::unique_ptr<TCollisionManager> CollisionManager;
+  // Two plain objects whose identity the collision boxes' tag objects carry.
+  std::unique_ptr<TGLSceneObject> CarMarkerTouched;
+  std::unique_ptr<TGLSceneObject> CarMarkerClear;
+  std::unique_ptr<TAsyncTimer> ReplayTimer;
+
+  bool Loaded = false;
+  bool GhostMode = false;
+  bool SpectatorRace = false;
+  bool CutToView = true;
+  uint8_t RaceState = 0;  // 0 idle, 1 racing, 2 finished, 4 paused
+  double RaceStartTime = 0;
+  bool RaceStarted = false;
+  float WaterPhase = 0, TvSwitchTimer = 0, AnimationTimer = 0;
+  float OpponentSpeedCap = 0;
+  int PlaybackIndex = 0;
+  int PlayerIndex = -1;
+  int TvRacerIndex = 0;
+  int FullSampleEvery = 0;
+  int ViewIndex = 0;
+  uint8_t LapResult = 0;
+  std::unique_ptr<TRoadMap> RoadMap;
+  std::vector<std::vector<glm::vec4>> AiPaths;
+  std::string TrackName, TrackDescription, TrackMapFile, GroundFile, GroundTexture, CubeMapBase;
+  float WaterLevel = 0, Gravity = 0, BounceFactor = 0, SlideFactor = 1;
+  float BottleMessageTime = 0;
+  double TimeLimit = 0;
+  double BestLapTime = 0;
+  int LapsToRace = 0, BottlesToCollect = 0;
+  glm::vec4 WaterColor{0, 0, 0, 0};
+
+ private:
+  void BuildRecord(const TrackRecord& record, const std::string& source);
+  void ApplySingle(const TrackSingleRecord& r);
+  void BuildCheckpoint(const TrackCheckpoint& r);
+  void BuildObject(const TrackObject& r, const std::string& source, int line);
+  void BuildProxy(const TrackProxy& r);
+  void BuildNitro(const TrackNitro& r);
+  void LoadGround();
+  void LoadRoadMap();
+  void BuildSkyBox();
+  void BuildCubeMapMaterial();
+  void AddReflectionLayer(TGLMaterial& material);
+  void BuildWater();
+  void FinishLoad();
+  // program folder + relative path.
+  std::string GamePath(const std::string& relative) const;
+
+  // The six reflection pictures, loaded once when first needed (a missing one stays empty).
+  void LoadReflectionPictures();
+  bool reflectionsLoaded_ = false;
+  std::array<std::shared_ptr<const Image>, 6> reflectionPictures_;
+};
+
+// The name part of a path (after the last "/" or "\").
+std::string FileNamePart(const std::string& path);
+
+}  // namespace kvr

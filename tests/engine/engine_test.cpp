@@ -1,0 +1,119 @@
+// The engine object: what the configuration decides at creation, and a clean teardown.
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/load_error.h"
+#include "support/game_folder.h"
+#include "track/level.h"
+
+namespace kvr {
+namespace {
+
+TEngineEnvironment Environment(const test::GameFolder& folder, const Clock& clock,
+                               int desktopBits = 32) {
+  TEngineEnvironment env;
+  env.ProgramFolder = folder.Path().string();
+  env.WallClock = &clock;
+  env.DesktopBitsPerPixel = desktopBits;
+  return env;
+}
+
+TEST(Engine, BuildsTheSceneFromTheDefaults) {
+  test::GameFolder folder("");
+  ManualClock clock;
+  TEngine engine(Environment(folder, clock));
+  EXPECT_TRUE(engine.HasSound()) << "SoundVolume 80 by default";
+  EXPECT_FALSE(engine.HasEffects());
+  EXPECT_FALSE(engine.Cadencer->Enabled);
+  EXPECT_EQ(engine.Level, nullptr);
+  EXPECT_FLOAT_EQ(engine.Camera->DepthOfView, 256);
+  EXPECT_TRUE(engine.Viewer->FogEnabled);
+  EXPECT_FLOAT_EQ(engine.Viewer->FogStart, 192);
+  EXPECT_FLOAT_EQ(engine.Camera->FocalLength, 50);
+  EXPECT_EQ(engine.Camera->TargetObject.Get(), engine.CameraTarget);
+  EXPECT_EQ(engine.Listener->Parent(), engine.CameraTarget);
+  EXPECT_EQ(engine.Listener->Position(), glm::vec3(0, 3, 4));
+  EXPECT_EQ(engine.Light->LightStyle, TLightStyle::Parallel);
+  EXPECT_NEAR(glm::length(engine.Light->SpotDirection), 1.0f, 1e-6);
+  // Root objects in creation order: light, track root, camera target.
+  EXPECT_EQ(engine.Scene->Objects()->Child(0), engine.Light);
+  EXPECT_EQ(engine.Scene->Objects()->Child(1), engine.TrackRoot);
+  EXPECT_EQ(engine.Scene->Objects()->Child(2), engine.CameraTarget);
+  ASSERT_EQ(engine.CarCatalogue.size(), 1u);
+  EXPECT_EQ(engine.FindCar("Tester"), 0);
+  EXPECT_EQ(engine.FindCar("Nobody"), std::nullopt);
+  engine.ResizeViewer(1024, 768);
+  EXPECT_FLOAT_EQ(engine.Camera->FocalLength, 64);
+}
+
+TEST(Engine, ConfigurationDecidesFogSoundEffectsDepthAndFrameCap) {
+  struct Case {
+    const char* config;
+    int desktopBits;
+    bool fog;
+    float depth, fogStart;
+    bool sound, effects;
+    int colorDepth;
+    double minDelta;
+  };
+  const Case cases[] = {
+      {"[Medium]\r\nViewDistance=0\r\n", 32, false, 2000, 0, true, false, 0, 0},
+      {"[Medium]\r\nViewDistance=128\r\nPFX=1\r\n", 32, true, 128, 96, true, true, 0, 0},
+      {"[General]\r\nSoundVolume=0\r\nSimulateLowFPS=10\r\n", 32, true, 256, 192, false, false,
+       0, 0.1},
+      {"[Medium]\r\nColorDepth=0\r\n", 16, true, 256, 192, true, false, 16, 0},
+      {"[Medium]\r\nColorDepth=32\r\n", 16, true, 256, 192, true, false, 0, 0},
+  };
+  for (const Case& k : cases) {
+    test::GameFolder folder(k.config);
+    ManualClock clock;
+    TEngine engine(Environment(folder, clock, k.desktopBits));
+    EXPECT_EQ(engine.Viewer->FogEnabled, k.fog) << k.config;
+    EXPECT_FLOAT_EQ(engine.Camera->DepthOfView, k.depth) << k.config;
+    if (k.fog) {
+      EXPECT_FLOAT_EQ(engine.Viewer->FogStart, k.fogStart) << k.config;
+    }
+    EXPECT_EQ(engine.HasSound(), k.sound) << k.config;
+    EXPECT_EQ(engine.HasEffects(), k.effects) << k.config;
+    EXPECT_EQ(engine.Viewer->ColorDepth, k.colorDepth) << k.config;
+    EXPECT_DOUBLE_EQ(engine.Cadencer->MinDeltaTime, k.minDelta) << k.config;
+  }
+}
+
+TEST(Engine, AMissingCarListFailsTheEngineWithTheFileNamed) {
+  test::GameFolder folder;
+  std::filesystem::remove(folder.File("data/CarList.txt"));
+  ManualClock clock;
+  try {
+    TEngine engine(Environment(folder, clock));
+    FAIL();
+  } catch (const LoadError& e) {
+    EXPECT_NE(e.File().find("data/CarList.txt"), std::string::npos);
+  }
+}
+
+TEST(Engine, LoadsReplacesAndUnloadsLevels) {
+  test::GameFolder folder;
+  const auto track = folder.WriteTrack("t", {"TRACK_NAME", "T"});
+  ManualClock clock;
+  TEngine engine(Environment(folder, clock));
+  engine.LoadTrack(track);
+  ASSERT_NE(engine.Level, nullptr);
+  EXPECT_TRUE(engine.Level->Loaded);
+  EXPECT_TRUE(engine.Cadencer->Enabled);
+  EXPECT_EQ(engine.TrackRoot->Count(), 1);
+  engine.LoadTrack(track);
+  EXPECT_EQ(engine.TrackRoot->Count(), 1) << "the old level is freed first";
+  engine.LoadTrack(folder.File("tracks/none.trk"));
+  ASSERT_NE(engine.Level, nullptr);
+  EXPECT_FALSE(engine.Level->Loaded) << "a missing file leaves an empty level";
+  engine.UnloadTrack();
+  EXPECT_EQ(engine.Level, nullptr);
+  EXPECT_EQ(engine.TrackRoot->Count(), 0);
+  engine.LoadTrack(track);  // and the engine frees a loaded level when it goes
+}
+
+}  // namespace
+}  // namespace kvr
