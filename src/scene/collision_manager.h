@@ -1,0 +1,62 @@
+// Finds touching boxes among registered objects: each object's unit cube placed by its absolute matrix.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "scene/object_ref.h"
+
+namespace kvr {
+
+class TGLSceneObject;
+
+// The unit cube (edge 1, centred on the origin) placed by a matrix: an oriented box in world
+// space, or a slanted one when a parent is scaled unevenly under a rotation.
+struct OrientedBox {
+  glm::vec3 center{0.0f};
+  glm::vec3 halfEdges[3];  // from the centre to the middle of a face, one per local axis
+  float boundingRadius = 0.0f;  // no point of the box lies farther from the centre
+
+  static OrientedBox FromMatrix(const glm::mat4& matrix);
+  // True when the boxes overlap or touch (separating axis test: the three face normals of each
+  // box and the nine cross products of their edges).
+  bool Touches(const OrientedBox& other) const;
+};
+
+// "Cube" bounding mode for every registered object. CheckCollisions calls OnCollision once for
+// each pair whose boxes touch, object1 registered before object2, pairs in registration order.
+// Hidden objects collide too. An object that is freed leaves the manager by itself.
+class TCollisionManager final : private FreeListener {
+ public:
+  using CollisionEvent = std::function<void(TGLSceneObject* object1, TGLSceneObject* object2)>;
+
+  TCollisionManager() = default;
+  ~TCollisionManager();
+  TCollisionManager(const TCollisionManager&) = delete;
+  TCollisionManager& operator=(const TCollisionManager&) = delete;
+
+  CollisionEvent OnCollision;
+
+  // Registering an object twice changes nothing; it keeps its first place in the order.
+  void Register(TGLSceneObject* object);
+  void Unregister(TGLSceneObject* object);
+  bool IsRegistered(const TGLSceneObject* object) const;
+  int Count() const;
+
+  // One pass over all pairs. The boxes are taken where they stand when the pass begins; objects
+  // the handler registers wait for the next pass, and pairs with an object the handler
+  // unregisters or frees are not reported after that.
+  void CheckCollisions();
+
+ private:
+  void ObjectFreed(TGLSceneObject* object) override;
+  void Compact();
+
+  std::vector<TGLSceneObject*> objects_;  // registration order; nullptr marks a hole during a pass
+  std::vector<OrientedBox> boxes_;        // scratch for a pass
+  bool checking_ = false;
+};
+
+}  // namespace kvr
