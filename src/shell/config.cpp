@@ -85,6 +85,10 @@ void ReadGraphicsConfig(const std::string& path, TGraphicsSettings& screen, TCon
   ReadPreset(ini, screen.DetailLevel, menuConfig, false);
 }
 
+void ReadPresetSwitches(const std::string& path, const std::string& preset, TConfig& c) {
+  ReadPreset(IniFile(path), preset, c, true);
+}
+
 bool WriteGraphicsConfig(const std::string& path, const TConfig& c,
                          const TGraphicsSettings& screen, const std::string& language,
                          bool autoConfig) {

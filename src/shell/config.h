@@ -72,6 +72,10 @@ bool WriteDifficulty(const std::string& path, float difficulty);
 // General/SoundVolume := trunc(volume x 100) and General/MusicOn.
 bool WriteSoundConfig(const std::string& path, float soundVolume, bool musicOn);
 
+// The nine switches of a preset section into c (ViewDistance, ColorDepth and the rest), as the
+// engine reads them: kvrtool uses it to load a track at a chosen level of detail.
+void ReadPresetSwitches(const std::string& path, const std::string& preset, TConfig& c);
+
 // The detail presets in rising order, as the automatic test and the option screen step them.
 inline constexpr const char* kDetailLevels[] = {"Lowest", "Low", "Medium", "High", "Highest"};
 

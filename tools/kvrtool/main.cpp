@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "commands.h"
 
 namespace kvrtool {
 namespace {
@@ -19,7 +20,10 @@ struct Subcommand {
 };
 
 const std::vector<Subcommand>& Subcommands() {
-  static const std::vector<Subcommand> table = {};
+  static const std::vector<Subcommand> table = {
+      {"check-track", "check-track FILE [--detail PRESET] [--game-folder DIR]",
+       "load a track as the game does and report it as JSON", CheckTrack},
+  };
   return table;
 }
 

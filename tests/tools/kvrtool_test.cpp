@@ -1,0 +1,86 @@
+// kvrtool as track makers run it: exit codes, JSON on stdout, "file:line: reason" on stderr.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "support/game_folder.h"
+
+namespace kvr {
+namespace {
+
+struct ToolRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+ToolRun Kvrtool(const std::string& arguments, const test::TempDir& scratch) {
+  const std::string errFile = scratch.File("stderr.txt");
+  const std::string command = std::string(KVRTOOL_PATH) + " " + arguments + " 2>" + errFile;
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return {WEXITSTATUS(status), out, test::TempDir::Read(errFile)};
+}
+
+TEST(Kvrtool, HelpListsTheSubcommandsAndUsageErrorsExitTwo) {
+  test::TempDir scratch;
+  const ToolRun help = Kvrtool("--help", scratch);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("check-track"), std::string::npos);
+  EXPECT_EQ(Kvrtool("", scratch).exitCode, 2);
+  EXPECT_EQ(Kvrtool("fly-to-the-moon", scratch).exitCode, 2);
+  EXPECT_EQ(Kvrtool("check-track", scratch).exitCode, 2);
+  EXPECT_EQ(Kvrtool("check-track a.trk --detail Ultra", scratch).exitCode, 2);
+  EXPECT_EQ(Kvrtool("check-track a.trk --speed 3", scratch).exitCode, 2);
+}
+
+TEST(Kvrtool, CheckTrackReportsTheLevelAsJson) {
+  test::GameFolder folder;
+  folder.WriteModel("tracks/Rock.3ds", test::BoxModel({2, 2, 2}));
+  folder.WritePicture("tracks/rock.jpg", 8, 8);
+  const std::string track = folder.WriteTrack(
+      "hills", {"TRACK_NAME", "Hills", "SLIDE_FACTOR", "0,5", "FOG_RED", "255",
+                "OBJECT", "Rock", "rock.jpg", "IS_MASTER", "HIGH_DETAIL", "OPAQUE", "",
+                "PROXY", "R1", "Rock", "1", "1", "1", "5", "0", "5", "90", "",
+                "CHECKPOINT", "C1", "10", "4", "2", "100", "2", "150", "0", "6", "3", "0",
+                "AI_CAN_GO_NITRO",
+                "NITRO", "B1", "1", "1", "1", "7", "0", "7", "0", "4"});
+  const ToolRun all = Kvrtool("check-track " + track, folder);
+  ASSERT_EQ(all.exitCode, 0) << all.err;
+  for (const char* expected :
+       {"\"track_name\":\"Hills\"", "\"slide_factor\":0.5", "\"fog\":[1,",
+        "\"objects\":[{\"name\":\"Rock\",\"texture\":\"rock.jpg\",\"is_master\":true,"
+        "\"high_detail\":true,\"opaque\":true,\"animated\":false,\"looped\":false,\"frames\":0}]",
+        "\"proxies\":[{\"name\":\"R1\",\"master\":\"Rock\"", "\"ai_nitro\":true",
+        "\"respawn\":4", "\"master_meshes\":[\"M02550Tarvina\",\"M000TarvinaB\"]"}) {
+    EXPECT_NE(all.out.find(expected), std::string::npos) << expected << "\n" << all.out;
+  }
+  // At the lowest detail the HIGH_DETAIL object is skipped and its proxy has no master.
+  folder.WriteConfig("[Lowest]\r\nDetailObjects=0\r\n");
+  const ToolRun lowest = Kvrtool("check-track " + track + " --detail Lowest", folder);
+  ASSERT_EQ(lowest.exitCode, 0) << lowest.err;
+  EXPECT_NE(lowest.out.find("\"objects\":[]"), std::string::npos);
+  EXPECT_NE(lowest.out.find("\"master\":null"), std::string::npos);
+}
+
+TEST(Kvrtool, CheckTrackNamesTheFileAndLineOfAnError) {
+  test::GameFolder folder;
+  const std::string track =
+      folder.WriteTrack("broken", {"TRACK_NAME", "B", "FOG_RED", "lots"});
+  const ToolRun run = Kvrtool("check-track " + track, folder);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, track + ":3: FOG_RED: value line 1 \"lots\" is not a whole number\n");
+  EXPECT_EQ(run.out, "");
+  const ToolRun missing = Kvrtool("check-track " + folder.File("tracks/none.trk"), folder);
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("none.trk: the track file does not exist"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kvr

@@ -1,0 +1,12 @@
+// kvrtool's subcommands. Each takes the arguments after its name and returns the exit code;
+// a wrong command line throws UsageError.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kvrtool {
+
+int CheckTrack(const std::vector<std::string>& args);
+
+}  // namespace kvrtool
