@@ -41,7 +41,8 @@ void ProbeFrames(benchmark::State& state, const TGLFreeForm& ground) {
     }
   }
   state.SetItemsProcessed(state.iterations() * kProbesPerFrame);
-  state.counters["hit_rate"] = benchmark::Counter(static_cast<double>(hits) / (state.iterations() * kProbesPerFrame));
+  state.counters["hit_rate"] =
+      benchmark::Counter(static_cast<double>(hits) / (state.iterations() * kProbesPerFrame));
 }
 
 // One frame's 18 probes against the ground with its octree.

@@ -67,7 +67,8 @@ void AsyncTimerGroup::Leave(TAsyncTimer* timer) {
 }
 
 int AsyncTimerGroup::Count() const {
-  return static_cast<int>(std::count_if(timers_.begin(), timers_.end(), [](auto* t) { return t != nullptr; }));
+  return static_cast<int>(
+      std::count_if(timers_.begin(), timers_.end(), [](auto* t) { return t != nullptr; }));
 }
 
 void AsyncTimerGroup::Deliver(double nowSeconds) {

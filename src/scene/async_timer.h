@@ -49,7 +49,7 @@ class TAsyncTimer {
 };
 
 // The timers a main loop delivers, in the order they joined. Not owning: timers join and leave by
-// themselves; the group must outlive its timers.
+// themselves, and a group freed before its timers lets them go.
 class AsyncTimerGroup {
  public:
   AsyncTimerGroup() = default;

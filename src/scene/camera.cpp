@@ -25,7 +25,8 @@ glm::mat4 TGLCamera::ViewMatrix() const {
   glm::vec3 up = AbsoluteUp();
   // An up along the line of sight gives no roll; take the camera's own sideways axis instead.
   if (glm::length(glm::cross(forward, up)) < 1e-4f) up = glm::cross(forward, glm::mat3(AbsoluteMatrix())[0]);
-  if (glm::length(glm::cross(forward, up)) < 1e-4f) up = std::abs(forward.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+  if (glm::length(glm::cross(forward, up)) < 1e-4f)
+    up = std::abs(forward.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
   return glm::lookAt(eye, eye + forward, glm::normalize(up));
 }
 
@@ -36,10 +37,12 @@ float TGLCamera::HalfViewTangent(int viewportWidth) const {
 
 glm::mat4 TGLCamera::ProjectionMatrix(int viewportWidth, int viewportHeight) const {
   const float tanX = HalfViewTangent(viewportWidth);
-  const float tanY = tanX * static_cast<float>(std::max(viewportHeight, 1)) / static_cast<float>(std::max(viewportWidth, 1));
+  const float tanY =
+      tanX * static_cast<float>(std::max(viewportHeight, 1)) / static_cast<float>(std::max(viewportWidth, 1));
   const float nearPlane = std::max(NearPlane, 1e-4f);
   const float farPlane = std::max(DepthOfView, nearPlane * 2.0f);
-  return glm::frustum(-tanX * nearPlane, tanX * nearPlane, -tanY * nearPlane, tanY * nearPlane, nearPlane, farPlane);
+  return glm::frustum(-tanX * nearPlane, tanX * nearPlane, -tanY * nearPlane, tanY * nearPlane, nearPlane,
+                      farPlane);
 }
 
 }  // namespace kvr

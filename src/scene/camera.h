@@ -17,7 +17,7 @@ class TGLCamera : public TGLSceneObject {
   // width in pixels, as for a 96 dpi screen and a lens in millimetres: 50 at 800 pixels gives
   // about 93 degrees, and a focal length scaled with the width keeps the angle.
   float FocalLength = 50.0f;
-  float SceneScale = 1.0f;     // zoom: 0.5 shows the scene half as large (a wider view)
+  float SceneScale = 1.0f;                 // zoom: 0.5 shows the scene half as large (a wider view)
   ObjectRef<TGLSceneObject> TargetObject;  // not owned; forgotten when freed
 
   // World to view space (OpenGL convention: the camera looks down its -Z).

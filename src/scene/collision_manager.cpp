@@ -34,7 +34,8 @@ OrientedBox OrientedBox::FromMatrix(const glm::mat4& matrix) {
   OrientedBox box;
   box.center = glm::vec3(matrix[3]);
   for (int i = 0; i < 3; ++i) box.halfEdges[i] = 0.5f * glm::vec3(matrix[i]);
-  box.boundingRadius = glm::length(box.halfEdges[0]) + glm::length(box.halfEdges[1]) + glm::length(box.halfEdges[2]);
+  box.boundingRadius =
+      glm::length(box.halfEdges[0]) + glm::length(box.halfEdges[1]) + glm::length(box.halfEdges[2]);
   return box;
 }
 
@@ -66,7 +67,8 @@ bool OrientedBox::Touches(const OrientedBox& other) const {
   }
   // A box flat in one dimension lacks two face normals; its edges stand in for them.
   for (int i = 0; i < 3; ++i) {
-    if (Separates(*this, other, a[i], glm::dot(a[i], a[i])) || Separates(*this, other, b[i], glm::dot(b[i], b[i]))) {
+    if (Separates(*this, other, a[i], glm::dot(a[i], a[i])) ||
+        Separates(*this, other, b[i], glm::dot(b[i], b[i]))) {
       return false;
     }
   }
@@ -98,7 +100,8 @@ bool TCollisionManager::IsRegistered(const TGLSceneObject* object) const {
 }
 
 int TCollisionManager::Count() const {
-  return static_cast<int>(std::count_if(objects_.begin(), objects_.end(), [](auto* o) { return o != nullptr; }));
+  return static_cast<int>(
+      std::count_if(objects_.begin(), objects_.end(), [](auto* o) { return o != nullptr; }));
 }
 
 void TCollisionManager::ObjectFreed(TGLSceneObject* object) {

@@ -16,7 +16,7 @@ class TGLSceneObject;
 // space, or a slanted one when a parent is scaled unevenly under a rotation.
 struct OrientedBox {
   glm::vec3 center{0.0f};
-  glm::vec3 halfEdges[3];  // from the centre to the middle of a face, one per local axis
+  glm::vec3 halfEdges[3];       // from the centre to the middle of a face, one per local axis
   float boundingRadius = 0.0f;  // no point of the box lies farther from the centre
 
   static OrientedBox FromMatrix(const glm::mat4& matrix);

@@ -44,7 +44,8 @@ void TGLFreeForm::MeshesChanged() {
 const TGLMaterial& TGLFreeForm::MeshMaterial(int index) const {
   if (const TGLMaterial* whole = LibMaterial()) return *whole;
   if (MaterialLibrary != nullptr && index >= 0 && index < MeshCount()) {
-    if (const TGLMaterial* own = MaterialLibrary->Find(meshes_[static_cast<size_t>(index)].materialName)) return *own;
+    if (const TGLMaterial* own = MaterialLibrary->Find(meshes_[static_cast<size_t>(index)].materialName))
+      return *own;
   }
   return Material;
 }

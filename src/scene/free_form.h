@@ -50,8 +50,8 @@ class TGLFreeForm : public TGLCustomSceneObject {
   // point is in world space, the normal a unit vector in world space along the face normal by
   // winding (so the top of a ground points up, even when the ray comes from below). On a miss
   // the outputs are left untouched and the result is false. The direction need not be unit.
-  bool OctreeRayCastIntersect(const glm::vec3& rayStart, const glm::vec3& rayDirection, glm::vec3* hitPoint = nullptr,
-                              glm::vec3* hitNormal = nullptr) const;
+  bool OctreeRayCastIntersect(const glm::vec3& rayStart, const glm::vec3& rayDirection,
+                              glm::vec3* hitPoint = nullptr, glm::vec3* hitNormal = nullptr) const;
 
  private:
   void MeshesChanged();

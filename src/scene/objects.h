@@ -33,8 +33,8 @@ enum class TGLObjectsSorting {
 // is its size (the collision manager tests this unit cube).
 class TGLDummyCube : public TGLSceneObject {
  public:
-  float CubeSize = 1.0f;           // edge shown by editing tools only
-  bool VisibleAtRunTime = false;   // the game never draws its groups
+  float CubeSize = 1.0f;          // edge shown by editing tools only
+  bool VisibleAtRunTime = false;  // the game never draws its groups
   TGLObjectsSorting ObjectsSorting = TGLObjectsSorting::None;
 };
 
@@ -67,16 +67,16 @@ class TGLPlane : public TGLCustomSceneObject {
 // the renderer simulates from Time and the parameters below.
 class TGLWaterPlane : public TGLCustomSceneObject {
  public:
-  float Width = 1.0f;     // extent along X
-  float Height = 1.0f;    // extent along Z
-  bool Animated = true;   // false: a still surface
-  int Resolution = 64;    // grid cells along each side of the wave simulation
-  float RainForce = 5000.0f;         // strength of one rain drop
-  int RainTimeInterval = 500;        // milliseconds between rain drops
+  float Width = 1.0f;                  // extent along X
+  float Height = 1.0f;                 // extent along Z
+  bool Animated = true;                // false: a still surface
+  int Resolution = 64;                 // grid cells along each side of the wave simulation
+  float RainForce = 5000.0f;           // strength of one rain drop
+  int RainTimeInterval = 500;          // milliseconds between rain drops
   float SimulationFrequency = 100.0f;  // wave simulation steps per second
-  float Viscosity = 0.99f;           // 0..1, how long waves last
-  float Elastic = 10.0f;             // wave speed
-  double Time = 0.0;                 // seconds; advanced by the cadencer pass while Animated
+  float Viscosity = 0.99f;             // 0..1, how long waves last
+  float Elastic = 10.0f;               // wave speed
+  double Time = 0.0;                   // seconds; advanced by the cadencer pass while Animated
 
   bool HasOwnProgress() const override { return Animated; }
   void DoProgress(double dt) override;
@@ -108,7 +108,7 @@ class TGLLightSource : public TGLSceneObject {
   glm::vec4 Ambient{0.0f, 0.0f, 0.0f, 1.0f};   // RGBA 0..1
   glm::vec4 Diffuse{1.0f, 1.0f, 1.0f, 1.0f};   // RGBA 0..1
   glm::vec4 Specular{0.0f, 0.0f, 0.0f, 1.0f};  // RGBA 0..1
-  bool Shining = true;  // false: switched off
+  bool Shining = true;                         // false: switched off
 };
 
 }  // namespace kvr

@@ -110,8 +110,8 @@ void Octree::Build(const std::vector<ModelMesh>& meshes) {
   BuildNode(0, all, 0, triMin, triMax);
 }
 
-void Octree::BuildNode(int node, const std::vector<int>& triangles, int depth, const std::vector<glm::vec3>& triMin,
-                       const std::vector<glm::vec3>& triMax) {
+void Octree::BuildNode(int node, const std::vector<int>& triangles, int depth,
+                       const std::vector<glm::vec3>& triMin, const std::vector<glm::vec3>& triMax) {
   const auto makeLeaf = [&] {
     nodes_[node].firstRef = static_cast<int>(refs_.size());
     nodes_[node].refCount = static_cast<int>(triangles.size());
@@ -170,7 +170,8 @@ void Octree::BuildNode(int node, const std::vector<int>& triangles, int depth, c
   }
   nodes_[node].firstChild = firstChild;
   nodes_[node].childCount = childCount;
-  for (int k = 0; k < childCount; ++k) BuildNode(firstChild + k, lists[childOf[k]], depth + 1, triMin, triMax);
+  for (int k = 0; k < childCount; ++k)
+    BuildNode(firstChild + k, lists[childOf[k]], depth + 1, triMin, triMax);
 }
 
 namespace {
@@ -205,7 +206,8 @@ bool Octree::RayCast(const glm::vec3& origin, const glm::vec3& direction, RayHit
   RayHit best;
   best.distance = std::numeric_limits<float>::infinity();
   float tEnter = 0.0f;
-  if (!EnterBox(nodes_[0].min, nodes_[0].max, origin, direction, ray.inverse, best.distance, &tEnter)) return false;
+  if (!EnterBox(nodes_[0].min, nodes_[0].max, origin, direction, ray.inverse, best.distance, &tEnter))
+    return false;
   Visit(0, ray, &best);
   if (best.triangle < 0) return false;
   *hit = best;
@@ -218,7 +220,8 @@ void Octree::Visit(int nodeIndex, const Ray& ray, RayHit* best) const {
     for (int r = node.firstRef; r < node.firstRef + node.refCount; ++r) {
       const Triangle& tri = triangles_[refs_[r]];
       float t = 0.0f;
-      if (RayTriangleIntersect(ray.origin, ray.direction, tri.v0, tri.edge1, tri.edge2, &t) && t < best->distance) {
+      if (RayTriangleIntersect(ray.origin, ray.direction, tri.v0, tri.edge1, tri.edge2, &t) &&
+          t < best->distance) {
         best->distance = t;
         best->normal = glm::cross(tri.edge1, tri.edge2);
         best->mesh = tri.mesh;
@@ -232,7 +235,8 @@ void Octree::Visit(int nodeIndex, const Ray& ray, RayHit* best) const {
   int count = 0;
   for (int c = node.firstChild; c < node.firstChild + node.childCount; ++c) {
     float tEnter = 0.0f;
-    if (EnterBox(nodes_[c].min, nodes_[c].max, ray.origin, ray.direction, ray.inverse, best->distance, &tEnter)) {
+    if (EnterBox(nodes_[c].min, nodes_[c].max, ray.origin, ray.direction, ray.inverse, best->distance,
+                 &tEnter)) {
       spans[count++] = {tEnter, c};
     }
   }

@@ -11,7 +11,7 @@ namespace kvr {
 
 // The nearest triangle a ray meets, in the meshes' own coordinates.
 struct RayHit {
-  float distance = 0.0f;  // ray parameter: the hit is origin + distance * direction
+  float distance = 0.0f;   // ray parameter: the hit is origin + distance * direction
   glm::vec3 normal{0.0f};  // face normal by the triangle's winding (counter-clockwise front), not unit
   int mesh = -1;           // index of the mesh
   int triangle = -1;       // index of the triangle within the mesh (indices 3t .. 3t + 2)
@@ -53,7 +53,7 @@ class Octree {
     glm::vec3 min, max;
     int firstChild = -1;  // children are contiguous in nodes_; -1 for a leaf
     int childCount = 0;
-    int firstRef = 0;     // a leaf's triangles: refs_[firstRef .. firstRef + refCount)
+    int firstRef = 0;  // a leaf's triangles: refs_[firstRef .. firstRef + refCount)
     int refCount = 0;
   };
   struct Ray;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -45,11 +46,11 @@ class TGLSceneObject {
   TGLSceneObject(const TGLSceneObject&) = delete;
   TGLSceneObject& operator=(const TGLSceneObject&) = delete;
 
-  std::string Name;                       // found by FindChild without regard to case
-  int Tag = 0;                            // game meaning (checkpoint number, collision tag ...)
-  float TagFloat = 0.0f;                  // game meaning (contact value, life left ...)
-  ObjectRef<TGLSceneObject> TagObject;    // not owned; null once that object is freed
-  bool Visible = true;                    // hidden objects are not drawn, their children neither
+  std::string Name;                     // found by FindChild without regard to case
+  int Tag = 0;                          // game meaning (checkpoint number, collision tag ...)
+  float TagFloat = 0.0f;                // game meaning (contact value, life left ...)
+  ObjectRef<TGLSceneObject> TagObject;  // not owned; null once that object is freed
+  bool Visible = true;                  // hidden objects are not drawn, their children neither
   TGLVisibilityCulling VisibilityCulling = TGLVisibilityCulling::None;
   // Called once per cadencer pass with the pass's delta time in seconds.
   std::function<void(double dt)> OnProgress;
@@ -103,8 +104,8 @@ class TGLSceneObject {
   // --- Children, in order (creation order unless inserted).
   TGLSceneObject* Parent() const { return parent_; }
   int Count() const { return static_cast<int>(children_.size()); }
-  TGLSceneObject* Child(int index) const;  // nullptr outside 0 .. Count() - 1
-  int IndexOf(const TGLSceneObject* child) const;  // -1 when not a direct child
+  TGLSceneObject* Child(int index) const;                  // nullptr outside 0 .. Count() - 1
+  int IndexOf(const TGLSceneObject* child) const;          // -1 when not a direct child
   TGLSceneObject* FindChild(std::string_view name) const;  // direct children, any case
 
   // Takes ownership and appends; returns the object (nullptr for a null pointer).

@@ -57,11 +57,10 @@ glm::vec4 TGLAnimatedSprite::FrameRect(int pictureWidth, int pictureHeight) cons
   if (rows <= 0 && FrameHeight > 0) rows = pictureHeight / FrameHeight;
   if (columns <= 0 || rows <= 0) return glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
   // With the frame size known, a frame covers exactly its pixels even when the sheet has a margin.
-  const float cellWidth = FrameWidth > 0 && pictureWidth > 0 ? static_cast<float>(FrameWidth) / pictureWidth
-                                                             : 1.0f / columns;
-  const float cellHeight = FrameHeight > 0 && pictureHeight > 0
-                               ? static_cast<float>(FrameHeight) / pictureHeight
-                               : 1.0f / rows;
+  const float cellWidth =
+      FrameWidth > 0 && pictureWidth > 0 ? static_cast<float>(FrameWidth) / pictureWidth : 1.0f / columns;
+  const float cellHeight =
+      FrameHeight > 0 && pictureHeight > 0 ? static_cast<float>(FrameHeight) / pictureHeight : 1.0f / rows;
   const int frame = std::clamp(CurrentFrame, 0, columns * rows - 1);
   const float left = static_cast<float>(frame % columns) * cellWidth;
   const float top = static_cast<float>(frame / columns) * cellHeight;

@@ -28,11 +28,11 @@ class TGLAnimatedSprite : public TGLCustomSceneObject {
   int StartFrame = 0;     // first frame of the animation
   int EndFrame = 0;       // last frame, inclusive
   int CurrentFrame = 0;
-  int FrameWidth = 0;     // pixels of one frame in the sheet
-  int FrameHeight = 0;    // pixels
-  int Columns = 0;        // frames across the sheet; 0: picture width / FrameWidth
-  int Rows = 0;           // frames down the sheet; 0: picture height / FrameHeight
-  int Interval = 40;      // milliseconds a frame is shown (25 frames a second)
+  int FrameWidth = 0;   // pixels of one frame in the sheet
+  int FrameHeight = 0;  // pixels
+  int Columns = 0;      // frames across the sheet; 0: picture width / FrameWidth
+  int Rows = 0;         // frames down the sheet; 0: picture height / FrameHeight
+  int Interval = 40;    // milliseconds a frame is shown (25 frames a second)
   TSpriteAnimationMode AnimationMode = TSpriteAnimationMode::None;
 
   // Moves CurrentFrame on by the frames due in dt seconds.
@@ -56,10 +56,10 @@ class TGLAnimatedSprite : public TGLCustomSceneObject {
 // object's scale x and y. Drawn after the 3D scene, in tree order, so later sprites lie on top.
 class TGLHUDSprite : public TGLCustomSceneObject {
  public:
-  float Width = 16.0f;          // pixels
-  float Height = 16.0f;         // pixels
-  float Rotation = 0.0f;        // degrees, counter-clockwise on the screen
-  float AlphaChannel = 1.0f;    // 0..1, multiplies the material's alpha
+  float Width = 16.0f;                          // pixels
+  float Height = 16.0f;                         // pixels
+  float Rotation = 0.0f;                        // degrees, counter-clockwise on the screen
+  float AlphaChannel = 1.0f;                    // 0..1, multiplies the material's alpha
   glm::vec4 TintColor{1.0f, 1.0f, 1.0f, 1.0f};  // multiplies the material's colour
 };
 
@@ -70,9 +70,9 @@ enum class TGLTextLayout { Top, Center, Bottom };     // y is the top, middle or
 // pixels from the top-left corner), scaled by the object's scale x and y.
 class TGLHUDText : public TGLSceneObject {
  public:
-  std::string Text;                     // UTF-8; a CR (or CR LF, or LF) starts a new line
+  std::string Text;                        // UTF-8; a CR (or CR LF, or LF) starts a new line
   std::string FontName = "Comic Sans MS";  // family name; the font layer picks a fallback
-  int FontSize = 16;                    // pixels of the font's em
+  int FontSize = 16;                       // pixels of the font's em
   bool Bold = true;
   glm::vec4 ModulateColor{1.0f, 1.0f, 1.0f, 1.0f};  // RGBA 0..1, white by default
   TGLTextAlignment Alignment = TGLTextAlignment::Left;

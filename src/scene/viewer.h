@@ -9,9 +9,9 @@ namespace kvr {
 
 class TGLViewer {
  public:
-  int Width = 800;   // pixels
-  int Height = 600;  // pixels
-  ObjectRef<TGLCamera> Camera;  // not owned; nothing is drawn while it is null
+  int Width = 800;                                    // pixels
+  int Height = 600;                                   // pixels
+  ObjectRef<TGLCamera> Camera;                        // not owned; nothing is drawn while it is null
   glm::vec4 BackgroundColor{0.0f, 0.0f, 0.0f, 1.0f};  // RGBA 0..1
   // Linear fog from FogStart (no fog) to FogEnd (all fog colour), distances from the camera.
   bool FogEnabled = false;
