@@ -1,0 +1,1 @@
+// Replaced by the shared content building blocks.
