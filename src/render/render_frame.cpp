@@ -1,0 +1,433 @@
+// The passes of a frame: sky, opaque and blended surfaces, sprites and the HUD, and the GL state
+// each material asks for.
+#include "render/render_frame.h"
+
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/clock.h"
+#include "scene/free_form.h"
+#include "scene/objects.h"
+#include "scene/scene.h"
+#include "scene/sprites.h"
+#include "scene/viewer.h"
+
+namespace kvr {
+namespace {
+
+// The GL's own light-model ambient, which lights every lit surface a little.
+constexpr float kSceneAmbient = 0.2f;
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+glm::vec4 MaterialUvTransform(const TGLMaterial& material, glm::vec2 tiles = glm::vec2(1.0f)) {
+  return glm::vec4(material.TextureScale() * tiles, material.TextureOffset());
+}
+
+}  // namespace
+
+RenderFrame::RenderFrame(const Clock& clock) : clock_(clock) {
+  if (epoxy_gl_version() < 33) {
+    throw RenderError("OpenGL 3.3 is needed; the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                      std::to_string(epoxy_gl_version() % 10));
+  }
+  std::string error;
+  if (!program_.Build(&error)) throw RenderError("the surface shader does not build: " + error);
+  unitCube_ = UploadMesh(gl_, UnitCube());
+  unitPlane_ = UploadMesh(gl_, UnitPlane());
+  skyCube_ = UploadMesh(gl_, SkyCube());
+  stream_.Create(gl_);
+  glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+}
+
+RenderFrame::~RenderFrame() {
+  meshes_.ReleaseAll();
+  textures_.ReleaseAll();
+  fonts_.ReleaseAll();
+  offscreen_.Release(gl_);
+  ReleaseMesh(gl_, &unitCube_);
+  ReleaseMesh(gl_, &unitPlane_);
+  ReleaseMesh(gl_, &skyCube_);
+  stream_.Release(gl_);
+  program_.Release();
+}
+
+RenderResourceCounts RenderFrame::Counts() const {
+  RenderResourceCounts counts;
+  counts.meshObjects = meshes_.ObjectCount();
+  counts.textures = textures_.Count();
+  counts.fontAtlases = fonts_.Count();
+  const GlObjectCounts& gl = gl_.Counts();
+  counts.buffers = gl.buffers;
+  counts.vertexArrays = gl.vertexArrays;
+  counts.glTextures = gl.textures;
+  counts.framebuffers = gl.framebuffers;
+  counts.renderbuffers = gl.renderbuffers;
+  return counts;
+}
+
+void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
+  ++frame_;
+  stats_ = RenderFrameStats();
+  meshes_.ReleaseFreed();
+  textures_.Sweep(frame_);
+
+  const int width = std::max(viewer.Width, 1);
+  const int height = std::max(viewer.Height, 1);
+  if (offscreen) {
+    offscreen_.Bind(gl_, width, height);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  glViewport(0, 0, width, height);
+  ResetGlState();
+  const glm::vec4& background = viewer.BackgroundColor;
+  glClearColor(background.r, background.g, background.b, 1.0f);
+  glClearDepth(1.0);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+  if (TGLCamera* camera = viewer.Camera.Get()) {
+    const glm::mat4 view = camera->ViewMatrix();
+    const glm::mat4 projection = camera->ProjectionMatrix(width, height);
+    const glm::mat4 viewProjection = projection * view;
+    const glm::vec3 eye = camera->AbsolutePosition();
+    collector_.Collect(*scene.Objects(), eye, Frustum::FromMatrix(viewProjection));
+    stats_.culledObjects = collector_.CulledCount();
+    light_ = collector_.Light();
+    fogEnabled_ = viewer.FogEnabled;
+
+    const SurfaceProgram::Locations& u = program_.Uniforms();
+    program_.Use();
+    glUniform3fv(u.lightDirection, 1, glm::value_ptr(light_.direction));
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(glm::vec3(viewer.FogColor)));
+    glUniform2f(u.fogRange, viewer.FogStart, viewer.FogEnd);
+    glUniform1i(u.skyDepth, 0);
+    DrawSkies(view, projection);
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(u.cameraPosition, 1, glm::value_ptr(eye));
+    DrawSurfaces(collector_.Opaque());
+    DrawSurfaces(collector_.Blended());
+    DrawSprites(view);
+    DrawHud(width, height);
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  viewer.FrameRendered(clock_.Seconds());
+}
+
+void RenderFrame::ResetGlState() {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  depthWrites_ = true;
+  glDisable(GL_BLEND);
+  blending_ = false;
+  SetBlendFunction(false);
+  glDisable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  culling_ = false;
+  glFrontFace(GL_CCW);
+  frontClockwise_ = false;
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  lastMaterial_ = nullptr;
+  uvTransform_ = glm::vec4(-1.0f);
+}
+
+void RenderFrame::DrawSkies(const glm::mat4& view, const glm::mat4& projection) {
+  if (collector_.Skies().empty()) return;
+  const SurfaceProgram::Locations& u = program_.Uniforms();
+  // Around the camera: the view's turn without its position.
+  const glm::mat4 turnOnly = projection * glm::mat4(glm::mat3(view));
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(turnOnly));
+  glUniform3f(u.cameraPosition, 0.0f, 0.0f, 0.0f);
+  glUniform1i(u.skyDepth, 1);
+  glDisable(GL_DEPTH_TEST);
+  for (const SkyItem& item : collector_.Skies()) {
+    const TGLMaterialLibrary* library = item.sky->MaterialLibrary;
+    if (library == nullptr) continue;
+    // In the order of the sky cube's sides: +X, -X, +Y, -Y, +Z, -Z.
+    const std::string* names[kCubeMapFaceCount] = {&item.sky->MatNameRight, &item.sky->MatNameLeft,
+                                                   &item.sky->MatNameTop,   &item.sky->MatNameBottom,
+                                                   &item.sky->MatNameBack,  &item.sky->MatNameFront};
+    SetModel(glm::mat4(item.rotation));
+    for (int side = 0; side < kCubeMapFaceCount; ++side) {
+      const TGLMaterial* material = names[side]->empty() ? nullptr : library->Find(*names[side]);
+      if (material == nullptr || textures_.Picture(*material, frame_) == nullptr) continue;
+      UseMaterial(*material, Layer::Sky);
+      SetUvTransform(MaterialUvTransform(*material));
+      DrawMesh(skyCube_, side * kSkyFaceIndexCount, kSkyFaceIndexCount);
+      CountDraw(kSkyFaceIndexCount);
+    }
+  }
+  glUniform1i(u.skyDepth, 0);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void RenderFrame::DrawSurfaces(const std::vector<DrawItem>& items) {
+  for (const DrawItem& item : items) {
+    const GpuMesh* mesh = nullptr;
+    glm::vec2 tiles(1.0f);
+    switch (item.kind) {
+      case DrawKind::Mesh: {
+        const std::vector<GpuMesh>& meshes = meshes_.FreeFormMeshes(static_cast<TGLFreeForm&>(*item.object));
+        if (item.meshIndex < static_cast<int>(meshes.size())) mesh = &meshes[static_cast<size_t>(item.meshIndex)];
+        break;
+      }
+      case DrawKind::Cube:
+        mesh = &unitCube_;
+        break;
+      case DrawKind::Plane: {
+        const auto& plane = static_cast<const TGLPlane&>(*item.object);
+        tiles = glm::vec2(static_cast<float>(plane.XTiles), static_cast<float>(plane.YTiles));
+        mesh = &unitPlane_;
+        break;
+      }
+      case DrawKind::Water:
+        mesh = &meshes_.WaterMesh(static_cast<TGLWaterPlane&>(*item.object));
+        break;
+      case DrawKind::Sprite:
+        break;
+    }
+    if (mesh == nullptr || mesh->Empty()) continue;
+    UseMaterial(*item.material, Layer::World);
+    SetUvTransform(MaterialUvTransform(*item.material, tiles));
+    SetModel(item.matrix);
+    DrawMesh(*mesh);
+    CountDraw(mesh->indexCount);
+  }
+}
+
+void RenderFrame::DrawSprites(const glm::mat4& view) {
+  const std::vector<DrawItem>& sprites = collector_.Sprites();
+  if (sprites.empty()) return;
+  // The camera's right and up in world space face every sprite toward it.
+  const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
+  const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
+  const glm::vec3 towardCamera(view[0][2], view[1][2], view[2][2]);
+  streamVertices_.clear();
+  for (const DrawItem& item : sprites) {
+    const auto& sprite = static_cast<const TGLAnimatedSprite&>(*item.object);
+    const GpuTexture* picture = textures_.Picture(*item.material, frame_);
+    glm::vec4 frame(0.0f, 0.0f, 1.0f, 1.0f);
+    if (picture != nullptr) {
+      // Half a texel in from the frame's edges, so filtering does not bleed in the next frame.
+      const glm::vec2 half(0.5f / static_cast<float>(picture->width), 0.5f / static_cast<float>(picture->height));
+      frame = sprite.FrameRect(picture->width, picture->height) + glm::vec4(half, -half);
+    }
+    const float angle = sprite.Rotation * kDegreesToRadians;
+    const glm::vec3 turnedRight = std::cos(angle) * right + std::sin(angle) * up;
+    const glm::vec3 turnedUp = -std::sin(angle) * right + std::cos(angle) * up;
+    const float halfWidth = 0.5f * sprite.Width * glm::length(glm::vec3(item.matrix[0]));
+    const float halfHeight = 0.5f * sprite.Height * glm::length(glm::vec3(item.matrix[1]));
+    AppendQuad(&streamVertices_, glm::vec3(item.matrix[3]), halfWidth * turnedRight, halfHeight * turnedUp,
+               glm::vec2(frame.x, 1.0f - frame.w), glm::vec2(frame.z, 1.0f - frame.y), towardCamera);
+  }
+  stream_.Upload(streamVertices_);
+  SetModel(glm::mat4(1.0f));
+  GLint first = 0;
+  for (const DrawItem& item : sprites) {
+    UseMaterial(*item.material, Layer::World);
+    SetUvTransform(MaterialUvTransform(*item.material));
+    stream_.Draw(first, kQuadVertexCount);
+    CountDraw(kQuadVertexCount);
+    first += kQuadVertexCount;
+  }
+}
+
+void RenderFrame::DrawHud(int width, int height) {
+  const std::vector<HudItem>& hud = collector_.Hud();
+  if (hud.empty()) return;
+  streamVertices_.clear();
+  hudDraws_.clear();
+  const glm::vec3 facing(0.0f, 0.0f, 1.0f);
+  for (const HudItem& item : hud) {
+    HudDraw draw;
+    draw.item = &item;
+    draw.first = static_cast<GLint>(streamVertices_.size());
+    if (const auto* sprite = dynamic_cast<const TGLHUDSprite*>(item.object)) {
+      // Screen y runs down, so the picture's up is -y; a positive rotation turns it to the left.
+      const float angle = sprite->Rotation * kDegreesToRadians;
+      const glm::vec3 right(std::cos(angle), -std::sin(angle), 0.0f);
+      const glm::vec3 up(-std::sin(angle), -std::cos(angle), 0.0f);
+      const glm::vec2 half = 0.5f * glm::vec2(sprite->Width * sprite->Scale().x, sprite->Height * sprite->Scale().y);
+      AppendQuad(&streamVertices_, glm::vec3(item.position, 0.0f), half.x * right, half.y * up, glm::vec2(0.0f),
+                 glm::vec2(1.0f), facing);
+    } else {
+      const auto& text = static_cast<const TGLHUDText&>(*item.object);
+      draw.font = fonts_.Find(text.FontName, text.FontSize, text.Bold);
+      if (draw.font == nullptr) continue;
+      glyphs_.clear();
+      LayoutHudText(text, draw.font->atlas, item.position, glm::vec2(text.Scale()), &glyphs_);
+      for (const GlyphQuad& glyph : glyphs_) {
+        const glm::vec2 centre = 0.5f * (glyph.screenMin + glyph.screenMax);
+        const glm::vec2 half = 0.5f * (glyph.screenMax - glyph.screenMin);
+        AppendQuad(&streamVertices_, glm::vec3(centre, 0.0f), glm::vec3(half.x, 0.0f, 0.0f),
+                   glm::vec3(0.0f, -half.y, 0.0f), glm::vec2(glyph.atlasMin.x, 1.0f - glyph.atlasMax.y),
+                   glm::vec2(glyph.atlasMax.x, 1.0f - glyph.atlasMin.y), facing);
+      }
+    }
+    draw.count = static_cast<GLsizei>(streamVertices_.size()) - draw.first;
+    if (draw.count > 0) hudDraws_.push_back(draw);
+  }
+  if (hudDraws_.empty()) return;
+  stream_.Upload(streamVertices_);
+
+  const SurfaceProgram::Locations& u = program_.Uniforms();
+  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(pixels));
+  glDisable(GL_DEPTH_TEST);
+  SetModel(glm::mat4(1.0f));
+  for (const HudDraw& draw : hudDraws_) {
+    if (draw.font == nullptr) {
+      const auto& sprite = static_cast<const TGLHUDSprite&>(*draw.item->object);
+      const TGLMaterial& material = sprite.ResolvedMaterial();
+      UseMaterial(material, Layer::Hud, sprite.TintColor * glm::vec4(1.0f, 1.0f, 1.0f, sprite.AlphaChannel));
+      SetUvTransform(MaterialUvTransform(material));
+    } else {
+      const auto& text = static_cast<const TGLHUDText&>(*draw.item->object);
+      SurfaceState state;
+      state.textureMode = ShaderTextureMode::Modulate;
+      state.texture = draw.font->texture.name;
+      state.baseColor = text.ModulateColor;
+      state.blending = TBlendingMode::Transparency;
+      ApplyState(state);
+      lastMaterial_ = nullptr;
+      SetUvTransform(glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
+    }
+    stream_.Draw(draw.first, draw.count);
+    CountDraw(draw.count);
+  }
+  glEnable(GL_DEPTH_TEST);
+}
+
+void RenderFrame::UseMaterial(const TGLMaterial& material, Layer layer, const glm::vec4& tint) {
+  if (&material == lastMaterial_ && material.Revision() == lastRevision_ && layer == lastLayer_ && tint == lastTint_) {
+    return;
+  }
+  lastMaterial_ = &material;
+  lastRevision_ = material.Revision();
+  lastLayer_ = layer;
+  lastTint_ = tint;
+
+  SurfaceState state;
+  if (const GpuTexture* picture = textures_.Picture(material, frame_)) {
+    state.texture = picture->name;
+    switch (material.TextureMode()) {
+      case TGLTextureMode::Modulate:
+        state.textureMode = ShaderTextureMode::Modulate;
+        break;
+      case TGLTextureMode::Replace:
+        state.textureMode = ShaderTextureMode::Replace;
+        break;
+      case TGLTextureMode::Blend:
+        state.textureMode = ShaderTextureMode::Blend;
+        break;
+    }
+  }
+  if (const GpuTexture* cubeMap = textures_.CubeMap(material, frame_)) state.cubeMap = cubeMap->name;
+  state.baseColor = material.DiffuseColor();
+  state.envColor = material.EnvColor();
+  state.tint = tint;
+  state.blending = material.Blending();
+  state.alphaTest = material.Blending() == TBlendingMode::AlphaTest50;
+  if (layer == Layer::World) {
+    state.cull = !material.TwoSided();
+    state.lit = material.Lit();
+    if (state.lit) {
+      const glm::vec3 ambientLight = glm::vec3(kSceneAmbient) + (light_.found ? glm::vec3(light_.ambient) : glm::vec3(0.0f));
+      state.ambient = glm::vec3(material.EmissionColor()) + glm::vec3(material.AmbientColor()) * ambientLight;
+      state.diffuse = light_.found ? glm::vec3(material.DiffuseColor()) * glm::vec3(light_.diffuse) : glm::vec3(0.0f);
+    }
+    if (fogEnabled_ && material.Fogged()) {
+      state.fog = material.Blending() == TBlendingMode::Additive ? ShaderFogMode::ToBlack : ShaderFogMode::ToColor;
+    }
+  }
+  ApplyState(state);
+}
+
+void RenderFrame::ApplyState(const SurfaceState& state) {
+  const SurfaceProgram::Locations& u = program_.Uniforms();
+  glUniform1i(u.textureMode, static_cast<GLint>(state.textureMode));
+  glActiveTexture(GL_TEXTURE0 + kTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, state.texture);
+  glUniform1i(u.useCubeMap, state.cubeMap != 0 ? 1 : 0);
+  if (state.cubeMap != 0) {
+    glActiveTexture(GL_TEXTURE0 + kCubeMapUnit);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, state.cubeMap);
+  }
+  glUniform4fv(u.baseColor, 1, glm::value_ptr(state.baseColor));
+  glUniform1i(u.lit, state.lit ? 1 : 0);
+  glUniform3fv(u.ambientColor, 1, glm::value_ptr(state.ambient));
+  glUniform3fv(u.diffuseColor, 1, glm::value_ptr(state.diffuse));
+  glUniform4fv(u.envColor, 1, glm::value_ptr(state.envColor));
+  glUniform1i(u.alphaTest, state.alphaTest ? 1 : 0);
+  glUniform1i(u.fogMode, static_cast<GLint>(state.fog));
+  glUniform4fv(u.tint, 1, glm::value_ptr(state.tint));
+
+  const bool blend = state.blending == TBlendingMode::Transparency || state.blending == TBlendingMode::Additive;
+  const bool additive = state.blending == TBlendingMode::Additive;
+  if (blend != blending_) {
+    if (blend) {
+      glEnable(GL_BLEND);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    blending_ = blend;
+  }
+  if (blend && additive != additive_) {
+    SetBlendFunction(additive);
+  }
+  SetDepthWrites(!blend);
+  if (state.cull != culling_) {
+    if (state.cull) {
+      glEnable(GL_CULL_FACE);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+    culling_ = state.cull;
+  }
+}
+
+void RenderFrame::SetBlendFunction(bool additive) {
+  // The destination's alpha stays as cleared (opaque), so a read-back picture is opaque.
+  glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  additive_ = additive;
+}
+
+void RenderFrame::SetDepthWrites(bool on) {
+  if (on == depthWrites_) return;
+  glDepthMask(on ? GL_TRUE : GL_FALSE);
+  depthWrites_ = on;
+}
+
+void RenderFrame::SetModel(const glm::mat4& model) {
+  const SurfaceProgram::Locations& u = program_.Uniforms();
+  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+  const glm::mat3 linear(model);
+  const float determinant = glm::determinant(linear);
+  const glm::mat3 normals = determinant != 0.0f ? glm::transpose(glm::inverse(linear)) : linear;
+  glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+  // A mirroring matrix turns the winding round; the front faces must stay the ones drawn.
+  const bool clockwise = determinant < 0.0f;
+  if (clockwise != frontClockwise_) {
+    glFrontFace(clockwise ? GL_CW : GL_CCW);
+    frontClockwise_ = clockwise;
+  }
+}
+
+void RenderFrame::SetUvTransform(const glm::vec4& transform) {
+  if (transform == uvTransform_) return;
+  glUniform4fv(program_.Uniforms().uvTransform, 1, glm::value_ptr(transform));
+  uvTransform_ = transform;
+}
+
+void RenderFrame::CountDraw(int vertices) {
+  ++stats_.drawCalls;
+  stats_.triangles += vertices / 3;
+}
+
+}  // namespace kvr

@@ -1,0 +1,122 @@
+// The renderer's working part: the GL resources it owns and the passes of a frame. TRenderer
+// (renderer.h) is its GL-free face.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "render/font_cache.h"
+#include "render/gl_objects.h"
+#include "render/mesh_cache.h"
+#include "render/offscreen_target.h"
+#include "render/renderer.h"
+#include "render/scene_collector.h"
+#include "render/surface_program.h"
+#include "render/text_layout.h"
+#include "render/texture_cache.h"
+#include "scene/material.h"
+
+namespace kvr {
+
+class Clock;
+class TGLScene;
+class TGLViewer;
+
+class RenderFrame {
+ public:
+  // Needs the GL context current; throws RenderError.
+  explicit RenderFrame(const Clock& clock);
+  // Frees every GL object; the context must still be current.
+  ~RenderFrame();
+  RenderFrame(const RenderFrame&) = delete;
+  RenderFrame& operator=(const RenderFrame&) = delete;
+
+  // Draws a frame into the window (offscreen false) or the offscreen target.
+  void Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen);
+  // The offscreen target's pixels after Draw(..., true).
+  Image ReadOffscreen() const { return offscreen_.Read(); }
+
+  RenderResourceCounts Counts() const;
+  const RenderFrameStats& Stats() const { return stats_; }
+
+ private:
+  // Where a surface is drawn: lighting and fog apply to the world only.
+  enum class Layer : uint8_t { World, Sky, Hud };
+
+  // Everything the shader and the fixed GL state need for one surface.
+  struct SurfaceState {
+    ShaderTextureMode textureMode = ShaderTextureMode::None;
+    GLuint texture = 0;
+    GLuint cubeMap = 0;
+    glm::vec4 baseColor{1.0f};
+    bool lit = false;
+    glm::vec3 ambient{0.0f};
+    glm::vec3 diffuse{0.0f};
+    glm::vec4 envColor{0.0f};
+    bool alphaTest = false;
+    ShaderFogMode fog = ShaderFogMode::None;
+    glm::vec4 tint{1.0f};
+    TBlendingMode blending = TBlendingMode::Opaque;
+    bool cull = false;
+  };
+
+  void ResetGlState();
+  void DrawSkies(const glm::mat4& view, const glm::mat4& projection);
+  void DrawSurfaces(const std::vector<DrawItem>& items);
+  void DrawSprites(const glm::mat4& view);
+  void DrawHud(int width, int height);
+
+  // Sets the material's state for a layer, unless the last call had the same arguments.
+  void UseMaterial(const TGLMaterial& material, Layer layer, const glm::vec4& tint = glm::vec4(1.0f));
+  void ApplyState(const SurfaceState& state);
+  void SetBlendFunction(bool additive);
+  void SetDepthWrites(bool on);
+  void SetModel(const glm::mat4& model);
+  void SetUvTransform(const glm::vec4& transform);
+  void CountDraw(int vertices);
+
+  const Clock& clock_;
+  GlObjects gl_;
+  SurfaceProgram program_;
+  TextureCache textures_{gl_};
+  FontCache fonts_{gl_};
+  MeshCache meshes_{gl_};
+  SceneCollector collector_;
+  OffscreenTarget offscreen_;
+  GpuMesh unitCube_;
+  GpuMesh unitPlane_;
+  GpuMesh skyCube_;
+  StreamBuffer stream_;
+
+  uint64_t frame_ = 0;
+  RenderFrameStats stats_;
+  // This frame's settings.
+  SceneLight light_;
+  bool fogEnabled_ = false;
+  // Per-frame scratch, kept for its storage.
+  std::vector<Vertex> streamVertices_;
+  std::vector<GlyphQuad> glyphs_;
+  struct HudDraw {
+    const HudItem* item = nullptr;
+    const FontEntry* font = nullptr;  // texts
+    GLint first = 0;
+    GLsizei count = 0;
+  };
+  std::vector<HudDraw> hudDraws_;
+
+  // What is set now, to skip repeated GL calls.
+  const TGLMaterial* lastMaterial_ = nullptr;
+  uint64_t lastRevision_ = 0;
+  Layer lastLayer_ = Layer::World;
+  glm::vec4 lastTint_{1.0f};
+  glm::vec4 uvTransform_{0.0f};
+  bool depthWrites_ = true;
+  bool culling_ = false;
+  bool blending_ = false;
+  bool additive_ = false;
+  bool frontClockwise_ = false;
+};
+
+}  // namespace kvr

@@ -1,0 +1,27 @@
+// TRenderer: the GL-free face of the renderer over RenderFrame.
+#include "render/renderer.h"
+
+#include "render/render_frame.h"
+
+namespace kvr {
+
+TRenderer::TRenderer(const Clock& clock) : frame_(std::make_unique<RenderFrame>(clock)) {}
+
+TRenderer::~TRenderer() = default;
+
+void TRenderer::Render(TGLScene& scene, TGLViewer& viewer) { frame_->Draw(scene, viewer, false); }
+
+Image TRenderer::RenderToImage(TGLScene& scene, TGLViewer& viewer) {
+  frame_->Draw(scene, viewer, true);
+  return frame_->ReadOffscreen();
+}
+
+void TRenderer::RenderToPng(TGLScene& scene, TGLViewer& viewer, const std::string& path) {
+  SaveImagePng(path, RenderToImage(scene, viewer));
+}
+
+RenderResourceCounts TRenderer::ResourceCounts() const { return frame_->Counts(); }
+
+const RenderFrameStats& TRenderer::LastFrameStats() const { return frame_->Stats(); }
+
+}  // namespace kvr

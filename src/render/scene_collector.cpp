@@ -1,0 +1,171 @@
+// The per-frame walk over the scene: culling, pass lists, sorting and the light.
+#include "render/scene_collector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/water_surface.h"
+#include "scene/free_form.h"
+#include "scene/objects.h"
+#include "scene/sprites.h"
+
+namespace kvr {
+namespace {
+
+// The longest axis of the matrix: how much it stretches a bounding sphere.
+float LargestScale(const glm::mat4& m) {
+  return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
+
+bool IsBlended(const TGLMaterial& material) {
+  return material.Blending() == TBlendingMode::Transparency || material.Blending() == TBlendingMode::Additive;
+}
+
+}  // namespace
+
+Frustum Frustum::FromMatrix(const glm::mat4& m) {
+  // Rows of the clip matrix: a clip-space bound -w <= x is row3 + row0 >= 0, and so on.
+  const auto row = [&m](int r) { return glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+  Frustum f;
+  f.planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1), row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+  for (glm::vec4& plane : f.planes) {
+    const float length = glm::length(glm::vec3(plane));
+    if (length > 0.0f) plane /= length;
+  }
+  return f;
+}
+
+bool Frustum::SphereVisible(const glm::vec3& centre, float radius) const {
+  for (const glm::vec4& plane : planes) {
+    if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) return false;
+  }
+  return true;
+}
+
+void SceneCollector::Collect(TGLSceneObject& root, const glm::vec3& cameraPosition, const Frustum& frustum) {
+  camera_ = cameraPosition;
+  frustum_ = frustum;
+  skies_.clear();
+  opaque_.clear();
+  blended_.clear();
+  sprites_.clear();
+  hud_.clear();
+  light_ = SceneLight();
+  lightIsParallel_ = false;
+  culled_ = 0;
+  const glm::mat4 parent = root.Parent() != nullptr ? root.Parent()->AbsoluteMatrix() : glm::mat4(1.0f);
+  Visit(root, parent, 0);
+
+  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.material != b.material) return a.material < b.material;
+    if (a.object != b.object) return a.object < b.object;
+    return a.meshIndex < b.meshIndex;
+  });
+  const auto farthestFirst = [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; };
+  std::stable_sort(blended_.begin(), blended_.end(), farthestFirst);
+  std::stable_sort(sprites_.begin(), sprites_.end(), farthestFirst);
+}
+
+void SceneCollector::Visit(TGLSceneObject& object, const glm::mat4& parentMatrix, int proxyDepth) {
+  if (!object.Visible) return;
+  VisitContent(object, parentMatrix * object.LocalMatrix(), proxyDepth);
+}
+
+void SceneCollector::VisitContent(TGLSceneObject& object, const glm::mat4& matrix, int proxyDepth) {
+  if (auto* custom = dynamic_cast<TGLCustomSceneObject*>(&object)) {
+    if (auto* freeForm = dynamic_cast<TGLFreeForm*>(custom)) {
+      const BoundingBox& box = freeForm->LocalBoundingBox();
+      const glm::vec3 centre = 0.5f * (box.min + box.max);
+      const float radius = 0.5f * glm::length(box.max - box.min);
+      for (int i = 0; i < freeForm->MeshCount(); ++i) {
+        AddSurface(DrawKind::Mesh, *freeForm, freeForm->MeshMaterial(i), i, matrix, centre, radius);
+      }
+    } else if (auto* cube = dynamic_cast<TGLCube*>(custom)) {
+      const glm::vec3 size(cube->CubeWidth, cube->CubeHeight, cube->CubeDepth);
+      if (size.x != 0.0f && size.y != 0.0f && size.z != 0.0f) {
+        const glm::mat4 sized = matrix * glm::mat4(glm::vec4(size.x, 0, 0, 0), glm::vec4(0, size.y, 0, 0),
+                                                   glm::vec4(0, 0, size.z, 0), glm::vec4(0, 0, 0, 1));
+        AddSurface(DrawKind::Cube, *cube, cube->ResolvedMaterial(), 0, sized, glm::vec3(0.0f), 0.5f * std::sqrt(3.0f));
+      }
+    } else if (auto* water = dynamic_cast<TGLWaterPlane*>(custom)) {
+      const glm::vec3 extent(water->Width, 2.0f * WaterSurface::HeightBound(*water), water->Height);
+      AddSurface(DrawKind::Water, *water, water->ResolvedMaterial(), 0, matrix, glm::vec3(0.0f), 0.5f * glm::length(extent));
+    } else if (auto* plane = dynamic_cast<TGLPlane*>(custom)) {
+      if (plane->Width != 0.0f && plane->Height != 0.0f) {
+        const glm::mat4 sized = matrix * glm::mat4(glm::vec4(plane->Width, 0, 0, 0), glm::vec4(0, plane->Height, 0, 0),
+                                                   glm::vec4(0, 0, 1, 0), glm::vec4(0, 0, 0, 1));
+        AddSurface(DrawKind::Plane, *plane, plane->ResolvedMaterial(), 0, sized, glm::vec3(0.0f), 0.5f * std::sqrt(2.0f));
+      }
+    } else if (auto* sprite = dynamic_cast<TGLAnimatedSprite*>(custom)) {
+      const float radius = 0.5f * glm::length(glm::vec2(sprite->Width * glm::length(glm::vec3(matrix[0])),
+                                                         sprite->Height * glm::length(glm::vec3(matrix[1]))));
+      const glm::vec3 centre(matrix[3]);
+      if (!frustum_.SphereVisible(centre, radius)) {
+        ++culled_;
+      } else {
+        DrawItem item;
+        item.kind = DrawKind::Sprite;
+        item.object = sprite;
+        item.material = &sprite->ResolvedMaterial();
+        item.matrix = matrix;
+        item.distance = glm::length(centre - camera_);
+        sprites_.push_back(item);
+      }
+    } else if (proxyDepth == 0) {
+      if (auto* sky = dynamic_cast<TGLSkyBox*>(custom)) {
+        glm::mat3 rotation(matrix);
+        for (int c = 0; c < 3; ++c) {
+          const float length = glm::length(rotation[c]);
+          if (length > 0.0f) rotation[c] /= length;
+        }
+        skies_.push_back({sky, rotation});
+      } else if (dynamic_cast<TGLHUDSprite*>(custom) != nullptr) {
+        hud_.push_back({custom, glm::vec2(matrix[3])});
+      }
+    }
+  } else if (auto* proxy = dynamic_cast<TGLProxyObject*>(&object)) {
+    TGLSceneObject* master = proxy->MasterObject.Get();
+    if (master != nullptr && proxyDepth < kMaxProxyDepth) VisitContent(*master, matrix, proxyDepth + 1);
+  } else if (proxyDepth == 0) {
+    if (dynamic_cast<TGLHUDText*>(&object) != nullptr) {
+      hud_.push_back({&object, glm::vec2(matrix[3])});
+    } else if (dynamic_cast<TGLLightSource*>(&object) != nullptr) {
+      NoteLight(object, matrix);
+    }
+  }
+  for (int i = 0; i < object.Count(); ++i) Visit(*object.Child(i), matrix, proxyDepth);
+}
+
+void SceneCollector::AddSurface(DrawKind kind, TGLSceneObject& object, const TGLMaterial& material, int meshIndex,
+                                const glm::mat4& matrix, const glm::vec3& localCentre, float localRadius) {
+  const glm::vec3 centre(matrix * glm::vec4(localCentre, 1.0f));
+  if (!frustum_.SphereVisible(centre, localRadius * LargestScale(matrix))) {
+    ++culled_;
+    return;
+  }
+  DrawItem item;
+  item.kind = kind;
+  item.object = &object;
+  item.material = &material;
+  item.meshIndex = meshIndex;
+  item.matrix = matrix;
+  item.distance = glm::length(centre - camera_);
+  (IsBlended(material) ? blended_ : opaque_).push_back(item);
+}
+
+void SceneCollector::NoteLight(TGLSceneObject& object, const glm::mat4& matrix) {
+  const auto& light = static_cast<const TGLLightSource&>(object);
+  if (!light.Shining || lightIsParallel_) return;
+  const bool parallel = light.LightStyle == TLightStyle::Parallel;
+  if (light_.found && !parallel) return;
+  glm::vec3 direction = parallel ? glm::mat3(matrix) * light.SpotDirection : glm::vec3(matrix[3]);
+  const float length = glm::length(direction);
+  direction = length > 1e-6f ? direction / length : glm::vec3(0.0f, 1.0f, 0.0f);
+  light_.found = true;
+  light_.direction = direction;
+  light_.ambient = light.Ambient;
+  light_.diffuse = light.Diffuse;
+  lightIsParallel_ = parallel;
+}
+
+}  // namespace kvr
