@@ -1,0 +1,169 @@
+// GPU resources over the renderer's life: made on first draw, released when their objects and
+// pictures are freed, so levels loaded and freed again and again leave the counts where they were.
+#include "render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "gl_test.h"
+#include "scene/free_form.h"
+#include "scene/objects.h"
+#include "scene/scene.h"
+#include "scene/sprites.h"
+#include "scene/viewer.h"
+
+namespace kvr {
+namespace {
+
+ModelMesh Triangle(const char* materialName) {
+  ModelMesh mesh;
+  mesh.materialName = materialName;
+  mesh.positions = {glm::vec3(-1, 0, 0), glm::vec3(1, 0, 0), glm::vec3(0, 1, 0)};
+  mesh.normals = {glm::vec3(0, 0, 1), glm::vec3(0, 0, 1), glm::vec3(0, 0, 1)};
+  mesh.uvs = {glm::vec2(0, 0), glm::vec2(1, 0), glm::vec2(0.5f, 1)};
+  mesh.indices = {0, 1, 2};
+  return mesh;
+}
+
+// What a level brings: its own material library with pictures made in memory, meshes, proxies,
+// water, a sky box, a reflective material, sprites and HUD objects.
+struct Level {
+  TGLMaterialLibrary library;
+  TGLDummyCube* root = nullptr;
+
+  explicit Level(TGLScene& scene) {
+    root = scene.Objects()->AddNewChild<TGLDummyCube>();
+    TGLMaterial* bark = library.Add("bark");
+    bark->SetTextureImage(test::Checkerboard(32, 4, glm::u8vec4(90, 60, 30, 255), glm::u8vec4(60, 40, 20, 255)));
+    bark->SetTextureEnabled(true);
+    TGLMaterial* chrome = library.Add("chrome");
+    for (int side = 0; side < kCubeMapFaceCount; ++side) {
+      chrome->SetCubeMapFace(static_cast<TGLCubeMapFace>(side), "", test::Solid(16, glm::u8vec4(200, 200, 255, 255)));
+    }
+    TGLMaterial* top = library.Add("_UP");
+    top->SetTextureImage(test::Solid(8, glm::u8vec4(100, 150, 250, 255)));
+    top->SetTextureEnabled(true);
+
+    auto* masters = root->AddNewChild<TGLDummyCube>();
+    masters->Visible = false;
+    auto* tree = masters->AddNewChild<TGLFreeForm>();
+    tree->MaterialLibrary = &library;
+    tree->AddMesh(Triangle("bark"));
+    tree->AddMesh(Triangle("chrome"));
+    for (int i = 0; i < 20; ++i) {
+      auto* proxy = root->AddNewChild<TGLProxyObject>();
+      proxy->MasterObject = tree;
+      proxy->SetPosition(static_cast<float>(i % 5) - 2.0f, 0, -5.0f - static_cast<float>(i / 5));
+    }
+    auto* water = root->AddNewChild<TGLWaterPlane>();
+    water->SetPosition(0, -1, -5);
+    water->Width = water->Height = 10.0f;
+    water->Resolution = 16;
+    auto* sky = root->InsertChild(0, std::make_unique<TGLSkyBox>());
+    sky->MaterialLibrary = &library;
+    sky->MatNameTop = "_UP";
+    auto* spark = root->AddNewChild<TGLAnimatedSprite>();
+    spark->MaterialLibrary = &library;
+    spark->LibMaterialName = "bark";
+    spark->SetPosition(0, 1, -4);
+    auto* badge = root->AddNewChild<TGLHUDSprite>();
+    badge->MaterialLibrary = &library;
+    badge->LibMaterialName = "bark";
+    badge->SetPosition(50, 50, 0);
+    auto* label = root->AddNewChild<TGLHUDText>();
+    label->Text = "Kolo 1/3";
+    label->SetPosition(20, 80, 0);
+  }
+
+  void Free(TGLScene& scene) { scene.Objects()->DeleteChild(root); }
+};
+
+class RenderResources : public test::GlTest {
+ protected:
+  void SetUp() override {
+    test::GlTest::SetUp();
+    if (IsSkipped()) return;
+    camera_ = scene_.Cameras()->AddNewChild<TGLCamera>();
+    camera_->SetPosition(0, 1, 2);
+    camera_->SetDirection(glm::vec3(0, -0.2f, -1));
+    viewer_.Camera = camera_;
+    viewer_.Width = 320;
+    viewer_.Height = 240;
+  }
+
+  TGLScene scene_;
+  TGLViewer viewer_;
+  TGLCamera* camera_ = nullptr;
+};
+
+TEST_F(RenderResources, LevelsLoadedAndFreedRepeatedlyLeaveTheCountsWhereTheyWere) {
+  renderer_->RenderToImage(scene_, viewer_);
+  const RenderResourceCounts empty = renderer_->ResourceCounts();
+  RenderResourceCounts loaded;
+  RenderResourceCounts afterFirst;
+  for (int round = 0; round < 5; ++round) {
+    auto level = std::make_unique<Level>(scene_);
+    renderer_->RenderToImage(scene_, viewer_);
+    renderer_->RenderToImage(scene_, viewer_);
+    const RenderResourceCounts now = renderer_->ResourceCounts();
+    if (round == 0) {
+      loaded = now;
+      EXPECT_EQ(loaded.meshObjects, 2);  // the tree (drawn through its proxies) and the water
+      EXPECT_EQ(loaded.textures, 3);     // bark, the chrome cube map, the sky's top
+      EXPECT_EQ(loaded.fontAtlases, 1);
+      EXPECT_GT(loaded.GlObjects(), empty.GlObjects());
+    } else {
+      EXPECT_EQ(now, loaded) << "round " << round;
+    }
+    level->Free(scene_);
+    level.reset();  // the library, and with it the pictures
+    renderer_->RenderToImage(scene_, viewer_);
+    const RenderResourceCounts freed = renderer_->ResourceCounts();
+    if (round == 0) afterFirst = freed;
+    EXPECT_EQ(freed, afterFirst) << "round " << round;
+  }
+  // Only the font atlas stays, kept for the next level's texts.
+  EXPECT_EQ(afterFirst.meshObjects, 0);
+  EXPECT_EQ(afterFirst.textures, 0);
+  EXPECT_EQ(afterFirst.GlObjects(), empty.GlObjects() + 1);
+}
+
+TEST_F(RenderResources, ChangedMeshesAreUploadedAgainInPlaceOfTheOldOnes) {
+  auto* shape = scene_.Objects()->AddNewChild<TGLFreeForm>();
+  shape->SetPosition(0, 0, -3);
+  shape->AddMesh(Triangle(""));
+  renderer_->RenderToImage(scene_, viewer_);
+  const RenderResourceCounts one = renderer_->ResourceCounts();
+  shape->AddMesh(Triangle(""));
+  renderer_->RenderToImage(scene_, viewer_);
+  EXPECT_EQ(renderer_->ResourceCounts().buffers, one.buffers + 2);
+  EXPECT_EQ(renderer_->LastFrameStats().triangles, 2);
+  shape->Clear();
+  shape->AddMesh(Triangle(""));
+  renderer_->RenderToImage(scene_, viewer_);
+  EXPECT_EQ(renderer_->ResourceCounts(), one);
+}
+
+TEST_F(RenderResources, TheSceneMayOutliveTheRendererAndTheRendererTheScene) {
+  auto scene = std::make_unique<TGLScene>();
+  auto level = std::make_unique<Level>(*scene);
+  scene->Cameras()->AddChild(std::unique_ptr<TGLSceneObject>(camera_->Parent()->RemoveChild(camera_)));
+  renderer_->RenderToImage(*scene, viewer_);
+  // The renderer goes first; its caches must stop listening to the objects.
+  renderer_.reset();
+  level->Free(*scene);
+
+  renderer_ = std::make_unique<TRenderer>(clock_);
+  auto* cube = scene->Objects()->AddNewChild<TGLFreeForm>();
+  cube->AddMesh(Triangle(""));
+  renderer_->RenderToImage(*scene, viewer_);
+  EXPECT_EQ(renderer_->ResourceCounts().meshObjects, 1);
+  // Now the scene goes first: the renderer hears of the freed mesh and lets it go at the next frame.
+  viewer_.Camera = nullptr;
+  scene.reset();
+  TGLScene empty;
+  renderer_->RenderToImage(empty, viewer_);
+  EXPECT_EQ(renderer_->ResourceCounts().meshObjects, 0);
+}
+
+}  // namespace
+}  // namespace kvr

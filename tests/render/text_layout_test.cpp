@@ -1,0 +1,89 @@
+// HUD text layout: alignment, layout, scale, line breaks and characters the atlas lacks.
+#include "render/text_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace kvr {
+namespace {
+
+// An atlas of 10-pixel-wide glyphs (8 x 12 pictures) for A, B and ?, a blank space, ascent 12, lines 16 apart.
+FontAtlas SmallAtlas() {
+  FontAtlas atlas;
+  atlas.image = Image(64, 32);
+  atlas.ascent = 12;
+  atlas.lineHeight = 16;
+  int x = 0;
+  for (char32_t c : {U'A', U'B', U'?'}) {
+    GlyphMetrics glyph;
+    glyph.atlasPos = glm::ivec2(x, 0);
+    glyph.size = glm::ivec2(8, 12);
+    glyph.bearing = glm::ivec2(1, 12);
+    glyph.advance = 10;
+    atlas.glyphs[c] = glyph;
+    x += 16;
+  }
+  GlyphMetrics space;
+  space.advance = 10;
+  atlas.glyphs[U' '] = space;
+  return atlas;
+}
+
+std::vector<GlyphQuad> Layout(const std::string& text, TGLTextAlignment alignment, TGLTextLayout layout,
+                              glm::vec2 scale = glm::vec2(1.0f)) {
+  TGLHUDText hud;
+  hud.Text = text;
+  hud.Alignment = alignment;
+  hud.Layout = layout;
+  std::vector<GlyphQuad> quads;
+  LayoutHudText(hud, SmallAtlas(), glm::vec2(100.0f, 50.0f), scale, &quads);
+  return quads;
+}
+
+TEST(TextLayout, AnchorsEachLineAndTheBlockAsAligned) {
+  struct Case {
+    TGLTextAlignment alignment;
+    TGLTextLayout layout;
+    glm::vec2 firstGlyph;   // top-left of "A" on the first line
+    glm::vec2 secondLine;   // top-left of "B" alone on the second line
+  };
+  // "AB A" is 40 pixels wide, "B" 10; two lines make a 32-pixel block.
+  const Case cases[] = {
+      {TGLTextAlignment::Left, TGLTextLayout::Top, {101, 50}, {101, 66}},
+      {TGLTextAlignment::Center, TGLTextLayout::Top, {81, 50}, {96, 66}},
+      {TGLTextAlignment::Right, TGLTextLayout::Top, {61, 50}, {91, 66}},
+      {TGLTextAlignment::Left, TGLTextLayout::Center, {101, 34}, {101, 50}},
+      {TGLTextAlignment::Left, TGLTextLayout::Bottom, {101, 18}, {101, 34}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<GlyphQuad> quads = Layout("AB A\rB", c.alignment, c.layout);
+    ASSERT_EQ(quads.size(), 4u);  // the blank has no picture
+    EXPECT_EQ(quads[0].screenMin, c.firstGlyph) << static_cast<int>(c.alignment) << static_cast<int>(c.layout);
+    EXPECT_EQ(quads[3].screenMin, c.secondLine) << static_cast<int>(c.alignment) << static_cast<int>(c.layout);
+    EXPECT_EQ(quads[0].screenMax - quads[0].screenMin, glm::vec2(8, 12));
+  }
+}
+
+TEST(TextLayout, ScaleStretchesGlyphsAndSpacingAndUnknownCharactersShowTheQuestionMark) {
+  const std::vector<GlyphQuad> quads = Layout("Aé\nB", TGLTextAlignment::Left, TGLTextLayout::Top, glm::vec2(2.0f, 0.5f));
+  ASSERT_EQ(quads.size(), 3u);
+  EXPECT_EQ(quads[0].screenMin, glm::vec2(102, 50));
+  EXPECT_EQ(quads[0].screenMax, glm::vec2(118, 56));
+  // "é" is not in this atlas: the "?" glyph, one advance (20 pixels scaled) on.
+  EXPECT_EQ(quads[1].screenMin.x, 122.0f);
+  EXPECT_EQ(quads[1].atlasMin, glm::vec2(32.0f / 64.0f, 0.0f));
+  EXPECT_EQ(quads[1].atlasMax, glm::vec2(40.0f / 64.0f, 12.0f / 32.0f));
+  EXPECT_EQ(quads[2].screenMin, glm::vec2(102, 58));  // the next line, 8 scaled pixels down
+}
+
+TEST(TextLayout, DecodesUtf8AndReplacesMalformedBytes) {
+  std::u32string out;
+  DecodeUtf8("Nejrychlejší kolo", &out);
+  EXPECT_EQ(out, U"Nejrychlejší kolo");
+  DecodeUtf8(std::string("a\xC3") + "b\xE2\x82", &out);
+  EXPECT_EQ(out, (std::u32string{U'a', 0xFFFD, U'b', 0xFFFD, 0xFFFD}));
+  DecodeUtf8("\xC0\xAF", &out);  // an overlong "/"
+  EXPECT_EQ(out, (std::u32string{0xFFFD, 0xFFFD}));
+}
+
+}  // namespace
+}  // namespace kvr
