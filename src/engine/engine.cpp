@@ -2,13 +2,19 @@
 
 #include <cmath>
 
+#include "fx/fx_manager.h"
 #include "platform/clock.h"
+#include "platform/input.h"
+#include "scene/sound_manager.h"
 #include "track/level.h"
 
 namespace kvr {
 
 TEngine::TEngine(const TEngineEnvironment& env)
-    : Random(env.RandomSeed), programFolder_(env.ProgramFolder), wallClock_(env.WallClock) {
+    : Random(env.RandomSeed),
+      programFolder_(env.ProgramFolder),
+      wallClock_(env.WallClock),
+      keys_(env.Keys) {
   // 1. Settings first: what is built below depends on them.
   Config = ReadConfig(GamePath(kConfigFile));
   // 2. Sound exists only with a volume above 0 at creation.
@@ -63,6 +69,14 @@ TEngine::TEngine(const TEngineEnvironment& env)
   Listener->SetPosition(0, 3, 4);
   Camera->TargetObject = CameraTarget;
 
+  // 10. The sound manager hears from the listener, which faces the way the camera looks.
+  if (hasSound_ && env.Audio != nullptr) {
+    SoundManager = std::make_unique<TSoundManager>(*env.Audio);
+    Listener->SetTurnAngle(180);
+    SoundManager->Listener = Listener;
+    LoadSoundCategories();
+  }
+
   // 11, 12. No track yet; the catalogues, cars first.
   Level = nullptr;
   CarCatalogue = LoadCarCatalogue(GamePath("data/CarList.txt"), GamePath("data/cars.ini"));
@@ -71,6 +85,7 @@ TEngine::TEngine(const TEngineEnvironment& env)
 
   // 13. Particle effects only with the PFX switch.
   hasEffects_ = Config.PFX;
+  if (hasEffects_) FXManager = std::make_unique<TFXManager>(programFolder_, Random);
 }
 
 TEngine::~TEngine() {
@@ -90,6 +105,8 @@ TEngine::~TEngine() {
   Camera = nullptr;
   Cadencer.reset();
   Viewer.reset();
+  SoundManager.reset();
+  FXManager.reset();
   Scene->Objects()->DeleteChildren();
   Scene.reset();
 }
@@ -117,6 +134,10 @@ void TEngine::UnloadTrack() {
   TLevel* level = Level;
   Level = nullptr;
   TrackRoot->DeleteChild(level);
+}
+
+bool TEngine::IsKeyDown(int virtualKey) const {
+  return keys_ != nullptr && keys_->IsKeyDown(virtualKey);
 }
 
 void TEngine::ResizeViewer(int width, int height) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/car_setup.h"
 #include "engine/random.h"
 #include "scene/async_timer.h"
 #include "scene/cadencer.h"
@@ -19,11 +20,17 @@
 #include "scene/scene.h"
 #include "scene/viewer.h"
 #include "shell/config.h"
+#include "vehicle/replay_sample.h"
 
 namespace kvr {
 
+class AudioDevice;
 class Clock;
+class Input;
+class TFXManager;
 class TLevel;
+class TRacer;
+class TSoundManager;
 
 // What the engine needs of the world outside it.
 struct TEngineEnvironment {
@@ -33,6 +40,8 @@ struct TEngineEnvironment {
   int ViewerWidth = 800;             // pixels
   int ViewerHeight = 600;
   uint64_t RandomSeed = 1;
+  AudioDevice* Audio = nullptr;      // where sounds play; none: the engine is silent
+  const Input* Keys = nullptr;       // the player's keyboard and controllers; none: no keys held
 };
 
 class TEngine {
@@ -65,6 +74,8 @@ class TEngine {
   bool RecordingRace = false;    // this race is recorded (copied from Config.Recording)
   bool PlaybackRunning = false;  // a stored replay is playing
   std::array<double, 6> FinalTimes{};  // race times of the six racer slots when the race ends
+  // Per racer slot: the input a replayed car drives by; HasPosition marks a position not yet used.
+  std::array<ReplaySample, 6> ReplayInput{};
 
   TConfig Config;
   TRandom Random;
@@ -73,8 +84,32 @@ class TEngine {
 
   // Sound is switched off for the engine's life when Config.SoundVolume was 0 at creation.
   bool HasSound() const { return hasSound_; }
+  // Null without sound; otherwise holds the samples and one emitter per sounding object.
+  std::unique_ptr<TSoundManager> SoundManager;
+  // Sample names of the sound categories (data/Sounds.txt).
+  std::vector<std::string> CrashSounds, SlideSounds;
+  std::string PickUpSound, NoPickUpSound, FireSound;
+
+  // Sound operations; each does nothing without a sound manager.
+  // Reads data/Sounds.txt and loads its samples. Throws LoadError for a missing WAV file.
+  void LoadSoundCategories();
+  // Loads data/<name>.wav once under its name.
+  void LoadSample(const std::string& name);
+  // Plays the sample (a random crash or slide sample for "CATEGORY_CRASH" / "CATEGORY_SLIDE") on the
+  // object's emitter, replacing what it plays; volume is scaled by the configured sound volume.
+  void PlaySound(const std::string& name, TGLSceneObject* object, float volume, int loops);
+  // The looping slide sound of an object: started when missing, freed at volume exactly 0.
+  void SetSlideSound(TGLSceneObject* object, float volume);
+  // The engine sound's playback frequency, samples per second.
+  void SetEngineFrequency(TRacer& racer, int frequency);
+
+  // The player's controls: true while the key with that virtual-key code is held.
+  bool IsKeyDown(int virtualKey) const;
+  // The controllers' driving controls (none without input).
+  const Input* Keys() const { return keys_; }
   // Particle effects exist when Config.PFX was on at creation.
   bool HasEffects() const { return hasEffects_; }
+  std::unique_ptr<TFXManager> FXManager;  // the effect catalogue; null without effects
 
   // Index of the named car in CarCatalogue; nullopt when the catalogue has no such car.
   std::optional<uint8_t> FindCar(const std::string& name) const;
@@ -85,12 +120,35 @@ class TEngine {
   void LoadTrack(const std::string& trackFile);
   // Frees the level with everything on it; nothing when no track is loaded.
   void UnloadTrack();
+  // Race control on the loaded level; each is neutral (false, 0) without a loaded level.
+  // A car from setup on start point slot (or a random free one); false when the level is not
+  // loaded, a second player car is asked for, the slot is out of range or taken, the car is not
+  // in the catalogue, or six cars race already.
+  bool AddRacer(const TCarSetup& setup, uint8_t slot, bool randomSlot);
+  // Starts the race; the number of racers, 0 when it did not start.
+  int StartRace(int laps, uint8_t bottles, double timeLimit);
+  // 1 = leading: 1 + the cars strictly ahead of the player; 0 without a player car.
+  uint8_t PlayerPosition() const;
+  double RaceTime() const;  // day fraction since the start while racing, else 0
+  uint8_t PlayerLap() const;
+  uint8_t LapCount() const;
+  uint8_t RacerCount() const;
+  // The view whose camera point has that name (any case), or view 0; cut jumps, else glides.
+  void SetCameraView(const std::string& name, bool cut);
+  // Plays a replay file; loads its track unless it is the one loaded. Throws LoadError.
+  void PlayReplay(const std::string& replayFile);
+  // A ghost race on the track against the best lap of the same car.
+  void StartGhostRace(const std::string& trackFile, const TCarSetup& setup);
+  // Feeds a replayed racer; false unless racer index is a replayed car.
+  bool SetRacerInput(int index, const ReplaySample& sample);
+
   // Viewer size in pixels; the camera's focal length follows the width (50 at 800 pixels).
   void ResizeViewer(int width, int height);
 
  private:
   std::string programFolder_;
   const Clock* wallClock_;
+  const Input* keys_;
   bool hasSound_ = false;
   bool hasEffects_ = false;
 };

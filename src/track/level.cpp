@@ -1,6 +1,7 @@
 #include "track/level.h"
 
 #include "engine/engine.h"
+#include "fx/fx_manager.h"
 #include "platform/image.h"
 #include "platform/load_error.h"
 
@@ -45,6 +46,7 @@ TLevel::~TLevel() {
   DeleteFromParent(SkyBox);
   CarMarkerTouched.reset();
   CarMarkerClear.reset();
+  DeleteFromParent(DustEmitter);
   DeleteGroup(SortedEffects);
   DeleteGroup(ViewTargets);
   DeleteGroup(ViewCameras);
@@ -124,6 +126,9 @@ void TLevel::InitLevel() {
   ArrowSprite->Material.SetEnvColor(glm::vec4(0, 1, 0, 1));
 
   CollisionManager = std::make_unique<TCollisionManager>();
+  CollisionManager->OnCollision = [this](TGLSceneObject* a, TGLSceneObject* b) {
+    HandleCollision(a, b);
+  };
   CarMarkerTouched = std::make_unique<TGLSceneObject>();
   CarMarkerTouched->Name = "CarMarkerTouched";
   CarMarkerClear = std::make_unique<TGLSceneObject>();
@@ -132,9 +137,11 @@ void TLevel::InitLevel() {
   ReplayTimer = std::make_unique<TAsyncTimer>(&OwnerEngine.Timers);
   ReplayTimer->SetInterval(OwnerEngine.Config.RecordingInterval);
   FullSampleEvery = OwnerEngine.Config.RecordingPosition;
+  ReplayTimer->OnTimer = [this] { RecordTick(); };
   ReplayTimer->SetEnabled(true);
 
   LapResult = 0;
+  OnProgress = [this](double dt) { LevelProgress(dt); };
 }
 
 bool TLevel::ProbeGround(const glm::vec3& point, float height, glm::vec3& hitPoint,

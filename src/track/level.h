@@ -20,10 +20,13 @@
 #include "scene/sprites.h"
 #include "track/k_object.h"
 #include "track/track_file.h"
+#include "vehicle/replay_sample.h"
 
 namespace kvr {
 
 class TEngine;
+class TFXEmmiter;
+class TRacer;
 
 // The surface map: 513 x 513 cells, both indexes 0 .. 512; 1 on the road.
 inline constexpr int kRoadMapSize = 513;
@@ -65,6 +68,26 @@ class TLevel : public TGLDummyCube {
   bool ProbeGround(const glm::vec3& point, float height, glm::vec3& hitPoint,
                    glm::vec3& hitNormal) const;
 
+  // The per-frame progress handler: cameras, race end, bottles, animations, water, collisions.
+  void LevelProgress(double dt);
+  // The collision manager's event for two touching boxes.
+  void HandleCollision(TGLSceneObject* a, TGLSceneObject* b);
+  // Before a replay on the loaded track: no cars, idle, every start point free.
+  void ResetForReplay();
+  // Replays: the timer's tick, the file, and the ghost race's lap.
+  void RecordTick();
+  void SaveReplay(const std::string& path) const;
+  // Puts the replay's cars on the level and makes it play. Throws LoadError for a malformed file.
+  void LoadReplay(const std::string& path);
+  void CloseGhostLap();
+  // The controls (and, with position, where the car is) of the racer in slot index.
+  bool GetRacerState(int index, bool withPosition, ReplaySample& sample) const;
+
+  // One frame of an animated proxy.
+  void StepAnimation(TProxy& proxy);
+  // The racer in slot i, or null.
+  TRacer* Racer(int index) const;
+
   // The cell of the surface map under a world point (0 off the track, outside the map too).
   uint8_t RoadCell(float x, float z) const;
 
@@ -84,6 +107,7 @@ class TLevel : public TGLDummyCube {
   TGLDummyCube* ViewTargets = nullptr;
   TGLDummyCube* SortedEffects = nullptr;   // drawn farthest first
   TGLCube* CheckpointMarker = nullptr;
+  TFXEmmiter* DustEmitter = nullptr;       // tyre smoke the cars emit into; only with effects
   TGLSkyBox* SkyBox = nullptr;
   TGLCustomSceneObject* Water = nullptr;   // a TGLWaterPlane or a flat TGLPlane
   TGLHUDSprite* HudSprite = nullptr;
@@ -99,11 +123,13 @@ class TLevel : public TGLDummyCube {
   bool SpectatorRace = false;
   bool CutToView = true;
   uint8_t RaceState = 0;  // 0 idle, 1 racing, 2 finished, 4 paused
-  double RaceStartTime = 0;
+  double RaceStartTime = 0;  // of the race; of the current lap in a ghost race
   bool RaceStarted = false;
   float WaterPhase = 0, TvSwitchTimer = 0, AnimationTimer = 0;
   float OpponentSpeedCap = 0;
+  std::array<std::vector<ReplaySample>, 6> SampleLists;  // one recording per racer slot
   int PlaybackIndex = 0;
+  int RecordTickCounter = 0;  // replay-timer ticks since the last position sample
   int PlayerIndex = -1;
   int TvRacerIndex = 0;
   int FullSampleEvery = 0;
@@ -133,6 +159,13 @@ class TLevel : public TGLDummyCube {
   void AddReflectionLayer(TGLMaterial& material);
   void BuildWater();
   void FinishLoad();
+  // The parts of LevelProgress.
+  void IdleCamera(double dt);
+  void ChaseCamera(double dt);
+  void TvCamera(double dt);
+  // True when the race has just ended.
+  bool CheckRaceEnd();
+  void StepBottles(double dt);
   // program folder + relative path.
   std::string GamePath(const std::string& relative) const;
 

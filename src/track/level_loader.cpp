@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "fx/fx_manager.h"
 #include "platform/file_system.h"
 #include "platform/image.h"
 #include "platform/model_file.h"
@@ -315,6 +316,11 @@ void TLevel::FinishLoad() {
   CheckpointMarker->Material.SetFogged(false);
   CheckpointMarker->Material.SetLit(false);
   CheckpointMarker->SetPosition(5000, 0, 0);
+  // 11. Tyre smoke, emitted by the cars at their rear wheels in world coordinates.
+  if (OwnerEngine.FXManager) {
+    DustEmitter =
+        OwnerEngine.FXManager->CreateEmitter("Dust", *SortedEffects, glm::vec3(0), false);
+  }
   // 12.
   OwnerEngine.Cadencer->Enabled = true;
   OwnerEngine.PlaybackRunning = false;

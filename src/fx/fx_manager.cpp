@@ -1,0 +1,130 @@
+#include "fx/fx_manager.h"
+
+#include <cmath>
+
+#include "engine/random.h"
+#include "platform/image.h"
+#include "platform/ini_file.h"
+#include "platform/load_error.h"
+#include "platform/numbers.h"
+#include "platform/text_file.h"
+#include "scene/sprites.h"
+
+namespace kvr {
+namespace {
+
+float ReadSingle(const IniFile& ini, const std::string& section, const char* key) {
+  return static_cast<float>(ini.ReadFloat(section, key, 0.0));
+}
+
+}  // namespace
+
+TFXManager::TFXManager(const std::string& programFolder, TRandom& random) : random_(random) {
+  const std::string folder = programFolder.empty() ? "" : programFolder + "/";
+  const std::string listFile = folder + "data/FXlist.txt";
+  const auto sections = TextFile::ReadLines(listFile, TextEncoding::Windows1250);
+  if (sections.empty()) throw LoadError(listFile, 0, "the list names no effect");
+  if (sections.size() > 256) throw LoadError(listFile, 257, "more than 256 effects");
+  const IniFile ini(folder + "data/FX.ini");
+  for (const std::string& s : sections) {
+    TFXEmmiterInfo e;
+    e.FXName = ini.ReadString(s, "FXName", "");
+    e.MatLibName = ini.ReadString(s, "MatLibName", "");
+    e.NumOfFrames = ini.ReadInteger(s, "NumOfFrames", 0);
+    e.FrameWidth = ini.ReadInteger(s, "FrameWidth", 0);
+    e.PixelRatio = ini.ReadInteger(s, "PixelRatio", 0);
+    e.TimePBirth = ReadSingle(ini, s, "TimePBirth");
+    e.TimePLife = ReadSingle(ini, s, "TimePLife");
+    e.TimeFadeIn = ReadSingle(ini, s, "TimeFadeIn");
+    e.TimeFadeOut = ReadSingle(ini, s, "TimeFadeOut");
+    e.RotationSpeed = ReadSingle(ini, s, "RotationSpeed");
+    e.MoveV = {ReadSingle(ini, s, "MoveVX"), ReadSingle(ini, s, "MoveVY"),
+               ReadSingle(ini, s, "MoveVZ"), 0};
+    e.RndMoveV = {ReadSingle(ini, s, "RndMoveVX"), ReadSingle(ini, s, "RndMoveVY"),
+                  ReadSingle(ini, s, "RndMoveVZ"), 0};
+    catalogue_.push_back(e);
+    TGLMaterial* m = library_.Add(e.MatLibName);
+    const std::string sheet = folder + "data/" + e.MatLibName;
+    m->SetTextureFile(sheet);
+    m->SetTextureImage(std::make_shared<Image>(LoadImage(sheet)));
+    m->SetBlending(TBlendingMode::Additive);
+    m->SetTextureEnabled(true);
+    m->SetImageAlpha(TGLTextureImageAlpha::Luminance);
+    m->SetTextureMode(TGLTextureMode::Replace);
+    m->SetTextureWrap(false);
+    m->SetLit(false);
+  }
+}
+
+int TFXManager::FindEffect(const std::string& name) const {
+  int found = 0;
+  for (size_t i = 0; i < catalogue_.size(); ++i) {
+    if (catalogue_[i].FXName == name) found = static_cast<int>(i);
+  }
+  return found;
+}
+
+TFXEmmiter* TFXManager::CreateEmitter(const std::string& effectName, TGLSceneObject& parent,
+                                      const glm::vec3& position, bool emitting) {
+  auto* emitter = parent.AddChild(std::make_unique<TFXEmmiter>(
+      library_, catalogue_[static_cast<size_t>(FindEffect(effectName))], random_));
+  emitter->SetPosition(position);
+  emitter->Emitting = emitting;
+  return emitter;
+}
+
+TFXEmmiter::TFXEmmiter(TGLMaterialLibrary& library, const TFXEmmiterInfo& info, TRandom& random)
+    : Info(info), library_(library), random_(random) {
+  Name = "FX" + info.FXName;
+  ObjectsSorting = TGLObjectsSorting::FarthestFirst;
+  OnProgress = [this](double dt) { EmitterProgress(dt); };
+}
+
+void TFXEmmiter::EmitParticle(const glm::vec3& position) {
+  auto* p = AddNewChild<TGLAnimatedSprite>();
+  p->MaterialLibrary = &library_;
+  p->LibMaterialName = Info.MatLibName;
+  p->AnimationMode = TSpriteAnimationMode::BounceForward;
+  p->Interval = 40;  // 25 frames a second
+  p->StartFrame = 0;
+  p->EndFrame = Info.NumOfFrames;
+  p->CurrentFrame = 0;
+  p->FrameWidth = Info.FrameWidth;
+  p->FrameHeight = Info.FrameWidth;
+  const float ratio = Info.PixelRatio > 0 ? static_cast<float>(Info.PixelRatio) : 1.0f;
+  p->Width = static_cast<float>(Info.FrameWidth) / ratio;
+  p->Height = p->Width;
+  p->Rotation = static_cast<float>(random_.Below(360));
+  p->TagFloat = Info.TimePLife;
+  p->SetPosition(position);
+}
+
+void TFXEmmiter::EmitterProgress(double dt) {
+  const float fdt = static_cast<float>(dt);
+  if (Emitting) {
+    BirthTimer -= fdt;
+    if (BirthTimer < 0) {
+      BirthTimer = Info.TimePBirth;
+      EmitParticle(glm::vec3(0));
+    }
+  }
+  for (int i = 0; i < Count(); ++i) {
+    auto* p = dynamic_cast<TGLAnimatedSprite*>(Child(i));
+    if (p == nullptr) continue;
+    glm::vec3 position = p->Position();
+    for (int axis = 0; axis < 3; ++axis) {
+      const float r = static_cast<float>(random_.Uniform());
+      position[axis] += ((r - 0.5f) * Info.RndMoveV[axis] + Info.MoveV[axis]) * fdt;
+    }
+    p->SetPosition(position);
+    const float r = static_cast<float>(random_.Uniform());
+    p->Rotation += std::trunc(r * Info.RotationSpeed * fdt);
+    p->TagFloat -= fdt;
+    if (p->TagFloat < Info.TimeFadeOut) p->SetScale(p->TagFloat, p->TagFloat, p->TagFloat);
+  }
+  for (int i = Count() - 1; i >= 0; --i) {
+    if (Child(i)->TagFloat < 0) DeleteChild(Child(i));
+  }
+}
+
+}  // namespace kvr

@@ -1,0 +1,210 @@
+// The race on a loaded level, frame by frame: cameras, the end of the race, bottles, animations,
+// water, and the collision test whose contacts the cars read on their next update.
+#include <cmath>
+
+#include "engine/engine.h"
+#include "fx/fx_manager.h"
+#include "track/level.h"
+#include "vehicle/racer.h"
+
+namespace kvr {
+
+glm::vec3 SmoothApproach(const glm::vec3& current, const glm::vec3& target, double dt,
+                         float rate) {
+  const float h = rate * static_cast<float>(dt) * (1.0f - static_cast<float>(dt));
+  return current + (target - current) * h;
+}
+
+TRacer* TLevel::Racer(int index) const {
+  return Racers != nullptr ? dynamic_cast<TRacer*>(Racers->Child(index)) : nullptr;
+}
+
+void TLevel::HandleCollision(TGLSceneObject* a, TGLSceneObject* b) {
+  if (a->Tag == b->Tag || !a->Visible || !b->Visible) return;
+  a->TagFloat = static_cast<float>(b->Tag);
+  b->TagFloat = static_cast<float>(a->Tag);
+  // Tags above 99 are cars (100 .. 105) and collision blocks (200).
+  if (b->Tag > 99) a->TagObject = CarMarkerTouched.get();
+  if (a->Tag > 99) b->TagObject = CarMarkerTouched.get();
+  // A car takes a bottle that is there: the bottle hides for its respawn time.
+  auto takeBottle = [](TGLSceneObject* box, TGLSceneObject* car) {
+    if (box->Tag == kTagBottleThere && car->Tag >= kTagCarBase && car->Tag < 200 &&
+        box->Count() > 0) {
+      TGLSceneObject* bottle = box->Child(0);
+      bottle->TagFloat = static_cast<float>(bottle->Tag);
+    }
+  };
+  takeBottle(a, b);
+  takeBottle(b, a);
+}
+
+void TLevel::IdleCamera(double dt) {
+  TEngine& e = OwnerEngine;
+  TGLSceneObject* camera = ViewCameras->Child(ViewIndex);
+  TGLSceneObject* target = ViewTargets->Child(ViewIndex);
+  if (camera == nullptr || target == nullptr) return;  // no views: the camera stays
+  if (CutToView) {
+    e.CameraTarget->SetPosition(target->Position());
+    e.Camera->SetPosition(camera->Position());
+  } else {
+    e.CameraTarget->SetPosition(SmoothApproach(e.CameraTarget->Position(), target->Position(), dt, 0.25f));
+    e.Camera->SetPosition(SmoothApproach(e.Camera->Position(), camera->Position(), dt, 0.25f));
+  }
+}
+
+// The camera target takes the car's place and attitude.
+static void FollowCar(TEngine& e, const TRacer& car) {
+  e.CameraTarget->SetPosition(car.Position());
+  e.CameraTarget->SetDirection(car.Direction());
+  e.CameraTarget->SetUp(car.Up());
+}
+
+void TLevel::ChaseCamera(double dt) {
+  TEngine& e = OwnerEngine;
+  const TRacer* car = Racer(PlayerIndex);
+  if (car == nullptr) return;
+  FollowCar(e, *car);
+  e.Camera->SetPosition(SmoothApproach(e.Camera->Position(), e.Listener->AbsolutePosition(), dt, 5));
+}
+
+void TLevel::TvCamera(double dt) {
+  TEngine& e = OwnerEngine;
+  const int count = Racers->Count();
+  TvSwitchTimer += static_cast<float>(dt);
+  if (TvSwitchTimer > 0.2f) {
+    if (e.IsKeyDown(e.Config.Acceleration)) ++TvRacerIndex;
+    if (e.IsKeyDown(e.Config.Break)) --TvRacerIndex;
+    TvSwitchTimer = 0;
+  }
+  if (TvRacerIndex > count - 1) TvRacerIndex = 0;
+  if (TvRacerIndex < 0) TvRacerIndex = count - 1;
+  const TRacer* car = Racer(TvRacerIndex);
+  if (car == nullptr) return;
+  FollowCar(e, *car);
+  const int n = Checkpoints->Count();
+  if (n >= 2) {
+    const int k = std::clamp(car->NextCheckpoint - 1, 0, n - 2);
+    TGLSceneObject* point = Checkpoints->Child(k)->Child(0);
+    if (point != nullptr && point->Position().x != 0) {
+      e.Camera->SetPosition(point->AbsolutePosition());
+      return;
+    }
+  }
+  e.Camera->SetPosition(SmoothApproach(e.Camera->Position(), e.Listener->AbsolutePosition(), dt, 5));
+}
+
+bool TLevel::CheckRaceEnd() {
+  TEngine& e = OwnerEngine;
+  TRacer* p = Racer(PlayerIndex);
+  if (p == nullptr) return false;
+  const double now = e.Now();
+  bool lapsDone = LapsToRace == 0 || p->FinishTime != 0;
+  bool bottlesDone = BottlesToCollect == 0 || p->NitroPickups >= BottlesToCollect || p->FinishTime != 0;
+  bool timeDone = TimeLimit == 0 || now - RaceStartTime < TimeLimit || p->FinishTime != 0;
+  if (e.Config.CHEAT_AllWin) {
+    lapsDone = bottlesDone = timeDone = true;
+    p->NitroPickups = BottlesToCollect;
+  }
+  if (!(lapsDone && bottlesDone && timeDone)) return false;
+  p->FinishTime = now - RaceStartTime;
+  // Cars without a time come after all others, in slot order.
+  for (int i = 0; i < static_cast<int>(e.FinalTimes.size()); ++i) {
+    const TRacer* car = Racer(i);
+    e.FinalTimes[i] = (car != nullptr && car->FinishTime != 0) ? car->FinishTime : i + 10000001.0;
+  }
+  if (e.RecordingRace) SaveReplay(e.GamePath("replays/LastRace.rpl"));
+  RaceState = 2;
+  return true;
+}
+
+void TLevel::StepBottles(double dt) {
+  for (int i = 0; i < Bottles->Count(); ++i) {
+    TGLSceneObject* box = Bottles->Child(i);
+    TGLSceneObject* bottle = box->Child(0);
+    if (bottle == nullptr) continue;
+    if (bottle->TagFloat > 0) {
+      bottle->Visible = false;
+      box->Tag = kTagBottleTaken;
+      bottle->TagFloat -= static_cast<float>(dt);
+    } else {
+      bottle->Visible = true;
+      box->Tag = kTagBottleThere;
+      bottle->Turn(100 * static_cast<float>(dt));
+      glm::vec3 p = bottle->Position();
+      p.y = (std::sin(bottle->Direction().x) + 0.5f) * 0.1f;
+      bottle->SetPosition(p);
+    }
+  }
+}
+
+void TLevel::StepAnimation(TProxy& proxy) {
+  TKObject* master = proxy.AnimationMaster.Get();
+  if (master == nullptr || master->Count() == 0) return;
+  const int last = master->Count() - 1;
+  proxy.Frame = static_cast<int8_t>(proxy.Frame + proxy.FrameStep);
+  if (proxy.Frame >= last) {
+    if (proxy.Looped) {
+      proxy.Frame = 0;
+    } else {
+      proxy.FrameStep = -1;
+    }
+  }
+  if (proxy.Frame <= 0) proxy.FrameStep = 1;
+  proxy.Frame = static_cast<int8_t>(std::clamp<int>(proxy.Frame, 0, last));
+  proxy.MasterObject = master->Child(proxy.Frame);
+}
+
+void TLevel::LevelProgress(double dt) {
+  TEngine& e = OwnerEngine;
+  // 1. The camera and the end of the race, by state.
+  if (RaceState == 0) {
+    if (Loaded) IdleCamera(dt);
+  } else if (RaceState == 1 && !e.PlaybackRunning) {
+    if (PlayerIndex == -1) {
+      IdleCamera(dt);
+    } else {
+      ChaseCamera(dt);
+      if (CheckRaceEnd()) return;
+    }
+  }
+  // 2. The TV camera follows a car from the checkpoints' camera points.
+  if ((e.PlaybackRunning || SpectatorRace) && Racers->Count() > 0) TvCamera(dt);
+  // 3. Animated scenery, 25 steps a second.
+  if (e.Config.AnimatedObjects) {
+    AnimationTimer += static_cast<float>(dt);
+    if (AnimationTimer > 0.04f) {
+      AnimationTimer = 0;
+      for (int i = 0; i < Proxies->Count(); ++i) {
+        auto* proxy = dynamic_cast<TProxy*>(Proxies->Child(i));
+        if (proxy != nullptr && proxy->Animated) StepAnimation(*proxy);
+      }
+    }
+  }
+  // 4. Bottles.
+  StepBottles(dt);
+  // 5. The water picture drifts along a small ellipse.
+  if (WaterLevel != 0 && e.Config.Reflections == 0) {
+    WaterPhase += static_cast<float>(dt);
+    if (TGLMaterial* water = MaterialLibrary->Find("waterMAT")) {
+      water->SetTextureOffset(glm::vec2(0.02f * std::sin(WaterPhase), 0.04f * std::cos(WaterPhase)));
+    }
+  }
+  // 6.
+  if (BottleMessageTime > 0) BottleMessageTime -= static_cast<float>(dt);
+  // 7. Contacts for the cars' next update.
+  CollisionManager->CheckCollisions();
+}
+
+void TLevel::ResetForReplay() {
+  RaceState = 0;
+  if (Racers != nullptr) {
+    for (int i = Racers->Count() - 1; i >= 0; --i) Racers->DeleteChild(Racers->Child(i));
+  }
+  RaceStartTime = 0;
+  for (int i = 0; i < StartPoints->Count(); ++i) StartPoints->Child(i)->Tag = 0;
+  for (auto& list : SampleLists) list.clear();
+  PlayerIndex = -1;
+  PlaybackIndex = 0;
+}
+
+}  // namespace kvr

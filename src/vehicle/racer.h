@@ -1,0 +1,119 @@
+// TRacer: one car in the scene: its part tree and the driving state its per-frame update and the
+// computer driver work on. The car frame: origin at the rear axle's centre at wheel-centre height,
+// +Y up, nose along -Z, +X on the right; Speed is along +Z, so a car moving forward has a negative
+// Speed; angles in degrees.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "engine/car_setup.h"
+#include "scene/free_form.h"
+#include "scene/objects.h"
+
+namespace kvr {
+
+class TEngine;
+class TFXEmmiter;
+class TLevel;
+struct TCarConfig;
+
+class TRacer : public TGLDummyCube {
+ public:
+  // Creates the parts; AssembleCar gives them their models. The racer is a child of the level's
+  // Racers group.
+  TRacer(TEngine& engine, TLevel& level);
+  ~TRacer() override;
+
+  // Builds the car from its catalogue entry and the setup; nothing when already Ready. False (and
+  // nothing built) when the catalogue has no car of the setup's name. Throws LoadError when a model
+  // or picture the catalogue names is missing.
+  bool AssembleCar(const TCarSetup& setup);
+  // Clears the driving state, keeping position and scale.
+  void ResetMotion();
+  // Back on the last checkpoint passed, blinking and ghosted for a while.
+  void ResetToCheckpoint();
+  // A computer car picks an AI path and the nearest waypoint on it.
+  void ChooseAIPath();
+  // The per-frame update, installed as the progress handler.
+  void RacerProgress(double dt);
+
+  const TCarConfig& Car() const;
+  TEngine& OwnerEngine() const { return engine_; }
+  TLevel& OwnerLevel() const { return level_; }
+
+  uint8_t RacerIndex = 0;   // the collision boxes carry tag 100 + RacerIndex
+  uint8_t CarIndex = 0;     // index in the engine's car catalogue
+  uint8_t RecoverBlinks = 0;  // visibility toggles left after a reset; ghosted while above 0
+  uint8_t PathIndex = 0;    // AI path followed
+  float Steer = 0;          // degrees, positive = left
+  float Speed = 0;          // units per second, negative = forward
+  float WheelTurnFactor = 0;  // degrees of wheel spin per unit of Speed and second
+  float LastHeight = 0;
+  std::array<float, 3> FallHeight{};  // front-left, rear-left, rear-right probe points
+  std::array<float, 3> AirTime{};
+  float Slide = 0;          // signed like Steer
+  float BlinkTimer = 0;
+  float NitroTimer = 0;     // seconds of nitro thrust left
+  float BodyRoll = 0, BodyPitch = 0;
+  float TargetRoll = 0, TargetPitch = 0;
+  float LastSpeed = 0, LastSteer = 0;
+  float Progress = 0;       // lap x 100000 + checkpoint x 1000 + distance: larger is further ahead
+  float AIPower = 1.0f;     // computer car's acceleration multiplier
+  float StuckTimer = 0, AIMood = 0;
+  glm::vec4 ReplayDrift{0};
+  glm::vec4 StuckCheckPos{0};
+  int32_t EnginePitch = 0;  // engine sound frequency, 10000 .. 11025
+  int32_t NitroPickups = 0;
+  uint16_t Waypoint = 1;
+  bool Ready = false;
+  bool OffTrack = false;
+  std::array<bool, 3> Airborne{};
+  bool KeyAccelerate = false, KeyBrake = false, KeyLeft = false, KeyRight = false,
+       KeyHandbrake = false, KeyNitro = false;
+  uint8_t Lap = 1;
+  uint8_t NextCheckpoint = 0;
+  double FinishTime = 0;  // race time (day fraction) at the finish; 0 while racing
+
+  TGLProxyObject* HoodProxy = nullptr;
+  TGLProxyObject* DriverProxy = nullptr;
+  TGLProxyObject* BodyProxy = nullptr;
+  TGLProxyObject* WindowProxy = nullptr;
+  TGLProxyObject* WheelFrontLeft = nullptr;
+  TGLProxyObject* WheelFrontRight = nullptr;
+  TGLProxyObject* WheelRearLeft = nullptr;
+  TGLProxyObject* WheelRearRight = nullptr;
+  TGLFreeForm* FlagMesh = nullptr;
+  TGLDummyCube* Chassis = nullptr;
+  TGLDummyCube* SteeringLeft = nullptr;
+  TGLDummyCube* SteeringRight = nullptr;
+  TGLDummyCube* BodyContainer = nullptr;
+  // Front-left, front-right, rear-left, rear-right, left side, right side.
+  std::array<TGLDummyCube*, 6> CollisionBoxes{};
+  TGLDummyCube* PointerDummy = nullptr;  // only for cars someone drives
+  TFXEmmiter* NitroEmitter = nullptr;  // only with particle effects
+
+  TCarSetup Setup;
+
+ private:
+  // The steps of the frame update, in order.
+  void ReadContacts(std::array<int16_t, 6>& values, std::array<bool, 6>& hit);
+  void PickUpNitro(const std::array<int16_t, 6>& values);
+  void CountCheckpoints(const std::array<int16_t, 6>& values);
+  void PlayerInput();
+  void PlayerFeedback(double dt);
+  void ComputerInput(double dt, bool& resetRequested);
+  void ReplayedInput(double dt);
+  void FollowGround(double dt, bool& resetRequested);
+  void RespondToCollisions(double dt, const std::array<int16_t, 6>& values,
+                           const std::array<bool, 6>& hit);
+  void FireNitro(bool playSound);
+  void EmitTyreSmoke(double dt);
+
+  TEngine& engine_;
+  TLevel& level_;
+};
+
+}  // namespace kvr

@@ -1,0 +1,42 @@
+// The replay file replays/<name>.rpl: a header and one block per racer slot with the car's setup
+// and its samples, one value per line, CR LF, "-1"/"0" for yes/no.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/car_setup.h"
+#include "vehicle/replay_sample.h"
+
+namespace kvr {
+
+struct ReplayCar {
+  int Index = 0;  // racer slot 0 .. 5
+  TCarSetup Setup;  // ControlKind and Flag are not stored
+  int DeclaredCount = 0;  // the sample count the block names
+  std::vector<ReplaySample> Samples;  // as found; a player takes at most DeclaredCount of them
+};
+
+struct ReplayFile {
+  std::string TrackName;
+  int Interval = 50;        // milliseconds between samples, 0 .. 65535
+  int PositionEvery = 5;    // every this many samples carries a position
+  int PlayerIndex = -1;     // -1: no player car
+  std::vector<ReplayCar> Cars;  // in file order
+};
+
+// The file's lines. Reals are written with up to 15 significant digits.
+std::vector<std::string> FormatReplay(const ReplayFile& replay);
+
+// Reads a replay's lines; sourceName names them in errors. Throws LoadError for a racer index
+// above 5, a bottle count above 255, an interval above 65535 or a malformed whole number.
+ReplayFile ParseReplay(const std::vector<std::string>& lines, const std::string& sourceName);
+
+// The file from disk, or a LoadError.
+ReplayFile ReadReplayFile(const std::string& path);
+// Writes the file (replacing it); throws std::runtime_error when it cannot be written.
+void WriteReplayFile(const std::string& path, const ReplayFile& replay);
+
+}  // namespace kvr
