@@ -35,12 +35,16 @@ Image OffscreenTarget::Read() const {
   if (framebuffer_ == 0) return image;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  std::vector<uint8_t> rows(image.rgba.size());
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   // The GL reads from the bottom row up.
   const size_t stride = static_cast<size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y) {
-    std::memcpy(image.Row(y), rows.data() + static_cast<size_t>(height_ - 1 - y) * stride, stride);
+  std::vector<uint8_t> row(stride);
+  for (int y = 0; y < height_ / 2; ++y) {
+    uint8_t* top = image.Row(y);
+    uint8_t* bottom = image.Row(height_ - 1 - y);
+    std::memcpy(row.data(), top, stride);
+    std::memcpy(top, bottom, stride);
+    std::memcpy(bottom, row.data(), stride);
   }
   for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
   return image;

@@ -34,7 +34,7 @@ RenderFrame::RenderFrame(const Clock& clock) : clock_(clock) {
                       std::to_string(epoxy_gl_version() % 10));
   }
   std::string error;
-  if (!program_.Build(&error)) throw RenderError("the surface shader does not build: " + error);
+  if (!programs_.Check(&error)) throw RenderError("the surface shaders do not build: " + error);
   unitCube_ = UploadMesh(gl_, UnitCube());
   unitPlane_ = UploadMesh(gl_, UnitPlane());
   skyCube_ = UploadMesh(gl_, SkyCube());
@@ -51,7 +51,7 @@ RenderFrame::~RenderFrame() {
   ReleaseMesh(gl_, &unitPlane_);
   ReleaseMesh(gl_, &skyCube_);
   stream_.Release(gl_);
-  program_.Release();
+  programs_.Release();
 }
 
 RenderResourceCounts RenderFrame::Counts() const {
@@ -99,16 +99,18 @@ void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
     light_ = collector_.Light();
     fogEnabled_ = viewer.FogEnabled;
 
-    const SurfaceProgram::Locations& u = program_.Uniforms();
-    program_.Use();
-    glUniform3fv(u.lightDirection, 1, glm::value_ptr(light_.direction));
-    glUniform3fv(u.fogColor, 1, glm::value_ptr(glm::vec3(viewer.FogColor)));
-    glUniform2f(u.fogRange, viewer.FogStart, viewer.FogEnd);
-    glUniform1i(u.skyDepth, 0);
-    DrawSkies(view, projection);
-    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(u.cameraPosition, 1, glm::value_ptr(eye));
+    PassUniforms world;
+    world.viewProjection = viewProjection;
+    world.cameraPosition = eye;
+    // Depth in front of the eye: minus the view-space z.
+    world.eyePlane = -glm::vec4(view[0][2], view[1][2], view[2][2], view[3][2]);
+    world.lightDirection = light_.direction;
+    world.fogColor = glm::vec3(viewer.FogColor);
+    world.fogRange = glm::vec2(viewer.FogStart, viewer.FogEnd);
+    SetPass(world);
     DrawSurfaces(collector_.Opaque());
+    DrawSkies(world, view, projection);
+    SetPass(world);
     DrawSurfaces(collector_.Blended());
     DrawSprites(view);
     DrawHud(width, height);
@@ -135,17 +137,22 @@ void RenderFrame::ResetGlState() {
   glDisable(GL_SCISSOR_TEST);
   lastMaterial_ = nullptr;
   uvTransform_ = glm::vec4(-1.0f);
+  // Pass uniforms change every frame: every program gets them anew.
+  program_ = nullptr;
+  glUseProgram(0);
 }
 
-void RenderFrame::DrawSkies(const glm::mat4& view, const glm::mat4& projection) {
+void RenderFrame::DrawSkies(const PassUniforms& world, const glm::mat4& view, const glm::mat4& projection) {
   if (collector_.Skies().empty()) return;
-  const SurfaceProgram::Locations& u = program_.Uniforms();
   // Around the camera: the view's turn without its position.
-  const glm::mat4 turnOnly = projection * glm::mat4(glm::mat3(view));
-  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(turnOnly));
-  glUniform3f(u.cameraPosition, 0.0f, 0.0f, 0.0f);
-  glUniform1i(u.skyDepth, 1);
-  glDisable(GL_DEPTH_TEST);
+  PassUniforms sky = world;
+  sky.viewProjection = projection * glm::mat4(glm::mat3(view));
+  sky.cameraPosition = glm::vec3(0.0f);
+  sky.skyDepth = true;
+  SetPass(sky);
+  // The sky lies at the far end of the depth range and writes no depth: drawn after the opaque
+  // surfaces, it fills only what they left empty, as if drawn first beneath them, and the software
+  // rasteriser skips its hidden pixels. Blended surfaces come after it, over it.
   for (const SkyItem& item : collector_.Skies()) {
     const TGLMaterialLibrary* library = item.sky->MaterialLibrary;
     if (library == nullptr) continue;
@@ -157,14 +164,12 @@ void RenderFrame::DrawSkies(const glm::mat4& view, const glm::mat4& projection) 
     for (int side = 0; side < kCubeMapFaceCount; ++side) {
       const TGLMaterial* material = names[side]->empty() ? nullptr : library->Find(*names[side]);
       if (material == nullptr || textures_.Picture(*material, frame_) == nullptr) continue;
-      UseMaterial(*material, Layer::Sky);
+      if (!UseMaterial(*material, Layer::Sky)) continue;
       SetUvTransform(MaterialUvTransform(*material));
       DrawMesh(skyCube_, side * kSkyFaceIndexCount, kSkyFaceIndexCount);
       CountDraw(kSkyFaceIndexCount);
     }
   }
-  glUniform1i(u.skyDepth, 0);
-  glEnable(GL_DEPTH_TEST);
 }
 
 void RenderFrame::DrawSurfaces(const std::vector<DrawItem>& items) {
@@ -192,8 +197,7 @@ void RenderFrame::DrawSurfaces(const std::vector<DrawItem>& items) {
       case DrawKind::Sprite:
         break;
     }
-    if (mesh == nullptr || mesh->Empty()) continue;
-    UseMaterial(*item.material, Layer::World);
+    if (mesh == nullptr || mesh->Empty() || !UseMaterial(*item.material, Layer::World)) continue;
     SetUvTransform(MaterialUvTransform(*item.material, tiles));
     SetModel(item.matrix);
     DrawMesh(*mesh);
@@ -230,10 +234,11 @@ void RenderFrame::DrawSprites(const glm::mat4& view) {
   SetModel(glm::mat4(1.0f));
   GLint first = 0;
   for (const DrawItem& item : sprites) {
-    UseMaterial(*item.material, Layer::World);
-    SetUvTransform(MaterialUvTransform(*item.material));
-    stream_.Draw(first, kQuadVertexCount);
-    CountDraw(kQuadVertexCount);
+    if (UseMaterial(*item.material, Layer::World)) {
+      SetUvTransform(MaterialUvTransform(*item.material));
+      stream_.Draw(first, kQuadVertexCount);
+      CountDraw(kQuadVertexCount);
+    }
     first += kQuadVertexCount;
   }
 }
@@ -276,26 +281,28 @@ void RenderFrame::DrawHud(int width, int height) {
   if (hudDraws_.empty()) return;
   stream_.Upload(streamVertices_);
 
-  const SurfaceProgram::Locations& u = program_.Uniforms();
-  const glm::mat4 pixels = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
-  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(pixels));
+  PassUniforms screen;
+  screen.viewProjection = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
+  SetPass(screen);
   glDisable(GL_DEPTH_TEST);
   SetModel(glm::mat4(1.0f));
   for (const HudDraw& draw : hudDraws_) {
     if (draw.font == nullptr) {
       const auto& sprite = static_cast<const TGLHUDSprite&>(*draw.item->object);
       const TGLMaterial& material = sprite.ResolvedMaterial();
-      UseMaterial(material, Layer::Hud, sprite.TintColor * glm::vec4(1.0f, 1.0f, 1.0f, sprite.AlphaChannel));
+      if (!UseMaterial(material, Layer::Hud, sprite.TintColor * glm::vec4(1.0f, 1.0f, 1.0f, sprite.AlphaChannel))) {
+        continue;
+      }
       SetUvTransform(MaterialUvTransform(material));
     } else {
       const auto& text = static_cast<const TGLHUDText&>(*draw.item->object);
       SurfaceState state;
-      state.textureMode = ShaderTextureMode::Modulate;
+      state.variant.textureMode = ShaderTextureMode::Modulate;
       state.texture = draw.font->texture.name;
       state.baseColor = text.ModulateColor;
       state.blending = TBlendingMode::Transparency;
-      ApplyState(state);
       lastMaterial_ = nullptr;
+      if (!ApplyState(state)) continue;
       SetUvTransform(glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
     }
     stream_.Draw(draw.first, draw.count);
@@ -304,9 +311,9 @@ void RenderFrame::DrawHud(int width, int height) {
   glEnable(GL_DEPTH_TEST);
 }
 
-void RenderFrame::UseMaterial(const TGLMaterial& material, Layer layer, const glm::vec4& tint) {
+bool RenderFrame::UseMaterial(const TGLMaterial& material, Layer layer, const glm::vec4& tint) {
   if (&material == lastMaterial_ && material.Revision() == lastRevision_ && layer == lastLayer_ && tint == lastTint_) {
-    return;
+    return lastUsable_;
   }
   lastMaterial_ = &material;
   lastRevision_ = material.Revision();
@@ -318,22 +325,25 @@ void RenderFrame::UseMaterial(const TGLMaterial& material, Layer layer, const gl
     state.texture = picture->name;
     switch (material.TextureMode()) {
       case TGLTextureMode::Modulate:
-        state.textureMode = ShaderTextureMode::Modulate;
+        state.variant.textureMode = ShaderTextureMode::Modulate;
         break;
       case TGLTextureMode::Replace:
-        state.textureMode = ShaderTextureMode::Replace;
+        state.variant.textureMode = ShaderTextureMode::Replace;
         break;
       case TGLTextureMode::Blend:
-        state.textureMode = ShaderTextureMode::Blend;
+        state.variant.textureMode = ShaderTextureMode::Blend;
         break;
     }
   }
-  if (const GpuTexture* cubeMap = textures_.CubeMap(material, frame_)) state.cubeMap = cubeMap->name;
+  if (const GpuTexture* cubeMap = textures_.CubeMap(material, frame_)) {
+    state.cubeMap = cubeMap->name;
+    state.variant.cubeMap = true;
+  }
   state.baseColor = material.DiffuseColor();
   state.envColor = material.EnvColor();
   state.tint = tint;
   state.blending = material.Blending();
-  state.alphaTest = material.Blending() == TBlendingMode::AlphaTest50;
+  state.variant.alphaTest = material.Blending() == TBlendingMode::AlphaTest50;
   if (layer == Layer::World) {
     state.cull = !material.TwoSided();
     state.lit = material.Lit();
@@ -343,18 +353,27 @@ void RenderFrame::UseMaterial(const TGLMaterial& material, Layer layer, const gl
       state.diffuse = light_.found ? glm::vec3(material.DiffuseColor()) * glm::vec3(light_.diffuse) : glm::vec3(0.0f);
     }
     if (fogEnabled_ && material.Fogged()) {
-      state.fog = material.Blending() == TBlendingMode::Additive ? ShaderFogMode::ToBlack : ShaderFogMode::ToColor;
+      state.variant.fog =
+          material.Blending() == TBlendingMode::Additive ? ShaderFogMode::ToBlack : ShaderFogMode::ToColor;
     }
   }
-  ApplyState(state);
+  lastUsable_ = ApplyState(state);
+  return lastUsable_;
 }
 
-void RenderFrame::ApplyState(const SurfaceState& state) {
-  const SurfaceProgram::Locations& u = program_.Uniforms();
-  glUniform1i(u.textureMode, static_cast<GLint>(state.textureMode));
+bool RenderFrame::ApplyState(const SurfaceState& state) {
+  const SurfaceProgram* program = programs_.Get(state.variant);
+  if (program == nullptr) return false;
+  if (program != program_) {
+    glUseProgram(program->program);
+    program_ = program;
+    SendPassUniforms();
+    SetModel(model_);
+    uvTransform_ = glm::vec4(-1.0f);
+  }
+  const SurfaceProgram& u = *program_;
   glActiveTexture(GL_TEXTURE0 + kTextureUnit);
   glBindTexture(GL_TEXTURE_2D, state.texture);
-  glUniform1i(u.useCubeMap, state.cubeMap != 0 ? 1 : 0);
   if (state.cubeMap != 0) {
     glActiveTexture(GL_TEXTURE0 + kCubeMapUnit);
     glBindTexture(GL_TEXTURE_CUBE_MAP, state.cubeMap);
@@ -364,8 +383,6 @@ void RenderFrame::ApplyState(const SurfaceState& state) {
   glUniform3fv(u.ambientColor, 1, glm::value_ptr(state.ambient));
   glUniform3fv(u.diffuseColor, 1, glm::value_ptr(state.diffuse));
   glUniform4fv(u.envColor, 1, glm::value_ptr(state.envColor));
-  glUniform1i(u.alphaTest, state.alphaTest ? 1 : 0);
-  glUniform1i(u.fogMode, static_cast<GLint>(state.fog));
   glUniform4fv(u.tint, 1, glm::value_ptr(state.tint));
 
   const bool blend = state.blending == TBlendingMode::Transparency || state.blending == TBlendingMode::Additive;
@@ -390,6 +407,23 @@ void RenderFrame::ApplyState(const SurfaceState& state) {
     }
     culling_ = state.cull;
   }
+  return true;
+}
+
+void RenderFrame::SetPass(const PassUniforms& pass) {
+  pass_ = pass;
+  if (program_ != nullptr) SendPassUniforms();
+}
+
+void RenderFrame::SendPassUniforms() {
+  const SurfaceProgram& u = *program_;
+  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(pass_.viewProjection));
+  glUniform3fv(u.cameraPosition, 1, glm::value_ptr(pass_.cameraPosition));
+  glUniform4fv(u.eyePlane, 1, glm::value_ptr(pass_.eyePlane));
+  glUniform3fv(u.lightDirection, 1, glm::value_ptr(pass_.lightDirection));
+  glUniform3fv(u.fogColor, 1, glm::value_ptr(pass_.fogColor));
+  glUniform2fv(u.fogRange, 1, glm::value_ptr(pass_.fogRange));
+  glUniform1i(u.skyDepth, pass_.skyDepth ? 1 : 0);
 }
 
 void RenderFrame::SetBlendFunction(bool additive) {
@@ -405,12 +439,13 @@ void RenderFrame::SetDepthWrites(bool on) {
 }
 
 void RenderFrame::SetModel(const glm::mat4& model) {
-  const SurfaceProgram::Locations& u = program_.Uniforms();
-  glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+  model_ = model;
+  if (program_ == nullptr) return;
+  glUniformMatrix4fv(program_->model, 1, GL_FALSE, glm::value_ptr(model));
   const glm::mat3 linear(model);
   const float determinant = glm::determinant(linear);
   const glm::mat3 normals = determinant != 0.0f ? glm::transpose(glm::inverse(linear)) : linear;
-  glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+  glUniformMatrix3fv(program_->normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
   // A mirroring matrix turns the winding round; the front faces must stay the ones drawn.
   const bool clockwise = determinant < 0.0f;
   if (clockwise != frontClockwise_) {
@@ -420,8 +455,8 @@ void RenderFrame::SetModel(const glm::mat4& model) {
 }
 
 void RenderFrame::SetUvTransform(const glm::vec4& transform) {
-  if (transform == uvTransform_) return;
-  glUniform4fv(program_.Uniforms().uvTransform, 1, glm::value_ptr(transform));
+  if (transform == uvTransform_ || program_ == nullptr) return;
+  glUniform4fv(program_->uvTransform, 1, glm::value_ptr(transform));
   uvTransform_ = transform;
 }
 

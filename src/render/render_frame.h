@@ -45,9 +45,9 @@ class RenderFrame {
   // Where a surface is drawn: lighting and fog apply to the world only.
   enum class Layer : uint8_t { World, Sky, Hud };
 
-  // Everything the shader and the fixed GL state need for one surface.
+  // Everything the shaders and the fixed GL state need for one surface.
   struct SurfaceState {
-    ShaderTextureMode textureMode = ShaderTextureMode::None;
+    SurfaceVariant variant;  // texture mode, reflection, alpha test, fog
     GLuint texture = 0;
     GLuint cubeMap = 0;
     glm::vec4 baseColor{1.0f};
@@ -55,22 +55,35 @@ class RenderFrame {
     glm::vec3 ambient{0.0f};
     glm::vec3 diffuse{0.0f};
     glm::vec4 envColor{0.0f};
-    bool alphaTest = false;
-    ShaderFogMode fog = ShaderFogMode::None;
     glm::vec4 tint{1.0f};
     TBlendingMode blending = TBlendingMode::Opaque;
     bool cull = false;
   };
 
+  // Uniforms that stay for a pass or the frame; every program gets them when it is bound.
+  struct PassUniforms {
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 cameraPosition{0.0f};
+    glm::vec4 eyePlane{0.0f};
+    glm::vec3 lightDirection{0.0f, 1.0f, 0.0f};
+    glm::vec3 fogColor{0.0f};
+    glm::vec2 fogRange{0.0f};
+    bool skyDepth = false;
+  };
+
   void ResetGlState();
-  void DrawSkies(const glm::mat4& view, const glm::mat4& projection);
+  void DrawSkies(const PassUniforms& world, const glm::mat4& view, const glm::mat4& projection);
   void DrawSurfaces(const std::vector<DrawItem>& items);
   void DrawSprites(const glm::mat4& view);
   void DrawHud(int width, int height);
 
-  // Sets the material's state for a layer, unless the last call had the same arguments.
-  void UseMaterial(const TGLMaterial& material, Layer layer, const glm::vec4& tint = glm::vec4(1.0f));
-  void ApplyState(const SurfaceState& state);
+  // Sets the material's state for a layer, unless the last call had the same arguments. False
+  // when its program cannot be built (the surface is then left out).
+  bool UseMaterial(const TGLMaterial& material, Layer layer, const glm::vec4& tint = glm::vec4(1.0f));
+  bool ApplyState(const SurfaceState& state);
+  // Sets the pass uniforms, for the bound program and every program bound later.
+  void SetPass(const PassUniforms& pass);
+  void SendPassUniforms();
   void SetBlendFunction(bool additive);
   void SetDepthWrites(bool on);
   void SetModel(const glm::mat4& model);
@@ -79,7 +92,7 @@ class RenderFrame {
 
   const Clock& clock_;
   GlObjects gl_;
-  SurfaceProgram program_;
+  SurfacePrograms programs_;
   TextureCache textures_{gl_};
   FontCache fonts_{gl_};
   MeshCache meshes_{gl_};
@@ -107,7 +120,11 @@ class RenderFrame {
   std::vector<HudDraw> hudDraws_;
 
   // What is set now, to skip repeated GL calls.
+  const SurfaceProgram* program_ = nullptr;  // bound
+  PassUniforms pass_;
+  glm::mat4 model_{1.0f};
   const TGLMaterial* lastMaterial_ = nullptr;
+  bool lastUsable_ = false;
   uint64_t lastRevision_ = 0;
   Layer lastLayer_ = Layer::World;
   glm::vec4 lastTint_{1.0f};

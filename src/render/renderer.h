@@ -1,11 +1,13 @@
 // TRenderer: draws a TGLScene through a TGLViewer's camera with OpenGL 3.3 core, into the current
 // window or into an offscreen picture. No GL type leaves this header.
 //
-// A frame, in order: clear to the viewer's background colour; the sky boxes around the camera
-// (not fogged, writing no depth); the opaque and alpha-tested surfaces grouped by material; the
-// transparent and additive surfaces farthest first; the animated sprites farthest first; then the
-// HUD sprites and texts in tree order on top, in pixels from the top-left. See scene_collector.h
-// for which objects take part and render_frame.cpp for how each is drawn.
+// A frame, in order: clear to the viewer's background colour; the opaque and alpha-tested
+// surfaces grouped by material; the sky boxes around the camera, behind everything (not fogged,
+// writing no depth; drawn after the opaque surfaces only to skip the pixels they cover, the
+// picture is as if drawn first); the transparent and additive surfaces farthest first; the
+// animated sprites farthest first; then the HUD sprites and texts in tree order on top, in pixels
+// from the top-left. See scene_collector.h for which objects take part and render_frame.cpp for
+// how each is drawn.
 //
 // Lighting follows the fixed-function model the scene's materials are written for: colour =
 // emission + ambient x (0.2 scene ambient + light ambient) + diffuse x light diffuse x max(N.L, 0),

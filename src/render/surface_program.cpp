@@ -1,5 +1,6 @@
-// The surface shader: fixed-function style lighting with one parallel light, the texture modes,
-// alpha test, a cube-map reflection layer and linear fog.
+// The surface shaders: fixed-function style per-vertex lighting with one parallel light, the
+// texture modes, alpha test, cube-map reflections and linear fog by eye depth, one program per
+// combination of features.
 #include "render/surface_program.h"
 
 #include <vector>
@@ -7,7 +8,7 @@
 namespace kvr {
 namespace {
 
-constexpr const char* kVertexSource = R"(#version 330 core
+constexpr const char* kVertexSource = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -17,18 +18,45 @@ uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvTransform;
 uniform int uSkyDepth;
+uniform vec4 uBaseColor;
+uniform int uLit;
+uniform vec3 uAmbientColor;
+uniform vec3 uDiffuseColor;
+uniform vec3 uLightDirection;
+uniform vec3 uCameraPosition;
+uniform vec4 uEyePlane;
 
-out vec3 vWorldPosition;
-out vec3 vNormal;
+out vec4 vFrontColor;
+out vec4 vBackColor;
 out vec2 vUv;
+#if CUBE_MAP
+out vec3 vReflection;
+#endif
+#if FOG
+out float vEyeDepth;
+#endif
 
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorldPosition = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vec3 normal = normalize(uNormalMatrix * aNormal);
+  if (uLit != 0) {
+    // Back faces (seen only on two-sided surfaces) are lit as facing the other way.
+    float facing = dot(normal, uLightDirection);
+    vFrontColor = vec4(uAmbientColor + uDiffuseColor * max(facing, 0.0), uBaseColor.a);
+    vBackColor = vec4(uAmbientColor + uDiffuseColor * max(-facing, 0.0), uBaseColor.a);
+  } else {
+    vFrontColor = uBaseColor;
+    vBackColor = uBaseColor;
+  }
   vec2 uv = aUv * uUvTransform.xy + uUvTransform.zw;
   // Pictures are uploaded with their top row first; model uvs have v up.
   vUv = vec2(uv.x, 1.0 - uv.y);
+#if CUBE_MAP
+  vReflection = reflect(world.xyz - uCameraPosition, normal);
+#endif
+#if FOG
+  vEyeDepth = dot(uEyePlane, world);
+#endif
   vec4 clip = uViewProjection * world;
   // The sky lies beyond everything: pinned just inside the far plane, never clipped by near or far.
   if (uSkyDepth != 0) clip.z = clip.w * 0.99999;
@@ -36,138 +64,172 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentSource = R"(#version 330 core
-in vec3 vWorldPosition;
-in vec3 vNormal;
+constexpr const char* kFragmentSource = R"(
+in vec4 vFrontColor;
+in vec4 vBackColor;
 in vec2 vUv;
-
-uniform vec4 uBaseColor;
-uniform int uLit;
-uniform vec3 uAmbientColor;
-uniform vec3 uDiffuseColor;
-uniform vec3 uLightDirection;
-uniform int uTextureMode;
-uniform vec4 uEnvColor;
-uniform sampler2D uTexture;
-uniform int uUseCubeMap;
+#if CUBE_MAP
+in vec3 vReflection;
 uniform samplerCube uCubeMap;
-uniform vec3 uCameraPosition;
-uniform int uAlphaTest;
-uniform int uFogMode;
+#endif
+#if FOG
+in float vEyeDepth;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+#endif
+uniform sampler2D uTexture;
+uniform vec4 uEnvColor;
 uniform vec4 uTint;
 
 out vec4 fragColor;
 
 void main() {
-  vec3 normal = normalize(vNormal);
-  if (!gl_FrontFacing) normal = -normal;
-  vec4 color = uBaseColor;
-  if (uLit != 0) {
-    color.rgb = uAmbientColor + uDiffuseColor * max(dot(normal, uLightDirection), 0.0);
-  }
-  if (uTextureMode != 0) {
-    vec4 texel = texture(uTexture, vUv);
-    if (uTextureMode == 1) {
-      color *= texel;
-    } else if (uTextureMode == 2) {
-      color = texel;
-    } else {
-      color = vec4(mix(color.rgb, uEnvColor.rgb, texel.rgb), color.a * texel.a);
-    }
-  }
-  if (uUseCubeMap != 0) {
-    vec3 view = normalize(vWorldPosition - uCameraPosition);
-    color.rgb *= texture(uCubeMap, reflect(view, normal)).rgb;
-  }
+  vec4 color = gl_FrontFacing ? vFrontColor : vBackColor;
+#if TEXTURE_MODE == 1
+  color *= texture(uTexture, vUv);
+#elif TEXTURE_MODE == 2
+  color = texture(uTexture, vUv);
+#elif TEXTURE_MODE == 3
+  vec4 texel = texture(uTexture, vUv);
+  color = vec4(mix(color.rgb, uEnvColor.rgb, texel.rgb), color.a * texel.a);
+#endif
+#if CUBE_MAP
+  color.rgb *= texture(uCubeMap, vReflection).rgb;
+#endif
   color *= uTint;
-  if (uAlphaTest != 0 && color.a < 0.5) discard;
-  if (uFogMode != 0) {
-    float distanceToEye = length(vWorldPosition - uCameraPosition);
-    float clear = clamp((uFogRange.y - distanceToEye) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-    color.rgb = uFogMode == 1 ? mix(uFogColor, color.rgb, clear) : color.rgb * clear;
-  }
+#if ALPHA_TEST
+  if (color.a < 0.5) discard;
+#endif
+#if FOG
+  float clear = clamp((uFogRange.y - vEyeDepth) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+#if FOG == 1
+  color.rgb = mix(uFogColor, color.rgb, clear);
+#else
+  color.rgb *= clear;
+#endif
+#endif
   fragColor = color;
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source, std::string* error) {
+std::string Defines(const SurfaceVariant& variant) {
+  return "#version 330 core\n#define TEXTURE_MODE " + std::to_string(static_cast<int>(variant.textureMode)) +
+         "\n#define CUBE_MAP " + std::to_string(variant.cubeMap ? 1 : 0) + "\n#define ALPHA_TEST " +
+         std::to_string(variant.alphaTest ? 1 : 0) + "\n#define FOG " + std::to_string(static_cast<int>(variant.fog)) +
+         "\n";
+}
+
+std::string ShaderLog(GLuint object, bool program) {
+  GLint length = 0;
+  if (program) {
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  } else {
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  }
+  std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+  if (program) {
+    glGetProgramInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+  } else {
+    glGetShaderInfoLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+  }
+  return log.data();
+}
+
+GLuint Compile(GLenum kind, const std::string& defines, const char* body, std::string* error) {
   const GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[] = {defines.c_str(), body};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok == GL_TRUE) return shader;
-  GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-  std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-  glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-  *error = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log.data();
+  *error = std::string(kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + ShaderLog(shader, false);
   glDeleteShader(shader);
   return 0;
 }
 
-}  // namespace
-
-bool SurfaceProgram::Build(std::string* error) {
-  Release();
-  const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexSource, error);
-  if (vertex == 0) return false;
-  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentSource, error);
+// Builds one variant; program 0 with the log in *error when it fails.
+SurfaceProgram Build(const SurfaceVariant& variant, std::string* error) {
+  SurfaceProgram built;
+  const std::string defines = Defines(variant);
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, defines, kVertexSource, error);
+  if (vertex == 0) return built;
+  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, defines, kFragmentSource, error);
   if (fragment == 0) {
     glDeleteShader(vertex);
-    return false;
+    return built;
   }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vertex);
-  glAttachShader(program_, fragment);
-  glLinkProgram(program_);
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
   glDeleteShader(vertex);
   glDeleteShader(fragment);
   GLint ok = GL_FALSE;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    GLint length = 0;
-    glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program_, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    *error = std::string("shader link: ") + log.data();
-    Release();
-    return false;
+    *error = "shader link: " + ShaderLog(program, true);
+    glDeleteProgram(program);
+    return built;
   }
-  const auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
-  uniforms_.model = at("uModel");
-  uniforms_.viewProjection = at("uViewProjection");
-  uniforms_.normalMatrix = at("uNormalMatrix");
-  uniforms_.uvTransform = at("uUvTransform");
-  uniforms_.skyDepth = at("uSkyDepth");
-  uniforms_.baseColor = at("uBaseColor");
-  uniforms_.lit = at("uLit");
-  uniforms_.ambientColor = at("uAmbientColor");
-  uniforms_.diffuseColor = at("uDiffuseColor");
-  uniforms_.lightDirection = at("uLightDirection");
-  uniforms_.textureMode = at("uTextureMode");
-  uniforms_.envColor = at("uEnvColor");
-  uniforms_.useCubeMap = at("uUseCubeMap");
-  uniforms_.cameraPosition = at("uCameraPosition");
-  uniforms_.alphaTest = at("uAlphaTest");
-  uniforms_.fogMode = at("uFogMode");
-  uniforms_.fogColor = at("uFogColor");
-  uniforms_.fogRange = at("uFogRange");
-  uniforms_.tint = at("uTint");
+  built.program = program;
+  const auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
+  built.model = at("uModel");
+  built.viewProjection = at("uViewProjection");
+  built.normalMatrix = at("uNormalMatrix");
+  built.uvTransform = at("uUvTransform");
+  built.skyDepth = at("uSkyDepth");
+  built.baseColor = at("uBaseColor");
+  built.lit = at("uLit");
+  built.ambientColor = at("uAmbientColor");
+  built.diffuseColor = at("uDiffuseColor");
+  built.lightDirection = at("uLightDirection");
+  built.cameraPosition = at("uCameraPosition");
+  built.eyePlane = at("uEyePlane");
+  built.envColor = at("uEnvColor");
+  built.tint = at("uTint");
+  built.fogColor = at("uFogColor");
+  built.fogRange = at("uFogRange");
   // The samplers read fixed units for the program's whole life.
-  glUseProgram(program_);
+  glUseProgram(program);
   glUniform1i(at("uTexture"), kTextureUnit);
   glUniform1i(at("uCubeMap"), kCubeMapUnit);
   glUseProgram(0);
+  return built;
+}
+
+}  // namespace
+
+int SurfaceVariant::Key() const {
+  return static_cast<int>(textureMode) | (cubeMap ? 4 : 0) | (alphaTest ? 8 : 0) | (static_cast<int>(fog) << 4);
+}
+
+bool SurfacePrograms::Check(std::string* error) {
+  SurfaceVariant fullest;
+  fullest.textureMode = ShaderTextureMode::Blend;
+  fullest.cubeMap = true;
+  fullest.alphaTest = true;
+  fullest.fog = ShaderFogMode::ToColor;
+  SurfaceProgram built = Build(fullest, error);
+  if (built.program == 0) return false;
+  programs_[fullest.Key()] = built;
   return true;
 }
 
-void SurfaceProgram::Release() {
-  if (program_ != 0) glDeleteProgram(program_);
-  program_ = 0;
-  uniforms_ = Locations();
+const SurfaceProgram* SurfacePrograms::Get(const SurfaceVariant& variant) {
+  auto it = programs_.find(variant.Key());
+  if (it == programs_.end()) {
+    std::string error;
+    it = programs_.emplace(variant.Key(), Build(variant, &error)).first;
+  }
+  return it->second.program != 0 ? &it->second : nullptr;
+}
+
+void SurfacePrograms::Release() {
+  for (auto& [key, built] : programs_) {
+    if (built.program != 0) glDeleteProgram(built.program);
+  }
+  programs_.clear();
 }
 
 }  // namespace kvr

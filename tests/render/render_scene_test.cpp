@@ -261,7 +261,8 @@ TEST_F(RenderScene, DrawsEveryKindOfSurfaceWhereAndHowItShould) {
 
   // The far crate is its picture's yellow, part way into the fog.
   const glm::vec3 crateFront(-30.0f, 20.0f, -51.0f);
-  const float clear = (viewer_.FogEnd - glm::length(crateFront - camera_->Position())) / (viewer_.FogEnd - viewer_.FogStart);
+  // Fog goes by depth in front of the eye, as the fixed-function pipeline's did.
+  const float clear = (viewer_.FogEnd - (camera_->Position().z - crateFront.z)) / (viewer_.FogEnd - viewer_.FogStart);
   const glm::vec4 fogged = glm::mix(kFog * 255.0f, glm::vec4(kYellow), clear);
   EXPECT_GT(clear, 0.2f);
   EXPECT_TRUE(test::ColourNear(At(picture, ScreenPoint(crateFront)), glm::u8vec4(glm::round(fogged)), 8));
