@@ -3,6 +3,9 @@
 #include <limits>
 
 #include "engine/engine.h"
+#include <filesystem>
+
+#include "platform/file_system.h"
 #include "platform/load_error.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
@@ -78,6 +81,7 @@ void TLevel::SaveReplay(const std::string& path) const {
     replay.Cars.push_back(ReplayCar{i, r->Setup, 0, SampleLists[i]});
   }
   try {
+    FileSystem::CreateFolders(std::filesystem::path(path).parent_path().string());
     WriteReplayFile(path, replay);
   } catch (const std::exception&) {
     // A replay that cannot be written is lost; the race goes on.

@@ -30,11 +30,12 @@ Model BoxModel(const glm::vec3& size, const std::string& textureFile) {
   return model;
 }
 
-Model FlatGroundModel(float size, float height) {
+Model FlatGroundModel(float size, float height, float origin) {
   ModelMesh mesh;
   mesh.name = "Ground";
   mesh.materialName = "GroundMat";
-  mesh.positions = {{0, height, 0}, {0, height, size}, {size, height, size}, {size, height, 0}};
+  const float a = origin, b = origin + size;
+  mesh.positions = {{a, height, a}, {a, height, b}, {b, height, b}, {b, height, a}};
   mesh.normals.assign(4, glm::vec3(0, 1, 0));
   mesh.uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
   mesh.indices = {0, 1, 2, 0, 2, 3};

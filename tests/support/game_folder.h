@@ -14,8 +14,9 @@ namespace kvr::test {
 
 // A box of the given size centred on the origin, one mesh.
 Model BoxModel(const glm::vec3& size, const std::string& textureFile = "");
-// A flat square ground from (0, height, 0) to (size, height, size), two triangles, facing up.
-Model FlatGroundModel(float size, float height = 0);
+// A flat square ground from (origin, height, origin) to (origin + size, height, origin + size),
+// two triangles, facing up.
+Model FlatGroundModel(float size, float height = 0, float origin = 0);
 
 class GameFolder : public TempDir {
  public:
