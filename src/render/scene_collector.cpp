@@ -61,9 +61,12 @@ void SceneCollector::Collect(TGLSceneObject& root, const glm::vec3& cameraPositi
     if (a.object != b.object) return a.object < b.object;
     return a.meshIndex < b.meshIndex;
   });
-  const auto farthestFirst = [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; };
-  std::stable_sort(blended_.begin(), blended_.end(), farthestFirst);
-  std::stable_sort(sprites_.begin(), sprites_.end(), farthestFirst);
+  // Ties keep tree order (a stable sort without the stable sort's buffer).
+  const auto farthestFirst = [](const DrawItem& a, const DrawItem& b) {
+    return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+  };
+  std::sort(blended_.begin(), blended_.end(), farthestFirst);
+  std::sort(sprites_.begin(), sprites_.end(), farthestFirst);
 }
 
 void SceneCollector::Visit(TGLSceneObject& object, const glm::mat4& parentMatrix, int proxyDepth) {
@@ -109,6 +112,7 @@ void SceneCollector::VisitContent(TGLSceneObject& object, const glm::mat4& matri
         item.material = &sprite->ResolvedMaterial();
         item.matrix = matrix;
         item.distance = glm::length(centre - camera_);
+        item.order = static_cast<int>(sprites_.size());
         sprites_.push_back(item);
       }
     } else if (proxyDepth == 0) {
@@ -150,7 +154,9 @@ void SceneCollector::AddSurface(DrawKind kind, TGLSceneObject& object, const TGL
   item.meshIndex = meshIndex;
   item.matrix = matrix;
   item.distance = glm::length(centre - camera_);
-  (IsBlended(material) ? blended_ : opaque_).push_back(item);
+  std::vector<DrawItem>& list = IsBlended(material) ? blended_ : opaque_;
+  item.order = static_cast<int>(list.size());
+  list.push_back(item);
 }
 
 void SceneCollector::NoteLight(TGLSceneObject& object, const glm::mat4& matrix) {

@@ -51,6 +51,7 @@ struct DrawItem {
   // shapes with it.
   glm::mat4 matrix{1.0f};
   float distance = 0.0f;  // camera to the bounding centre, world units
+  int order = 0;          // place in the walk, which breaks ties in distance
 };
 
 struct SkyItem {

@@ -19,12 +19,13 @@ struct Swell {
   float directionZ;
   float angularSpeed;  // radians a second at Elastic 10
 };
+// Gentle: at the game's lake (16-unit cells) the largest rises less than a unit.
 constexpr std::array<Swell, 3> kSwells = {{
-    {0.12f, 9.0f, 0.8f, 0.6f, 1.3f},
-    {0.08f, 5.3f, -0.447f, 0.894f, 1.9f},
-    {0.05f, 3.1f, 0.970f, -0.243f, 2.7f},
+    {0.05f, 9.0f, 0.8f, 0.6f, 1.3f},
+    {0.035f, 5.3f, -0.447f, 0.894f, 1.9f},
+    {0.025f, 3.1f, 0.970f, -0.243f, 2.7f},
 }};
-constexpr float kSwellBound = 0.25f;  // cells, the swells' amplitudes together
+constexpr float kSwellBound = 0.11f;  // cells, the swells' amplitudes together
 
 // Rain rings.
 constexpr float kRainAmplitude = 0.35f;      // cells, at RainForce 5000 (scales with its square root)

@@ -298,6 +298,67 @@ TEST_F(RenderScene, DrawsEveryKindOfSurfaceWhereAndHowItShould) {
   EXPECT_TRUE(test::ColourNear(At(picture, corner), At(without, corner), 1));
 }
 
+TEST_F(RenderScene, WaterMovesWithTimeAloneAndReflectionsShowTheCubeMapSides) {
+  camera_->SetPosition(0, 3, 10);
+  viewer_.FogEnabled = false;
+  viewer_.BackgroundColor = glm::vec4(0.6f, 0.75f, 0.9f, 1.0f);
+  auto* sun = scene_.Objects()->AddNewChild<TGLLightSource>();
+  sun->LightStyle = TLightStyle::Parallel;
+  sun->SpotDirection = glm::normalize(glm::vec3(2, 10, 2));
+
+  // A lake as the game lays one out: a unit plane scaled to 2048, with a tiled water picture.
+  auto* lake = scene_.Objects()->AddNewChild<TGLWaterPlane>();
+  lake->SetScale(2048, 2048, 2048);
+  lake->Resolution = 128;
+  lake->RainForce = 100;
+  lake->RainTimeInterval = 400;
+  lake->SimulationFrequency = 25;
+  auto ripples = std::make_shared<Image>(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const float wave = 0.5f + 0.25f * std::sin(x * 0.39f + 2.0f * std::sin(y * 0.2f)) + 0.25f * std::sin(y * 0.5f);
+      ripples->SetPixel(x, y, test::Bytes(glm::vec4(0.55f + 0.3f * wave, 0.7f + 0.25f * wave, 0.95f, 1.0f)));
+    }
+  }
+  lake->Material.SetTextureImage(ripples);
+  lake->Material.SetTextureEnabled(true);
+  lake->Material.SetTextureScale(glm::vec2(10.0f));
+  lake->Material.SetDiffuseColor(glm::vec4(0.3f, 0.5f, 0.7f, 0.0f));
+
+  // A mirror ball: white, unlit, so it shows the cube map's colours as they are.
+  const glm::u8vec4 sides[kCubeMapFaceCount] = {{128, 128, 128, 255}, {128, 128, 128, 255}, {255, 0, 0, 255},
+                                                {0, 0, 255, 255},     {255, 255, 0, 255},   {128, 128, 128, 255}};
+  auto* ball = scene_.Objects()->AddNewChild<TGLFreeForm>();
+  ball->AddMesh(Sphere(32, 48));
+  ball->SetPosition(0, 3, 0);
+  ball->SetScale(2, 2, 2);
+  ball->Material.SetDiffuseColor(glm::vec4(1.0f));
+  ball->Material.SetLit(false);
+  for (int side = 0; side < kCubeMapFaceCount; ++side) {
+    ball->Material.SetCubeMapFace(static_cast<TGLCubeMapFace>(side), "", test::Solid(16, sides[side]));
+  }
+
+  lake->Time = 3.0;
+  const Image first = renderer_->RenderToImage(scene_, viewer_);
+  SaveImagePng((test::TestOutputDir() / "render_water.png").string(), first);
+  const Image again = renderer_->RenderToImage(scene_, viewer_);
+  lake->Time = 3.5;
+  const Image later = renderer_->RenderToImage(scene_, viewer_);
+  EXPECT_EQ(first.rgba, again.rgba);
+  int moved = 0;
+  for (int y = kHeight / 2 + 20; y < kHeight; y += 4) {
+    for (int x = 0; x < kWidth; x += 4) moved += first.Pixel(x, y) != later.Pixel(x, y) ? 1 : 0;
+  }
+  EXPECT_GT(moved, 500);
+
+  // The ball reflects the sky (+Y) in its upper half, the ground (-Y) below, and what lies
+  // behind the viewer (+Z) in its middle.
+  const float s = 2.0f * 0.7071f;
+  EXPECT_TRUE(test::ColourNear(At(first, ScreenPoint(ball->Position() + glm::vec3(0, s, s))), sides[2], 2));
+  EXPECT_TRUE(test::ColourNear(At(first, ScreenPoint(ball->Position() + glm::vec3(0, -s, s))), sides[3], 2));
+  EXPECT_TRUE(test::ColourNear(At(first, ScreenPoint(ball->Position() + glm::vec3(0, 0, 2))), sides[4], 2));
+}
+
 TEST_F(RenderScene, BrokenPicturesAndMeshesAreLeftOutWithoutStoppingTheFrame) {
   auto* missing = scene_.Objects()->AddNewChild<TGLCube>();
   missing->SetPosition(-2, 0, 0);
