@@ -185,6 +185,7 @@ void TRacer::ResetToCheckpoint() {
   ResetMotion();
   if (checkpoint != nullptr) SetTurnAngle(checkpoint->TurnAngle());
   RecoverBlinks = 12;
+  ++ResetCount;
 }
 
 }  // namespace kvr

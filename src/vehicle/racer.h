@@ -76,6 +76,7 @@ class TRacer : public TGLDummyCube {
   uint8_t Lap = 1;
   uint8_t NextCheckpoint = 0;
   double FinishTime = 0;  // race time (day fraction) at the finish; 0 while racing
+  int32_t ResetCount = 0;  // times put back on a checkpoint (reported by kvrtool race)
 
   TGLProxyObject* HoodProxy = nullptr;
   TGLProxyObject* DriverProxy = nullptr;

@@ -23,6 +23,16 @@ const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       {"check-track", "check-track FILE [--detail PRESET] [--game-folder DIR]",
        "load a track as the game does and report it as JSON", CheckTrack},
+      {"check-replay", "check-replay FILE", "read a replay file and report its cars as JSON",
+       CheckReplay},
+      {"render",
+       "render --track NAME --out FILE.png [--view VIEW_START] [--size 800x600]\n"
+       "    [--detail PRESET] [--cars N] [--frames K] [--game-folder DIR]",
+       "draw a view of a track offscreen into a PNG (--frames: frame cost as JSON)", RenderView},
+      {"race",
+       "race --track NAME [--laps N] [--cars K] [--seconds S] [--dt D] [--seed N]\n"
+       "    [--replay-out FILE] [--render WxH [--detail PRESET]] [--game-folder DIR]",
+       "a headless race of computer cars, reported as JSON", Race},
   };
   return table;
 }
@@ -31,10 +41,8 @@ void PrintHelp(std::FILE* out) {
   std::fprintf(out,
                "kvrtool: checks KVR's data files, runs headless races and renders views.\n\n"
                "usage: kvrtool <subcommand> [arguments]\n\nsubcommands:\n");
-  for (const auto& c : Subcommands()) {
-    std::fprintf(out, "  %-44s %s\n", c.usage, c.summary);
-  }
-  std::fprintf(out, "  %-44s %s\n", "--help", "show this list");
+  for (const auto& c : Subcommands()) std::fprintf(out, "  %s\n      %s\n", c.usage, c.summary);
+  std::fprintf(out, "  --help\n      show this list\n");
   std::fprintf(out,
                "\nA check prints JSON on stdout and exits 0 when the file loads, or prints\n"
                "\"file:line: reason\" on stderr and exits 1. A wrong command line exits 2.\n");

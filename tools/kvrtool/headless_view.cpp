@@ -1,0 +1,94 @@
+#include "headless_view.h"
+
+#include <cstdlib>
+
+#include "command_line.h"
+#include "platform/file_system.h"
+#include "platform/load_error.h"
+#include "platform/numbers.h"
+#include "platform/text_file.h"
+#include "platform/window.h"
+#include "render/renderer.h"
+#include "shell/opponents.h"
+#include "track/level.h"
+
+namespace kvrtool {
+
+using namespace kvr;
+
+ViewSize ParseViewSize(const std::string& text) {
+  const auto x = text.find('x');
+  if (x != std::string::npos) {
+    const auto w = ParseInteger(text.substr(0, x));
+    const auto h = ParseInteger(text.substr(x + 1));
+    if (w && h && *w >= 16 && *h >= 16 && *w <= 4096 && *h <= 4096) {
+      return {static_cast<int>(*w), static_cast<int>(*h)};
+    }
+  }
+  throw UsageError("--size takes WIDTHxHEIGHT such as 800x600, not \"" + text + "\"");
+}
+
+void CheckDetailName(const std::optional<std::string>& detail) {
+  if (!detail) return;
+  for (const char* level : kDetailLevels) {
+    if (*detail == level) return;
+  }
+  throw UsageError("--detail takes Lowest, Low, Medium, High or Highest");
+}
+
+HeadlessGame::HeadlessGame(const std::optional<std::string>& gameFolder,
+                           const std::optional<std::string>& detail, ViewSize size,
+                           uint64_t seed) {
+  TEngineEnvironment env;
+  env.ProgramFolder = gameFolder.value_or(FileSystem::ProgramFolder());
+  env.WallClock = &Clock;
+  env.ViewerWidth = size.width;
+  env.ViewerHeight = size.height;
+  env.RandomSeed = seed;
+  Engine = std::make_unique<TEngine>(env);
+  if (detail) ReadPresetSwitches(Engine->GamePath(kConfigFile), *detail, Engine->Config);
+  // Nothing here plays sound or listens to keys, and the engine's cadencer is driven by hand.
+  Engine->Cadencer->Mode = TGLCadencerMode::Manual;
+}
+
+HeadlessGame::~HeadlessGame() {
+  // The renderer frees its GL objects while the window's context still exists; the engine's
+  // scene goes last, after the renderer no longer holds its objects.
+  renderer_.reset();
+  window_.reset();
+}
+
+void HeadlessGame::LoadTrack(const std::string& name) {
+  const std::string path = Engine->GamePath("tracks/" + name + ".trk");
+  if (!FileSystem::IsFile(path)) throw LoadError(path, 0, "the track file does not exist");
+  Engine->LoadTrack(path);
+}
+
+int HeadlessGame::PlaceComputerCars(int count) {
+  const auto names =
+      TextFile::TryReadLines(Engine->GamePath("data/names.txt"), TextEncoding::Windows1250);
+  const auto flags = ListFlagNames(Engine->GamePath("flags"));
+  int placed = 0;
+  for (int slot = 0; slot < count; ++slot) {
+    TCarSetup base;
+    base.CarName = Engine->CarCatalogue[static_cast<size_t>(slot) % Engine->CarCatalogue.size()].Name;
+    const TCarSetup setup = MakeOpponentSetup(base, names.value_or(std::vector<std::string>{}), flags,
+                                              1.0f, 1.0f, Engine->Random);
+    if (Engine->AddRacer(setup, static_cast<uint8_t>(slot), false)) ++placed;
+  }
+  if (Engine->Level != nullptr) Engine->Level->PlayerIndex = -1;
+  return placed;
+}
+
+void HeadlessGame::StartRenderer() {
+  // kvrtool draws offscreen, never in a window on the desktop.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowOptions options;
+  options.width = Engine->Viewer->Width;
+  options.height = Engine->Viewer->Height;
+  options.title = "kvrtool";
+  window_ = std::make_unique<Window>(options);
+  renderer_ = std::make_unique<TRenderer>(Clock);
+}
+
+}  // namespace kvrtool
