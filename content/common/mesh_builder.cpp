@@ -186,6 +186,26 @@ void MeshBuilder::AddCone(const glm::vec3& base, const glm::vec3& apex, float ra
   AddCylinder(base, apex, radius, radius * 1e-3f, segments, capBase, false, side, cap);
 }
 
+void MeshBuilder::AddDisc(const glm::vec3& centre, const glm::vec3& normal, float radius, int segments,
+                          const UvRect& uv) {
+  segments = std::max(segments, 3);
+  const float length = glm::length(normal);
+  if (length < 1e-9f) return;
+  const glm::vec3 axis = normal / length;
+  glm::vec3 u, v;
+  Basis(axis, u, v);
+  const uint32_t middle = AddVertex(centre, axis, uv.At(0.5f, 0.5f));
+  const auto ring = static_cast<uint32_t>(VertexCount());
+  for (int i = 0; i < segments; ++i) {
+    const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(segments);
+    const float cs = std::cos(angle), sn = std::sin(angle);
+    AddVertex(centre + (cs * u + sn * v) * radius, axis, uv.At(0.5f + 0.5f * cs, 0.5f + 0.5f * sn));
+  }
+  for (int i = 0; i < segments; ++i) {
+    AddTriangle(middle, ring + static_cast<uint32_t>(i), ring + static_cast<uint32_t>((i + 1) % segments));
+  }
+}
+
 void MeshBuilder::AddEllipsoid(const glm::vec3& centre, const glm::vec3& radii, int slices, int stacks,
                                const UvRect& uv) {
   slices = std::max(slices, 3);

@@ -73,6 +73,11 @@ class MeshBuilder {
   void AddCone(const glm::vec3& base, const glm::vec3& apex, float radius, int segments, bool capBase,
                const UvRect& side = {}, const UvRect& cap = {});
 
+  // A flat disc facing along `normal`, `segments` sides; the disc fills the uv rect's inscribed
+  // circle.
+  void AddDisc(const glm::vec3& centre, const glm::vec3& normal, float radius, int segments,
+               const UvRect& uv = {});
+
   // An ellipsoid (a sphere when the radii are equal) with smooth normals; s around, t from the
   // bottom pole to the top.
   void AddEllipsoid(const glm::vec3& centre, const glm::vec3& radii, int slices, int stacks,

@@ -184,11 +184,10 @@ void MakeSeamlessLoop(Samples& samples, size_t crossfade) {
   if (crossfade == 0) return;
   const size_t tail = samples.size() - crossfade;
   for (size_t i = 0; i < crossfade; ++i) {
-    // Equal-power blend: the tail fades out over the head's fade in.
-    const double t = (static_cast<double>(i) + 0.5) / static_cast<double>(crossfade);
-    const double in = std::sin(t * std::numbers::pi / 2);
-    const double out = std::cos(t * std::numbers::pi / 2);
-    samples[i] = static_cast<float>(samples[i] * in + samples[tail + i] * out);
+    // A linear blend: periodic content that already matches across the joint passes through
+    // unchanged, and the tail fades out as the head fades in.
+    const double in = (static_cast<double>(i) + 0.5) / static_cast<double>(crossfade);
+    samples[i] = static_cast<float>(samples[i] * in + samples[tail + i] * (1.0 - in));
   }
   samples.resize(tail);
 }
