@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/image.h"
 #include "support/game_folder.h"
+#include "support/race_fixture.h"
 
 namespace kvr {
 namespace {
@@ -80,6 +82,76 @@ TEST(Kvrtool, CheckTrackNamesTheFileAndLineOfAnError) {
   const ToolRun missing = Kvrtool("check-track " + folder.File("tracks/none.trk"), folder);
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("none.trk: the track file does not exist"), std::string::npos);
+}
+
+// The fixture straight with a path down the middle that computer cars follow.
+std::vector<std::string> StraightWithPath() {
+  std::vector<std::string> extra = {"AIPATH", "13"};
+  for (int i = 0; i < 14; ++i) {
+    extra.insert(extra.end(), {"256", "0", std::to_string(420 - 30 * i)});
+  }
+  extra.insert(extra.end(), {"VIEW_POSITION", "VIEW_START", "240", "12", "460", "Grid", "256", "0",
+                             "420"});
+  return extra;
+}
+
+TEST(Kvrtool, RaceRecordsAReplayThatCheckReplayReads) {
+  test::RaceFixture f;
+  f.LoadStraight(4);
+  // The track file the tool loads, with the path added.
+  std::string text = test::TempDir::Read(f.Folder.File("tracks/test.trk"));
+  for (const auto& l : StraightWithPath()) text += l + "\r\n";
+  f.Folder.Write("tracks/test.trk", text);
+  const std::string replay = f.Folder.File("race.rpl");
+  const ToolRun race = Kvrtool("race --track test --cars 2 --seconds 60 --dt 0.02 --game-folder " +
+                                   f.Folder.Path().string() + " --replay-out " + replay,
+                               f.Folder);
+  ASSERT_EQ(race.exitCode, 0) << race.err;
+  EXPECT_NE(race.out.find("\"track\":\"test\""), std::string::npos) << race.out;
+  EXPECT_NE(race.out.find("\"cars\":[{\"index\":0,\"car\":\"Tester\",\"lap\":2"),
+            std::string::npos)
+      << "both cars drive the path through the checkpoints and finish: " << race.out;
+  EXPECT_EQ(race.out.find("\"finish_time_s\":null"), std::string::npos) << race.out;
+
+  const ToolRun check = Kvrtool("check-replay " + replay, f.Folder);
+  ASSERT_EQ(check.exitCode, 0) << check.err;
+  EXPECT_NE(check.out.find("\"track\":\"Straight\",\"interval\":50,\"position_every\":5,"
+                           "\"player_index\":-1"),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("\"upgrades\":["), std::string::npos);
+
+  // A replay naming racer 6 is refused with its line.
+  std::string broken = test::TempDir::Read(replay);
+  const auto at = broken.find("CAR_PRESENT_ID\r\n1\r\n");
+  ASSERT_NE(at, std::string::npos);
+  broken.replace(at, 19, "CAR_PRESENT_ID\r\n6\r\n");
+  const std::string bad = f.Folder.Write("bad.rpl", broken);
+  const ToolRun refused = Kvrtool("check-replay " + bad, f.Folder);
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("bad.rpl:"), std::string::npos);
+  EXPECT_NE(refused.err.find(": the racer index 6 is outside 0..5"), std::string::npos) << refused.err;
+}
+
+TEST(Kvrtool, RenderDrawsAViewIntoAPicture) {
+  test::RaceFixture f;
+  f.LoadStraight(4, 6, {"VIEW_POSITION", "VIEW_START", "240", "12", "460", "Grid", "256", "0",
+                        "420"});
+  const std::string png = f.Folder.File("view.png");
+  const ToolRun run = Kvrtool("render --track test --cars 3 --size 320x240 --frames 2 --out " + png +
+                                  " --game-folder " + f.Folder.Path().string(),
+                              f.Folder);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\"frames\":2,\"mean_ms\":"), std::string::npos) << run.out;
+  const Image picture = LoadImage(png);
+  EXPECT_EQ(picture.width, 320);
+  EXPECT_EQ(picture.height, 240);
+  EXPECT_EQ(Kvrtool("render --track test --size big --out x.png", f.Folder).exitCode, 2);
+  EXPECT_EQ(Kvrtool("render --track nowhere --out " + png + " --game-folder " +
+                        f.Folder.Path().string(),
+                    f.Folder)
+                .exitCode,
+            1);
 }
 
 }  // namespace
