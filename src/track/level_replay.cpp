@@ -95,9 +95,13 @@ void TLevel::LoadReplay(const std::string& path) {
   FullSampleEvery = replay.PositionEvery;
   TvRacerIndex = replay.PlayerIndex;
   for (const ReplayCar& car : replay.Cars) {
-    e.AddRacer(car.Setup, static_cast<uint8_t>(car.Index), false);
+    // The car goes on the start point of its block's index. Its samples follow the racer it
+    // became (slots are given in order), so a file whose blocks skip an index still plays; a car
+    // that cannot be placed (unknown car, taken start point) is left out with its samples.
+    const int racerIndex = Racers->Count();
+    if (!e.AddRacer(car.Setup, static_cast<uint8_t>(car.Index), false)) continue;
     // k stored samples and one all-zero sample after them; samples beyond k are not the car's.
-    auto& list = SampleLists[static_cast<size_t>(car.Index)];
+    auto& list = SampleLists[static_cast<size_t>(racerIndex)];
     list.assign(static_cast<size_t>(car.DeclaredCount) + 1, ReplaySample{});
     for (size_t j = 0; j < car.Samples.size() && j < static_cast<size_t>(car.DeclaredCount); ++j) {
       list[j] = car.Samples[j];

@@ -233,6 +233,7 @@ void TRacer::CountCheckpoints(const std::array<int16_t, 6>& values) {
   // Touching checkpoint N - 1 closes the lap; checkpoint N is never needed.
   ++Lap;
   NextCheckpoint = 0;
+  if (level_.GhostMode && RacerIndex == 0) level_.CloseGhostLap();
   if (level_.LapsToRace != 0 && Lap > level_.LapsToRace && FinishTime == 0 &&
       level_.RaceState == 1) {
     FinishTime = engine_.Now() - level_.RaceStartTime;

@@ -56,6 +56,21 @@ TLevel& RaceFixture::LoadStraight(int checkpoints, int startPoints,
   return LoadLines(lines);
 }
 
+TLevel& RaceFixture::LoadStraightWithPath(int checkpoints) {
+  std::vector<std::string> lines = {"AIPATH", "13"};
+  for (int i = 0; i < 14; ++i) lines.insert(lines.end(), {"256", "0", std::to_string(420 - 30 * i)});
+  lines.insert(lines.end(), {"VIEW_POSITION", "VIEW_START", "240", "12", "460", "Grid", "256", "0",
+                             "420"});
+  std::string extra;
+  for (const auto& l : lines) extra += l + "\r\n";
+  LoadStraight(checkpoints);
+  // The same track with the path: written again and loaded afresh.
+  const std::string path = Folder.File("tracks/test.trk");
+  Folder.Write("tracks/test.trk", TempDir::Read(path) + extra);
+  Engine->LoadTrack(path);
+  return *Engine->Level;
+}
+
 TLevel& RaceFixture::LoadLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
@@ -81,6 +96,8 @@ TRacer& RaceFixture::AddCar(uint8_t controlKind, uint8_t slot) {
 void RaceFixture::Run(double seconds, double dt) {
   for (double t = 0; t < seconds - 1e-9; t += dt) {
     Clock.Advance(dt);
+    // Between frames, as the main loop does: the replay timer's ticks, then the scene pass.
+    Engine->Timers.Deliver(Clock.Seconds());
     Engine->Cadencer->Advance(dt);
   }
 }

@@ -30,11 +30,13 @@ class RaceFixture {
   TLevel& LoadStraight(int checkpoints, int startPoints = 6,
                        std::initializer_list<std::string> extra = {});
   TLevel& LoadLines(const std::vector<std::string>& lines);
+  // The straight with an AI path down its middle (x = 256, z = 420 .. 30) and a VIEW_START.
+  TLevel& LoadStraightWithPath(int checkpoints);
 
   static TCarSetup Setup(uint8_t controlKind, const std::string& car = "Tester");
   TRacer& AddCar(uint8_t controlKind, uint8_t slot);
 
-  // Runs frames of dt seconds: the wall clock moves, then one cadencer pass.
+  // Runs frames of dt seconds: the wall clock moves, the replay timer ticks, one cadencer pass.
   void Run(double seconds, double dt = 1.0 / 60.0);
   void Hold(int virtualKey, bool down);
 

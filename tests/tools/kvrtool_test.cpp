@@ -84,24 +84,9 @@ TEST(Kvrtool, CheckTrackNamesTheFileAndLineOfAnError) {
   EXPECT_NE(missing.err.find("none.trk: the track file does not exist"), std::string::npos);
 }
 
-// The fixture straight with a path down the middle that computer cars follow.
-std::vector<std::string> StraightWithPath() {
-  std::vector<std::string> extra = {"AIPATH", "13"};
-  for (int i = 0; i < 14; ++i) {
-    extra.insert(extra.end(), {"256", "0", std::to_string(420 - 30 * i)});
-  }
-  extra.insert(extra.end(), {"VIEW_POSITION", "VIEW_START", "240", "12", "460", "Grid", "256", "0",
-                             "420"});
-  return extra;
-}
-
 TEST(Kvrtool, RaceRecordsAReplayThatCheckReplayReads) {
   test::RaceFixture f;
-  f.LoadStraight(4);
-  // The track file the tool loads, with the path added.
-  std::string text = test::TempDir::Read(f.Folder.File("tracks/test.trk"));
-  for (const auto& l : StraightWithPath()) text += l + "\r\n";
-  f.Folder.Write("tracks/test.trk", text);
+  f.LoadStraightWithPath(4);
   const std::string replay = f.Folder.File("race.rpl");
   const ToolRun race = Kvrtool("race --track test --cars 2 --seconds 60 --dt 0.02 --game-folder " +
                                    f.Folder.Path().string() + " --replay-out " + replay,

@@ -1,0 +1,208 @@
+// Recording, replay files, playback and the ghost race, on the fixture straight with a manual clock.
+#include <gtest/gtest.h>
+
+#include "platform/text_file.h"
+#include "support/race_fixture.h"
+#include "track/level.h"
+#include "vehicle/racer.h"
+#include "vehicle/replay_file.h"
+
+namespace kvr {
+namespace {
+
+TEST(Replay, EveryFifthSampleCarriesThePosition) {
+  test::RaceFixture f;
+  TLevel& level = f.LoadStraightWithPath(4);
+  f.AddCar(kControlComputer, 0);
+  f.Engine->StartRace(3, 0, 0);
+  ASSERT_TRUE(f.Engine->RecordingRace);
+  f.Run(0.05 * 15 + 0.01);
+  const auto& samples = level.SampleLists[0];
+  ASSERT_GE(samples.size(), 15u);
+  for (size_t i = 0; i < 15; ++i) {
+    EXPECT_EQ(samples[i].HasPosition, i % 5 == 4) << "sample " << i;
+  }
+  EXPECT_NE(samples[4].Position, glm::vec3(0));
+}
+
+TEST(Replay, FileRoundTripsAndRejectsWhatDoesNotFit) {
+  ReplayFile r;
+  r.TrackName = "Green Valley";
+  r.PlayerIndex = 0;
+  ReplayCar car;
+  car.Index = 0;
+  car.Setup.CarName = "Rex";
+  car.Setup.DriverName = "Jiří";
+  car.Setup.UpgradeTyres = 1.033f;
+  car.Setup.NitroBottles = 2;
+  ReplaySample s;
+  s.Accelerate = true;
+  car.Samples.push_back(s);
+  s.HasPosition = true;
+  s.Position = glm::vec3(1.5f, 2, 3);
+  s.Speed = -0.1f;
+  car.Samples.push_back(s);
+  r.Cars.push_back(car);
+  const auto lines = FormatReplay(r);
+  EXPECT_EQ(lines[0], "REPLAY_FILE");
+  EXPECT_EQ(lines[5], "CAR_PRESENT_ID");
+  EXPECT_EQ(lines[16], "1.03299999237061") << "a single written with 15 significant digits";
+  EXPECT_EQ(lines[22], "S");
+  EXPECT_EQ(lines[23], "-1");
+  EXPECT_EQ(lines[24], "0");
+  const ReplayFile back = ParseReplay(lines, "r.rpl");
+  ASSERT_EQ(back.Cars.size(), 1u);
+  EXPECT_EQ(back.Cars[0].Setup.DriverName, "Jiří");
+  EXPECT_EQ(back.Cars[0].DeclaredCount, 2);
+  EXPECT_FLOAT_EQ(back.Cars[0].Setup.UpgradeTyres, 1.033f);
+  EXPECT_EQ(back.Cars[0].Samples[1].Position, glm::vec3(1.5f, 2, 3));
+  EXPECT_FLOAT_EQ(back.Cars[0].Samples[1].Speed, -0.1f);
+
+  struct Case {
+    int line;
+    std::string value, reason;
+  };
+  const Case cases[] = {{3, "70000", "r.rpl:3: the recording interval 70000 is outside 0..65535"},
+                        {3, "fifty", "r.rpl:3: the recording interval \"fifty\" is not a whole number"},
+                        {7, "6", "r.rpl:7: the racer index 6 is outside 0..5"},
+                        {20, "300", "r.rpl:20: the bottle count 300 is outside 0..255"}};
+  for (const Case& k : cases) {
+    auto broken = lines;
+    broken[static_cast<size_t>(k.line - 1)] = k.value;
+    try {
+      ParseReplay(broken, "r.rpl");
+      FAIL() << k.reason;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), k.reason);
+    }
+  }
+}
+
+TEST(Replay, ABlockForIndexFourBuildsOneCarOnStartPointFour) {
+  test::RaceFixture f;
+  f.LoadStraightWithPath(4);
+  std::vector<std::string> lines = {"REPLAY_FILE", "Straight", "50", "5", "-1", "CAR_NOT_PRESENT_ID",
+                                    "3", "CAR_PRESENT_ID", "4", "Bob", "Tester", "bandit"};
+  for (int i = 0; i < 9; ++i) lines.push_back("1");
+  lines.insert(lines.end(), {"0", "3", "2"});
+  for (int i = 0; i < 2; ++i) {
+    lines.insert(lines.end(), {"S", "-1", "0", "0", "0", "0", "0"});
+  }
+  const std::string file = f.Folder.File("replays/four.rpl");
+  std::filesystem::create_directories(f.Folder.Path() / "replays");
+  TextFile::WriteLines(file, lines, TextEncoding::Windows1250);
+  f.Engine->PlayReplay(file);
+  TLevel& level = *f.Engine->Level;
+  ASSERT_EQ(level.Racers->Count(), 1);
+  EXPECT_EQ(level.StartPoints->Child(4)->Tag, 1);
+  EXPECT_EQ(level.SampleLists[0].size(), 3u) << "two samples and the all-zero one after them";
+  EXPECT_EQ(level.RaceState, 2);
+  EXPECT_TRUE(f.Engine->PlaybackRunning);
+  EXPECT_EQ(level.LapsToRace, 999);
+  // Playback feeds samples 1 .. k - 1, then the all-zero sample k, and then nothing.
+  TRacer& car = *level.Racer(0);
+  auto runUntilIndex = [&](int index) {
+    for (int i = 0; i < 60 && level.PlaybackIndex < index; ++i) f.Run(1.0 / 60);
+    f.Run(1.0 / 60);  // the car takes its input in its next update
+  };
+  runUntilIndex(1);
+  EXPECT_TRUE(car.KeyAccelerate) << "sample 1 is the first fed";
+  runUntilIndex(2);
+  EXPECT_FALSE(car.KeyAccelerate) << "then the all-zero sample";
+  f.Run(0.5);
+  EXPECT_GT(level.PlaybackIndex, 2);
+  EXPECT_FALSE(car.KeyAccelerate) << "and nothing after it";
+}
+
+TEST(Replay, ARecordedRacePlaysBackAlongTheRecordedPositions) {
+  test::RaceFixture f;
+  TLevel& level = f.LoadStraightWithPath(4);
+  f.AddCar(kControlComputer, 0);
+  f.AddCar(kControlComputer, 4);
+  f.Engine->StartRace(1, 0, 0);
+  std::vector<glm::vec3> recorded;
+  for (int second = 0; second < 12; ++second) {
+    f.Run(1.0);
+    recorded.push_back(level.Racer(1)->Position());
+  }
+  const std::string file = f.Folder.File("replays/race.rpl");
+  level.SaveReplay(file);
+
+  test::RaceFixture g;
+  g.LoadStraightWithPath(4);
+  g.Engine->PlayReplay(file);
+  // As the menu does: the replay race starts at once.
+  g.Engine->StartRace(999, 0, 0);
+  TLevel& played = *g.Engine->Level;
+  ASSERT_EQ(played.Racers->Count(), 2);
+  float worst = 0;
+  for (int second = 0; second < 12; ++second) {
+    g.Run(1.0);
+    worst = std::max(worst, glm::distance(recorded[static_cast<size_t>(second)],
+                                          played.Racer(1)->Position()));
+  }
+  RecordProperty("worst_drift_units", std::to_string(worst));
+  EXPECT_LT(worst, 4.0f) << "a car length at most";
+}
+
+TEST(Replay, AGhostRaceWithoutAGhostFileMakesTheFirstLapTheBest) {
+  test::RaceFixture f;
+  f.LoadStraightWithPath(4);
+  const std::string track = f.Folder.File("tracks/test.trk");
+  TCarSetup setup = test::RaceFixture::Setup(kControlPlayer);
+  setup.NitroBottles = 3;
+  f.Engine->StartGhostRace(track, setup);
+  TLevel& level = *f.Engine->Level;
+  ASSERT_TRUE(level.GhostMode);
+  ASSERT_EQ(level.Racers->Count(), 2);
+  TRacer& player = *level.Racer(0);
+  TRacer& ghost = *level.Racer(1);
+  EXPECT_EQ(player.Setup.NitroBottles, 0);
+  EXPECT_EQ(ghost.Setup.ControlKind, kControlReplay);
+  EXPECT_FALSE(level.CollisionManager->IsRegistered(ghost.CollisionBoxes[0]));
+  EXPECT_EQ(level.SampleLists[1].size(), 10000u);
+  f.Hold(f.Engine->Config.Acceleration, true);
+  f.Hold(f.Engine->Config.Nitro, true);
+  for (int i = 0; i < 60 * 30 && player.Lap < 2; ++i) f.Run(1.0 / 60);
+  ASSERT_EQ(player.Lap, 2);
+  EXPECT_EQ(player.NitroTimer, 0) << "no nitro in a ghost race";
+  EXPECT_EQ(level.LapResult, 1);
+  EXPECT_GT(level.BestLapTime, 0);
+  EXPECT_LT(level.SampleLists[1].size(), 10000u);
+  EXPECT_TRUE(std::filesystem::exists(f.Folder.File("replays/StraightBestGhost.rpl")));
+}
+
+TEST(Opponent, PowerCapAppliesBelowDifficultyThree) {
+  for (const char* difficulty : {"250", "300"}) {
+    test::RaceFixture f(std::string("[General]\r\nSoundVolume=0\r\nDifficulty=") + difficulty + "\r\n");
+    TLevel& level = f.LoadStraightWithPath(4);
+    TRacer& ai = f.AddCar(kControlComputer, 0);
+    f.AddCar(kControlPlayer, 1);
+    f.Engine->StartRace(3, 0, 0);
+    ai.AIPower = 50;
+    ai.AIMood = 1;  // a push: the distance rules are skipped, then the clamps
+    f.Run(1.0 / 60);
+    if (std::string(difficulty) == "250") {
+      EXPECT_FLOAT_EQ(ai.AIPower, level.OpponentSpeedCap);
+    } else {
+      EXPECT_GT(ai.AIPower, 40);
+    }
+  }
+}
+
+TEST(Opponent, ACarFacingAwayFromItsWaypointReverses) {
+  test::RaceFixture f;
+  f.LoadStraightWithPath(4);
+  TRacer& ai = f.AddCar(kControlComputer, 0);
+  f.Engine->StartRace(3, 0, 0);
+  ai.Turn(180);  // nose toward +Z, the path goes on toward -Z
+  ai.Waypoint = 5;
+  ai.PathIndex = 0;
+  f.Run(1.0 / 60);
+  EXPECT_TRUE(ai.KeyBrake);
+  EXPECT_FALSE(ai.KeyAccelerate);
+  EXPECT_NE(ai.KeyLeft, ai.KeyRight);
+}
+
+}  // namespace
+}  // namespace kvr
