@@ -80,7 +80,7 @@ void OffRoaderParts(MeshBuilder& body, const CarShape& shape) {
       const float reach = spec.wheelRadius + 0.16f;
       glm::vec3 lo(std::min(side * inner, side * outer), y, z - reach);
       glm::vec3 hi(std::max(side * inner, side * outer), y + 0.08f, z + reach);
-      Block(body, lo, hi, Swatch::Accent);
+      Block(body, lo, hi, Swatch::Paint);
     }
   }
   // Roll cage: a hoop behind the seats, a windscreen frame, bars between them and to the tail.

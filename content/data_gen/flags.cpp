@@ -73,39 +73,41 @@ void WriteFlags(ContentOutput& out) {
   const Colour red = Rgb(206, 32, 40), white = Rgb(245, 245, 245), blue = Rgb(30, 60, 160), green = Rgb(20, 140, 70),
                yellow = Rgb(250, 205, 30), orange = Rgb(245, 130, 30), sky = Rgb(90, 170, 230), dark = Rgb(30, 30, 30),
                maroon = Rgb(130, 20, 40), teal = Rgb(20, 130, 140);
+  // Invented flags; none copies a real country's.
   const Flag flags[] = {
-      {"Alvaria.bmp", [=](float, float v) { return HorizontalStripes(v, {white, blue, red}); }},
-      {"Brenna.bmp", [=](float u, float) { return VerticalStripes(u, {green, white, orange}); }},
+      {"Alvaria.bmp", [=](float, float v) { return HorizontalStripes(v, {teal, white, orange}); }},
+      {"Brenna.bmp", [=](float u, float) { return VerticalStripes(u, {sky, yellow, sky}); }},
       {"Corvinia.bmp", [=](float u, float v) {
-         // A white cross, off-centre toward the pole, on red.
-         return (std::abs(u - 0.36f) < 0.08f || std::abs(v - 0.5f) < 0.12f) ? white : red;
+         // A yellow cross, off-centre toward the pole, on maroon.
+         return (std::abs(u - 0.36f) < 0.08f || std::abs(v - 0.5f) < 0.12f) ? yellow : maroon;
        }},
       {"Dunmark.bmp", [=](float u, float v) {
-         // A blue wedge from the pole over white above red.
-         if (u < 0.5f * (1.0f - std::abs(v - 0.5f) * 2.0f)) return blue;
-         return v < 0.5f ? white : red;
+         // An orange wedge from the pole over sky above green.
+         if (u < 0.5f * (1.0f - std::abs(v - 0.5f) * 2.0f)) return orange;
+         return v < 0.5f ? sky : green;
        }},
       {"Estavia.bmp", [=](float u, float v) {
-         // A yellow sun on sky blue.
-         const float d = glm::length(glm::vec2((u - 0.5f) * 1.6f, v - 0.5f));
+         // A yellow sun on sky blue over a green foot.
+         const float d = glm::length(glm::vec2((u - 0.5f) * 1.6f, v - 0.45f));
+         if (v > 0.8f) return green;
          return d < 0.22f ? yellow : sky;
        }},
       {"Fjarland.bmp", [=](float u, float v) {
-         return (std::abs(u - 0.36f) < 0.1f || std::abs(v - 0.5f) < 0.15f)
-                    ? ((std::abs(u - 0.36f) < 0.05f || std::abs(v - 0.5f) < 0.075f) ? red : white)
-                    : blue;
+         const bool wide = std::abs(u - 0.36f) < 0.1f || std::abs(v - 0.5f) < 0.15f;
+         const bool thin = std::abs(u - 0.36f) < 0.05f || std::abs(v - 0.5f) < 0.075f;
+         return wide ? (thin ? orange : white) : green;
        }},
-      {"Galdor.bmp", [=](float, float v) { return HorizontalStripes(v, {dark, red, yellow}); }},
+      {"Galdor.bmp", [=](float, float v) { return HorizontalStripes(v, {red, dark, red, dark, red}); }},
       {"Hollmark.bmp", [=](float u, float v) {
          // A diagonal band from the lower hoist.
-         return std::abs((1.0f - v) - u * 0.8f) < 0.16f ? yellow : green;
+         return std::abs((1.0f - v) - u * 0.8f) < 0.16f ? yellow : blue;
        }},
       {"Istrana.bmp", [=](float u, float v) {
          const bool chequer = (static_cast<int>(u * 6.0f) + static_cast<int>(v * 4.0f)) % 2 == 0;
          return chequer ? maroon : white;
        }},
       {"Jarovia.bmp", [=](float u, float v) {
-         // Teal and white stripes with a white star-like diamond in a canton.
+         // Teal and white stripes with a white diamond in a teal canton.
          if (u < 0.4f && v < 0.5f) {
            const float d = std::abs(u - 0.2f) * 1.6f + std::abs(v - 0.25f);
            return d < 0.16f ? white : teal;

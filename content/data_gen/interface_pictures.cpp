@@ -87,9 +87,9 @@ Image Cursor(bool select) {
   constexpr int kSize = 64;
   Image image(kSize, kSize, glm::u8vec4(0, 0, 0, 255));
   const glm::vec2 tip(32, 32);
-  std::vector<glm::vec2> arrow = {tip,           tip + glm::vec2(0, 24),  tip + glm::vec2(6, 18),
-                                  tip + glm::vec2(11, 28), tip + glm::vec2(15, 26), tip + glm::vec2(10, 16),
-                                  tip + glm::vec2(18, 16)};
+  // The arrow fills the quarter below and right of its tip.
+  std::vector<glm::vec2> arrow = {{0, 0}, {0, 27}, {6.5f, 20.5f}, {12, 30.5f}, {16.5f, 28.5f}, {11, 18}, {20, 18}};
+  for (glm::vec2& p : arrow) p += tip + glm::vec2(1.0f, 0.5f);
   if (select) {
     DrawRing(image, tip, 9, 3, Rgb(255, 180, 30));
     DrawRing(image, tip, 9, 1, Rgb(255, 240, 150));
@@ -175,8 +175,11 @@ Image SkinCorner(const SkinStyle& s, bool right, bool bottom) {
   const float r = std::clamp(s.radius, 1.0f, 32.0f - h);
   FillDistance(tl, {0, 0}, {32, 32}, [&](glm::vec2 p) { return CornerDistance(p, h, r); },
                PanelColour(s, bottom ? 1.0f : 0.0f));
-  FillDistance(tl, {0, 0}, {32, 32}, [&](glm::vec2 p) { return std::abs(CornerDistance(p, h, r)) - h - 1.5f; },
-               s.glow);
+  // The glow lies inside the rim only, as on the plane and the edges.
+  FillDistance(tl, {0, 0}, {32, 32}, [&](glm::vec2 p) {
+    const float d = CornerDistance(p, h, r);
+    return std::max(d, -(d + s.rimWidth + 3.0f));
+  }, s.glow);
   FillDistance(tl, {0, 0}, {32, 32}, [&](glm::vec2 p) { return std::abs(CornerDistance(p, h, r)) - h; }, s.rim);
   if (s.pattern == 2) FillCircle(tl, {16, 16}, 3, s.rim);
   Image image(32, 32);
