@@ -1,0 +1,205 @@
+// Planning the race records. The lap rule decides the checkpoints: cars need 1, 2, ... in order
+// and a lap closes when a car touches checkpoint N - 1, so 1 .. N - 2 stand round the lap,
+// N - 1 on the start/finish line and N (never needed) just after it.
+#include "track_gen/race_layout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+namespace kvr::content {
+namespace {
+
+constexpr float kGridFront = 5.0f;         // units from the line to the first slot
+constexpr float kGridStep = 4.5f;          // units between slots along the road
+constexpr float kCheckpointHeight = 8.0f;  // the box reaches from 2 below the road to 6 above
+constexpr float kCheckpointDepth = 4.0f;   // along the road; a fast car moves ~1 unit a frame
+constexpr float kCheckpointMargin = 3.0f;  // beyond each road edge
+constexpr float kWaypointStep = 10.0f;     // units between AI path points
+constexpr float kBottleBox = 1.6f;         // pick-up box edge; the bottle is drawn this much larger
+constexpr float kStraight = 1.0f / 160.0f; // curvature below which the road counts as straight
+
+glm::vec3 At(const GroundMesh& ground, glm::vec2 p, float above = 0.0f) {
+  return {p.x, ground.Height(p) + above, p.y};
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The largest bend over the stretch of road from s0 to s1.
+float MaxCurvature(const CentreLine& line, float s0, float s1) {
+  float most = 0.0f;
+  for (float s = s0; s <= s1; s += line.Spacing()) most = std::max(most, std::abs(line.At(s).curvature));
+  return most;
+}
+
+// Mean bend over a stretch, signed (positive to the right).
+float MeanCurvature(const CentreLine& line, float s0, float s1) {
+  float sum = 0.0f;
+  int n = 0;
+  for (float s = s0; s <= s1; s += line.Spacing(), ++n) sum += line.At(s).curvature;
+  return n > 0 ? sum / static_cast<float>(n) : 0.0f;
+}
+
+// Raises a camera until the ground no longer hides its target.
+glm::vec3 ClearSight(const GroundMesh& ground, glm::vec3 camera, const glm::vec3& target) {
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    float worst = 0.0f;
+    for (int k = 1; k < 24; ++k) {
+      const float t = static_cast<float>(k) / 24.0f;
+      const glm::vec3 p = camera + (target - camera) * t;
+      worst = std::max(worst, ground.Height({p.x, p.z}) + 1.5f - p.y);
+    }
+    if (worst <= 0.0f) break;
+    camera.y += std::max(worst, 0.5f);
+  }
+  return camera;
+}
+
+void PlanGrid(const CentreLine& line, const GroundMesh& ground, const std::string& id, RaceLayout& out) {
+  for (int k = 0; k < kStartSlots; ++k) {
+    const float s = -(kGridFront + kGridStep * static_cast<float>(k));
+    const RoadSample r = line.At(s);
+    const float lateral = (k % 2 == 0 ? -0.25f : 0.25f) * r.width;
+    out.startPoints.push_back(
+        {id + "_Start" + std::to_string(k + 1), At(ground, r.position + r.right * lateral), HeadingOf(r.tangent)});
+    out.startS.push_back(r.s);
+    out.startLateral.push_back(lateral);
+  }
+}
+
+void PlanCheckpoints(const TrackDescription& d, const CentreLine& line, const GroundMesh& ground,
+                     const std::string& id, RaceLayout& out) {
+  const float length = line.Length();
+  const int count = d.checkpoints > 0 ? d.checkpoints
+                                      : std::clamp(static_cast<int>(std::lround(length / 120.0f)) + 2, 8, 20);
+  for (int k = 1; k <= count; ++k) {
+    float s;
+    if (k <= count - 2) {
+      s = length * static_cast<float>(k) / static_cast<float>(count - 1);
+    } else if (k == count - 1) {
+      s = 0.0f;  // the start/finish line closes the lap
+    } else {
+      s = 10.0f;  // never needed; just past the line, out of everyone's way
+    }
+    const RoadSample r = line.At(s);
+    CheckpointRecord c;
+    c.name = id + "_CP" + std::to_string(k);
+    c.size = {r.width + 2.0f * kCheckpointMargin, kCheckpointHeight, kCheckpointDepth};
+    c.position = At(ground, r.position, 2.0f);
+    c.turn = HeadingOf(r.tangent);
+    // Computer cars heading here may fire nitro when the way to it is straight.
+    const float spacing = length / static_cast<float>(count - 1);
+    c.aiCanGoNitro = k < count && MaxCurvature(line, s - std::min(90.0f, spacing * 0.9f), s) < kStraight;
+    // A TV camera beside most checkpoints, on the outside of the bend the cars come through,
+    // a little past the box, looking back at them.
+    if (k < count && k % 4 != 3) {
+      const float bend = MeanCurvature(line, s - 60.0f, s);
+      const float side = bend > 0 ? -1.0f : 1.0f;
+      // Local x runs to the right, local -z along the road (a car's nose), so z = -8 is past the box.
+      const glm::vec2 local(side * (r.width * 0.5f + 9.0f), -8.0f);
+      const glm::vec2 world = r.position + Turned(local, c.turn);
+      const float y = std::max(ground.Height(world) + 3.5f, c.position.y + 4.0f);
+      c.cameraPoint = glm::vec3(local.x, y - c.position.y, local.y) / c.size;
+      out.clearZones.push_back({world, world, 5.0f});
+    }
+    out.checkpoints.push_back(c);
+    out.checkpointS.push_back(s);
+  }
+}
+
+void PlanAiPaths(const CentreLine& line, const GroundMesh& ground, RaceLayout& out) {
+  const int points = std::max(8, static_cast<int>(std::lround(line.Length() / kWaypointStep)));
+  for (int path = 0; path < kAiPaths; ++path) {
+    // Lanes on the side of the car's own grid slot, spread across the road; point 0 stands on
+    // the line, so every car's first target (point 1) lies ahead of the whole grid.
+    const float share = (path % 2 == 0 ? -1.0f : 1.0f) * (0.1f + 0.1f * static_cast<float>(path / 2));
+    std::vector<glm::vec3> lane;
+    for (int k = 0; k < points; ++k) {
+      const RoadSample r = line.At(line.Length() * static_cast<float>(k) / static_cast<float>(points));
+      const float limit = r.width * 0.5f - 1.5f;
+      const float lateral = std::clamp(share * r.width, -limit, limit);
+      lane.push_back(At(ground, r.position + r.right * lateral));
+    }
+    out.aiPaths.push_back(std::move(lane));
+  }
+}
+
+void PlanBottles(const TrackDescription& d, const CentreLine& line, const GroundMesh& ground,
+                 const std::string& id, RaceLayout& out) {
+  const float length = line.Length();
+  const float grid = kGridFront + kGridStep * kStartSlots + 10.0f;
+  const float usable = length - grid - 20.0f;  // no bottles on the grid or just past the line
+  constexpr float kLanes[] = {-0.25f, 0.0f, 0.25f, 0.0f};
+  for (int k = 0; k < d.bottles; ++k) {
+    const float s = 20.0f + usable * (static_cast<float>(k) + 0.5f) / static_cast<float>(d.bottles);
+    const RoadSample r = line.At(s);
+    const glm::vec2 p = r.position + r.right * (kLanes[k % 4] * r.width);
+    out.nitros.push_back({id + "_Bottle" + std::to_string(k + 1), glm::vec3(kBottleBox),
+                          At(ground, p, kBottleBox * 0.5f), HeadingOf(r.tangent), d.bottleRespawn});
+  }
+}
+
+void PlanViews(const TrackDescription& d, const CentreLine& line, const GroundMesh& ground, RaceLayout& out) {
+  // VIEW_START: from behind and above the grid, looking along it to the line.
+  {
+    const float back = kGridFront + kGridStep * kStartSlots + 12.0f;
+    const RoadSample r = line.At(-back);
+    glm::vec3 camera = At(ground, r.position, 7.0f);
+    const glm::vec3 target = At(ground, line.At(-kGridFront).position, 1.0f);
+    camera = ClearSight(ground, camera, target);
+    out.views.push_back({"VIEW_START", camera, "VIEW_START_AT", target});
+  }
+  // VIEW_1 .. VIEW_10: spread round the lap, beside the road on the outside of the bend, looking
+  // at the road a little ahead; heights and distances vary so the attract mode does not repeat.
+  const float length = line.Length();
+  for (int k = 1; k <= kGeneratedViews; ++k) {
+    const float s = length * (static_cast<float>(k) - 0.5f) / kGeneratedViews;
+    const RoadSample r = line.At(s);
+    const float bend = MeanCurvature(line, s, s + 40.0f);
+    const float side = bend > 0 ? -1.0f : 1.0f;
+    const float away = r.width * 0.5f + 14.0f + 7.0f * static_cast<float>(k * 7 % 3);
+    const glm::vec2 p = r.position + r.right * (side * away) - r.tangent * 6.0f;
+    glm::vec3 camera = At(ground, p, 6.0f + 3.0f * static_cast<float>(k % 3));
+    camera.y = std::max(camera.y, r.height + 6.0f);
+    const glm::vec3 target = At(ground, line.At(s + 22.0f).position, 1.0f);
+    camera = ClearSight(ground, camera, target);
+    const std::string name = "VIEW_" + std::to_string(k);
+    out.views.push_back({name, camera, name + "_AT", target});
+  }
+  for (const ViewSpec& v : d.views) {
+    auto same = std::find_if(out.views.begin(), out.views.end(),
+                             [&](const ViewRecord& r) { return SameName(r.cameraName, v.name); });
+    const ViewRecord record{v.name, v.camera, v.name + "_AT", v.target};
+    if (same != out.views.end()) {
+      *same = record;
+    } else {
+      out.views.push_back(record);
+    }
+  }
+  for (const ViewRecord& v : out.views) {
+    out.clearZones.push_back({{v.camera.x, v.camera.z}, {v.camera.x, v.camera.z}, 8.0f});
+    const glm::vec2 a(v.camera.x, v.camera.z), b(v.target.x, v.target.z);
+    out.clearZones.push_back({a, a + (b - a) * 0.8f, 4.0f});
+  }
+}
+
+}  // namespace
+
+RaceLayout PlanRace(const TrackDescription& d, const CentreLine& line, const GroundMesh& ground,
+                    const std::string& id) {
+  RaceLayout out;
+  PlanGrid(line, ground, id, out);
+  PlanCheckpoints(d, line, ground, id, out);
+  PlanAiPaths(line, ground, out);
+  PlanBottles(d, line, ground, id, out);
+  PlanViews(d, line, ground, out);
+  return out;
+}
+
+}  // namespace kvr::content

@@ -1,0 +1,43 @@
+// Things built along the road in world coordinates, each one model for the whole track: the start
+// gantry over the line, fences on straights, barriers on the outside of tight bends, and the
+// walls of a maze. Each comes with its collision blocks and the ground it takes up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/model_file.h"
+#include "track_gen/centre_line.h"
+#include "track_gen/ground_mesh.h"
+#include "track_gen/race_layout.h"
+#include "track_gen/track_description.h"
+#include "track_gen/track_file_writer.h"
+#include "track_gen/track_theme.h"
+
+namespace kvr::content {
+
+struct RoadsideContext {
+  const TrackDescription& description;
+  const TrackTheme& theme;
+  const CentreLine& line;
+  const GroundMesh& ground;
+  const RaceLayout& race;
+  const std::string& id;
+  const std::string& texture;
+};
+
+struct RoadsideBuild {
+  std::string name;                  // the OBJECT name and model tracks/<name>.3ds
+  Model model;                       // empty when nothing was built
+  std::vector<CollBoxRecord> boxes;  // names are given by the caller
+  std::vector<ClearZone> zones;      // ground the build stands on
+};
+
+// The gantry over the start/finish line; with walls its legs stand on the walls' line.
+RoadsideBuild BuildGantry(const RoadsideContext& c, bool walls);
+// Fences beside straight stretches, over about `share` of the lap's length.
+RoadsideBuild BuildFences(const RoadsideContext& c, float share);
+RoadsideBuild BuildBarriers(const RoadsideContext& c);
+RoadsideBuild BuildWalls(const RoadsideContext& c);
+
+}  // namespace kvr::content
