@@ -14,6 +14,10 @@
 #include <glm/common.hpp>
 
 #include "engine/catalogue.h"
+#include "engine/engine.h"
+#include "fx/fx_manager.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/image.h"
 #include "platform/ini_file.h"
@@ -98,6 +102,31 @@ TEST(DataContent, ConfigHoldsTheDefaultsAndPresetsRiseFromNothingToEverything) {
     }
     EXPECT_GE(reach(levels[i].ViewDistance), reach(levels[i - 1].ViewDistance)) << kDetailLevels[i];
   }
+}
+
+// The game's own start-up reads: configuration, car and driver catalogues, the effect catalogue
+// with its sprite sheets and the sound categories with their samples.
+TEST(DataContent, AnEngineBuildsOnTheGameFolder) {
+  ManualClock clock;
+  const auto audio = AudioDevice::OpenSilent(clock);
+  TEngineEnvironment env;
+  env.ProgramFolder = kGame;
+  env.WallClock = &clock;
+  env.Audio = audio.get();
+  const TEngine engine(env);
+  EXPECT_EQ(engine.CarCatalogue.size(), 3u);
+  EXPECT_FALSE(engine.DriverCatalogue.empty());
+  ASSERT_NE(engine.FXManager, nullptr);  // the Medium preset has particle effects on
+  const auto& effects = engine.FXManager->Catalogue();
+  ASSERT_GE(effects.size(), 2u);
+  EXPECT_EQ(effects[static_cast<size_t>(engine.FXManager->FindEffect("Dust"))].FXName, "Dust");
+  EXPECT_EQ(effects[static_cast<size_t>(engine.FXManager->FindEffect("Nitro"))].FXName, "Nitro");
+  ASSERT_TRUE(engine.HasSound());
+  EXPECT_EQ(engine.CrashSounds.size(), 3u);
+  EXPECT_EQ(engine.SlideSounds.size(), 2u);
+  EXPECT_FALSE(engine.PickUpSound.empty());
+  EXPECT_FALSE(engine.NoPickUpSound.empty());
+  EXPECT_FALSE(engine.FireSound.empty());
 }
 
 TEST(DataContent, CarCatalogueNamesFilesThatLoad) {
