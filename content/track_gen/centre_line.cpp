@@ -151,22 +151,29 @@ void CentreLine::Validate(const TrackDescription& d) const {
   // one smooth stretch the distance along the lap is about the straight distance; a road folding
   // back on itself has a far longer way round (a U-bend of radius r has pi r against 2 r).
   const int count = Count();
+  const RoadSample* worstA = nullptr;
+  const RoadSample* worstB = nullptr;
+  float worst = 1e9f;
   for (int i = 0; i < count; i += 2) {
     const RoadSample& a = samples_[static_cast<size_t>(i)];
     for (int k = i + 2; k < count; k += 2) {
       const RoadSample& b = samples_[static_cast<size_t>(k)];
       const float planar = glm::length(a.position - b.position);
       const float need = (a.width + b.width) * 0.5f + kRoadGap;
-      if (planar >= need) continue;
-      const float along = std::abs(Along(a.s, b.s));
-      if (along > planar * 0.5f * kPi + need) {
-        fail(b, "the road after this point runs within " + std::to_string(static_cast<int>(planar)) +
-                    " units of its part after line " +
-                    std::to_string(d.points[static_cast<size_t>(a.segment)].line) +
-                    "; keep at least " + std::to_string(static_cast<int>(need)) +
-                    " between centre lines");
+      if (planar >= need || planar >= worst) continue;
+      if (std::abs(Along(a.s, b.s)) > planar * 0.5f * kPi + need) {
+        worst = planar;
+        worstA = &a;
+        worstB = &b;
       }
     }
+  }
+  if (worstA != nullptr) {
+    const float need = (worstA->width + worstB->width) * 0.5f + kRoadGap;
+    fail(*worstB, "the road after this point runs within " + std::to_string(static_cast<int>(worst)) +
+                      " units of its part after line " +
+                      std::to_string(d.points[static_cast<size_t>(worstA->segment)].line) + "; keep at least " +
+                      std::to_string(static_cast<int>(std::ceil(need))) + " between centre lines");
   }
 }
 

@@ -1,0 +1,471 @@
+// The generated tracks in the game folder, loaded as the game loads them: every detail level
+// loads, every file they name is there, and the surface map, checkpoints, start grid, AI paths,
+// bottles, views and scenery are where a race needs them. Also the description format's errors.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+
+#include "common/picture.h"
+#include "engine/engine.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/image.h"
+#include "platform/load_error.h"
+#include "platform/model_file.h"
+#include "support/temp_dir.h"
+#include "track/level.h"
+#include "track_gen/centre_line.h"
+#include "track_gen/race_layout.h"
+#include "track_gen/road_field.h"
+#include "track_gen/track_description.h"
+
+namespace kvr {
+namespace {
+
+using content::CentreLine;
+using content::RoadSample;
+
+constexpr float kPi = 3.14159265358979f;
+
+// A generated track and the description it was made from.
+struct TrackCase {
+  std::string name;         // tracks/<name>.trk
+  std::string description;  // path of the description
+};
+
+std::vector<TrackCase> GeneratedTracks() {
+  std::vector<TrackCase> cases;
+  for (const std::string& file : FileSystem::ListFolder(KVR_TRACK_DESCRIPTIONS)) {
+    if (file.size() < 7 || file.substr(file.size() - 6) != ".track") continue;
+    const std::string path = std::string(KVR_TRACK_DESCRIPTIONS) + "/" + file;
+    cases.push_back({content::ReadTrackDescription(path).file, path});
+  }
+  return cases;
+}
+
+std::string GameFile(const std::string& relative) { return std::string(KVR_GAME_DIR) + "/" + relative; }
+
+int RunKvrtool(const std::string& arguments, std::string& out) {
+  const std::string command = std::string(KVRTOOL_PATH) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  out.clear();
+  std::array<char, 4096> buffer;
+  size_t n;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+  return WEXITSTATUS(pclose(pipe));
+}
+
+void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.name; }
+
+glm::vec2 Facing(float turnDegrees) {
+  const float h = turnDegrees * kPi / 180.0f;
+  return {-std::sin(h), -std::cos(h)};
+}
+
+glm::vec2 Ground(const glm::vec3& p) { return {p.x, p.z}; }
+
+// One track loaded as the game loads it with every detail switch on, and its centre line.
+class GeneratedTrack : public ::testing::TestWithParam<TrackCase> {
+ protected:
+  void SetUp() override {
+    description_ = content::ReadTrackDescription(GetParam().description);
+    line_ = std::make_unique<CentreLine>(description_);
+    TEngineEnvironment env;
+    env.ProgramFolder = KVR_GAME_DIR;
+    env.WallClock = &clock_;
+    engine_ = std::make_unique<TEngine>(env);
+    TConfig& c = engine_->Config;
+    c.DetailObjects = c.AnimatedWater = c.PFX = c.SkyBox = c.AnimatedObjects = true;
+    c.Reflections = 1;
+    engine_->LoadTrack(TrackPath());
+    level_ = engine_->Level;
+    ASSERT_NE(level_, nullptr);
+    ASSERT_TRUE(level_->Loaded);
+  }
+
+  std::string TrackPath() const { return GameFile("tracks/" + GetParam().name + ".trk"); }
+
+  // Arc length of the centre-line sample nearest to a ground point, and its distance.
+  std::pair<float, float> Project(glm::vec2 p) const {
+    float best = 1e9f, s = 0.0f;
+    for (const RoadSample& r : line_->Samples()) {
+      const float d = glm::length(r.position - p);
+      if (d < best) {
+        best = d;
+        s = r.s;
+      }
+    }
+    return {s, best};
+  }
+
+  float GroundHeight(glm::vec2 p) const {
+    glm::vec3 hit, normal(0, 1, 0);
+    const bool found = level_->ProbeGround({p.x, 500.0f, p.y}, 10.0f, hit, normal);
+    return found ? hit.y : -11000.0f;
+  }
+
+  content::TrackDescription description_;
+  std::unique_ptr<CentreLine> line_;
+  ManualClock clock_;
+  std::unique_ptr<TEngine> engine_;
+  TLevel* level_ = nullptr;
+};
+
+TEST_P(GeneratedTrack, PassesCheckTrackAtEveryDetailLevel) {
+  for (const char* detail : {"", "Lowest", "Low", "Medium", "High", "Highest"}) {
+    std::string out;
+    const std::string arguments =
+        "check-track \"" + TrackPath() + "\"" + (*detail ? std::string(" --detail ") + detail : "");
+    EXPECT_EQ(RunKvrtool(arguments, out), 0) << arguments << "\n" << out.substr(0, 400);
+  }
+}
+
+TEST_P(GeneratedTrack, EveryModelAndPictureItNamesLoads) {
+  EXPECT_TRUE(FileSystem::IsFile(GameFile("tracks/" + level_->TrackDescription))) << level_->TrackDescription;
+  EXPECT_TRUE(FileSystem::IsFile(GameFile("tracks/" + GetParam().name + ".jpg"))) << "the track page's map picture";
+  // The ground: within the triangle budget, and each mesh within the 3DS vertex limit.
+  EXPECT_GT(level_->Ground->TriangleCount(), 10000);
+  EXPECT_LE(level_->Ground->TriangleCount(), 30000);
+  for (const ModelMesh& mesh : level_->Ground->Meshes()) EXPECT_LE(mesh.positions.size(), kMaxModelMeshVertices);
+  // Every material holds its picture: ground, scenery, the six sky faces, the reflection cube.
+  for (int i = 0; i < level_->MaterialLibrary->Count(); ++i) {
+    const TGLMaterial& m = *level_->MaterialLibrary->Material(i);
+    if (m.Name() == "MATcubemap") {
+      for (const auto& side : m.CubeMap().images) EXPECT_TRUE(side && !side->Empty()) << "a reflection side";
+    } else if (m.Name() != "waterMAT") {
+      EXPECT_TRUE(m.TextureImage() && !m.TextureImage()->Empty()) << m.Name();
+    }
+  }
+  EXPECT_GE(level_->MaterialLibrary->Count(), 2 + 6 + 1);
+  int animated = 0, highDetail = 0;
+  for (int i = 0; i < level_->TrackObjects->Count(); ++i) {
+    const auto* object = dynamic_cast<const TKObject*>(level_->TrackObjects->Child(i));
+    ASSERT_NE(object, nullptr);
+    EXPECT_GT(object->TriangleCount(), 0) << object->Name;
+    if (object->Animated != 0) {
+      ++animated;
+      EXPECT_GE(object->Count(), 2) << object->Name << ": frames under tracks/animations/";
+    }
+    highDetail += object->HighDetail;
+  }
+  for (int i = 0; i < level_->Proxies->Count(); ++i) {
+    const auto* proxy = dynamic_cast<const TProxy*>(level_->Proxies->Child(i));
+    EXPECT_NE(proxy->MasterObject.Get(), nullptr) << proxy->Name;
+    highDetail += proxy->HighDetail;
+  }
+  EXPECT_GE(animated, 1);
+  EXPECT_GE(highDetail, 1);
+  EXPECT_GE(level_->Proxies->Count(), 50);
+  EXPECT_GE(level_->CollisionBlocks->Count(), 10);
+}
+
+TEST_P(GeneratedTrack, SurfaceMapIsWhiteExactlyOnTheRoad) {
+  // Through the level: the centre line is road, the ground beyond the edges is not.
+  for (const RoadSample& r : line_->Samples()) {
+    ASSERT_EQ(level_->RoadCell(r.position.x, r.position.y), 1) << "centre at s = " << r.s;
+    for (float side : {-1.0f, 1.0f}) {
+      const glm::vec2 inside = r.position + r.right * (side * (r.width * 0.5f - 1.0f));
+      const glm::vec2 outside = r.position + r.right * (side * (r.width * 0.5f + 2.0f));
+      ASSERT_EQ(level_->RoadCell(inside.x, inside.y), 1) << "road near its edge at s = " << r.s;
+      // Where another part of the road passes close by, the ground beside this one may be road.
+      if (Project(outside).second >= r.width * 0.5f + 1.5f) {
+        ASSERT_EQ(level_->RoadCell(outside.x, outside.y), 0) << "beside the road at s = " << r.s;
+      }
+    }
+  }
+  // Through the picture: pure white only on the road, and every other pixel well off pure white
+  // is not asked for; nothing that is not road is white.
+  const Image map = LoadImage(GameFile("tracks/" + level_->TrackMapFile));
+  ASSERT_EQ(map.width, 512);
+  ASSERT_EQ(map.height, 512);
+  const content::RoadField field(*line_, glm::vec2(0.5f), 1.0f, 512, line_->MaxWidth());
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      const glm::u8vec4 p = map.Pixel(x, y);
+      const bool white = p.r == 255 && p.g == 255 && p.b == 255;
+      const content::RoadCell& cell = field.At(511 - x, 511 - y);  // X = 512 - x, Z = 512 - y
+      const float half = std::isfinite(cell.distance) ? line_->At(cell.s).width * 0.5f : 0.0f;
+      if (white) {
+        ASSERT_LE(cell.distance, half + 0.75f) << "white off the road at pixel " << x << ", " << y;
+      } else {
+        ASSERT_FALSE(cell.distance < half - 0.75f) << "road not white at pixel " << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST_P(GeneratedTrack, CheckpointsRunInOrderRoundTheLapAndSpanTheRoad) {
+  const int n = level_->Checkpoints->Count();
+  ASSERT_GE(n, 8);
+  ASSERT_LE(n, 20);
+  // 1 .. N-2 in order round the lap, N-1 on the start/finish line (the first control point),
+  // N just past it, never needed.
+  float previous = 0.0f;
+  for (int k = 1; k <= n; ++k) {
+    const TGLSceneObject* c = level_->Checkpoints->Child(k - 1);
+    EXPECT_EQ(c->Tag, k);
+    const auto [s, off] = Project(Ground(c->Position()));
+    EXPECT_LT(off, 1.5f) << "checkpoint " << k << " stands on the centre line";
+    if (k <= n - 2) {
+      EXPECT_GT(s, previous + 30.0f) << "checkpoint " << k << " comes after the one before it";
+      previous = s;
+    } else if (k == n - 1) {
+      EXPECT_LT(std::abs(line_->Along(0.0f, s)), 1.5f) << "the lap closes at N-1, on the line";
+    } else {
+      EXPECT_GT(line_->Along(0.0f, s), 0.0f);
+      EXPECT_LT(line_->Along(0.0f, s), 30.0f);
+    }
+    // Across the whole road, turned with it, and from below the road to above a car's roof.
+    const RoadSample r = line_->At(s);
+    EXPECT_GE(c->Scale().x, r.width + 2.0f) << "checkpoint " << k;
+    EXPECT_GT(glm::dot(Facing(c->TurnAngle()), r.tangent), 0.99f) << "checkpoint " << k;
+    const float road = GroundHeight(Ground(c->Position()));
+    EXPECT_LE(c->Position().y - c->Scale().y * 0.5f, road - 1.0f) << "checkpoint " << k;
+    EXPECT_GE(c->Position().y + c->Scale().y * 0.5f, road + 3.0f) << "checkpoint " << k;
+    // A TV camera beside most of them: outside the road, above the ground.
+    const TGLSceneObject* camera = c->Child(0);
+    if (camera->Position().x != 0.0f && k < n) {
+      const glm::vec3 world = c->AbsoluteMatrix() * glm::vec4(camera->Position(), 1.0f);
+      EXPECT_EQ(level_->RoadCell(world.x, world.z), 0) << "TV camera " << k;
+      EXPECT_GT(world.y, GroundHeight(Ground(world)) + 1.0f) << "TV camera " << k;
+    }
+  }
+  int cameras = 0, nitro = 0;
+  for (int k = 0; k < n - 1; ++k) {
+    const TGLSceneObject* camera = level_->Checkpoints->Child(k)->Child(0);
+    cameras += camera->Position().x != 0.0f;
+    nitro += camera->TagObject.Get() == level_->CarMarkerTouched.get();
+  }
+  EXPECT_GT(cameras, (n - 1) / 2) << "most checkpoints have a TV camera";
+  EXPECT_GE(nitro, 1) << "computer cars may fire nitro on some straight";
+}
+
+TEST_P(GeneratedTrack, StartGridStandsOnTheRoadBehindTheLineFacingTheRace) {
+  ASSERT_EQ(level_->StartPoints->Count(), 6);
+  const TGLSceneObject* finish = level_->Checkpoints->Child(level_->Checkpoints->Count() - 2);
+  for (int i = 0; i < 6; ++i) {
+    const TGLSceneObject* p = level_->StartPoints->Child(i);
+    const glm::vec2 at = Ground(p->Position());
+    EXPECT_EQ(level_->RoadCell(at.x, at.y), 1) << "slot " << i;
+    EXPECT_NEAR(p->Position().y, GroundHeight(at), 0.05f) << "slot " << i << " stands on the ground";
+    const auto [s, off] = Project(at);
+    EXPECT_GT(glm::dot(Facing(p->TurnAngle()), line_->At(s).tangent), 0.98f) << "slot " << i << " faces the race";
+    // The line lies a little ahead; checkpoint 1 comes after it.
+    const float ahead = glm::dot(Ground(finish->Position()) - at, Facing(p->TurnAngle()));
+    EXPECT_GT(ahead, 3.0f) << "slot " << i;
+    EXPECT_LT(ahead, 45.0f) << "slot " << i;
+    const float first = Project(Ground(level_->Checkpoints->Child(0)->Position())).first;
+    EXPECT_GT(line_->Along(s, first), 0.0f) << "checkpoint 1 lies ahead of slot " << i;
+  }
+}
+
+TEST_P(GeneratedTrack, AiPathsAreLanesOfTheRoadStartingAheadOfTheGrid) {
+  ASSERT_EQ(level_->AiPaths.size(), 6u);
+  for (size_t k = 0; k < level_->AiPaths.size(); ++k) {
+    const auto& path = level_->AiPaths[k];
+    ASSERT_GE(path.size(), 20u);
+    for (size_t j = 0; j < path.size(); ++j) {
+      const glm::vec4& p = path[j];
+      EXPECT_EQ(level_->RoadCell(p.x, p.z), 1) << "path " << k << " point " << j;
+      const glm::vec4& next = path[(j + 1) % path.size()];
+      EXPECT_LT(glm::length(glm::vec2(next.x - p.x, next.z - p.z)), 20.0f) << "path " << k << " point " << j;
+    }
+    // Every car's first target, point 1, lies ahead of every slot of the grid.
+    for (int i = 0; i < level_->StartPoints->Count(); ++i) {
+      const TGLSceneObject* slot = level_->StartPoints->Child(i);
+      const glm::vec2 toTarget = glm::vec2(path[1].x, path[1].z) - Ground(slot->Position());
+      EXPECT_GT(glm::dot(toTarget, Facing(slot->TurnAngle())), 0.0f) << "path " << k << ", slot " << i;
+    }
+  }
+}
+
+TEST_P(GeneratedTrack, RoadIsSmoothAndTheGroundLiesUnderAndAroundIt) {
+  float last = GroundHeight(line_->Sample(0).position);
+  for (int i = 1; i <= line_->Count(); ++i) {
+    const RoadSample& r = line_->Sample(i);
+    const float centre = GroundHeight(r.position);
+    ASSERT_GT(centre, -1000.0f) << "ground under s = " << r.s;
+    EXPECT_LT(std::abs(centre - last), 0.3f * line_->Spacing()) << "a step in the road at s = " << r.s;
+    last = centre;
+    for (float side : {-1.0f, 1.0f}) {
+      const float edge = GroundHeight(r.position + r.right * (side * r.width * 0.5f));
+      EXPECT_LT(std::abs(edge - centre), 0.6f) << "the road leans at s = " << r.s;
+      const glm::vec2 beside = r.position + r.right * (side * (r.width * 0.5f + 8.0f));
+      if (Project(beside).second < r.width * 0.5f + 6.0f) continue;  // another part of the road
+      const float bank = GroundHeight(beside);
+      ASSERT_GT(bank, -1000.0f) << "ground beside s = " << r.s;
+      EXPECT_LT(std::abs(bank - edge) / 8.0f, 0.8f) << "a steep bank at s = " << r.s;
+    }
+  }
+}
+
+TEST_P(GeneratedTrack, BottlesLieOnTheRoadAndBlocksStayOffIt) {
+  EXPECT_EQ(level_->Bottles->Count(), description_.bottles);
+  for (int i = 0; i < level_->Bottles->Count(); ++i) {
+    const glm::vec3 p = level_->Bottles->Child(i)->Position();
+    EXPECT_EQ(level_->RoadCell(p.x, p.z), 1) << level_->Bottles->Child(i)->Name;
+  }
+  // No collision block reaches onto the road: its footprint's corners and middle are off it.
+  for (int i = 0; i < level_->CollisionBlocks->Count(); ++i) {
+    const TGLSceneObject* b = level_->CollisionBlocks->Child(i);
+    for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f),
+                             glm::vec2(0.5f, 0.5f), glm::vec2(-0.5f, 0.5f)}) {
+      const glm::vec3 world = b->AbsoluteMatrix() * glm::vec4(corner.x, 0.0f, corner.y, 1.0f);
+      EXPECT_EQ(level_->RoadCell(world.x, world.z), 0) << b->Name;
+    }
+  }
+}
+
+TEST_P(GeneratedTrack, ViewsShowTheGridAndTenPlacesRoundTheLap) {
+  std::vector<std::string> names;
+  for (int i = 0; i < level_->ViewCameras->Count(); ++i) names.push_back(level_->ViewCameras->Child(i)->Name);
+  ASSERT_GE(names.size(), 11u);
+  EXPECT_EQ(names[0], "VIEW_START") << "view 0 is also the idle view";
+  for (int k = 1; k <= 10; ++k) {
+    EXPECT_NE(std::find(names.begin(), names.end(), "VIEW_" + std::to_string(k)), names.end()) << k;
+  }
+  for (int i = 0; i < level_->ViewCameras->Count(); ++i) {
+    const glm::vec3 camera = level_->ViewCameras->Child(i)->Position();
+    const glm::vec3 target = level_->ViewTargets->Child(i)->Position();
+    EXPECT_GT(camera.y, GroundHeight(Ground(camera)) + 2.0f) << names[static_cast<size_t>(i)];
+    EXPECT_GT(glm::length(target - camera), 10.0f) << names[static_cast<size_t>(i)];
+  }
+  // VIEW_START looks along the grid the way the race goes, from behind the last slot.
+  const glm::vec3 camera = level_->ViewCameras->Child(0)->Position();
+  const glm::vec3 target = level_->ViewTargets->Child(0)->Position();
+  const TGLSceneObject* last = level_->StartPoints->Child(5);
+  EXPECT_GT(glm::dot(glm::normalize(Ground(target - camera)), Facing(last->TurnAngle())), 0.8f);
+  EXPECT_GT(glm::dot(Ground(last->Position() - camera), Facing(last->TurnAngle())), 0.0f);
+}
+
+TEST_P(GeneratedTrack, TopDownPictureForLookingAt) {
+  // The ground texture with the surface map's road, the AI paths and the checkpoints drawn over
+  // it, saved for a person to look at (nothing is asserted on the picture itself).
+  Image ground = LoadImage(GameFile("tracks/" + level_->GroundTexture));
+  const Image map = LoadImage(GameFile("tracks/" + level_->TrackMapFile));
+  const float scale = static_cast<float>(ground.width) / 512.0f;
+  for (int y = 0; y < ground.height; ++y) {
+    for (int x = 0; x < ground.width; ++x) {
+      const int mx = 511 - static_cast<int>(static_cast<float>(x) / scale);
+      const int my = 511 - static_cast<int>(static_cast<float>(y) / scale);
+      if (map.Pixel(mx, my).r == 255) content::BlendPixel(ground, x, y, content::Rgb(255, 0, 255), 0.25f);
+    }
+  }
+  for (const auto& path : level_->AiPaths) {
+    for (const glm::vec4& p : path) content::FillCircle(ground, glm::vec2(p.x, p.z) * scale, 2.0f, content::Rgb(0, 255, 255));
+  }
+  for (int k = 0; k < level_->Checkpoints->Count(); ++k) {
+    const glm::vec3 p = level_->Checkpoints->Child(k)->Position();
+    content::FillCircle(ground, glm::vec2(p.x, p.z) * scale, 6.0f, content::Rgb(255, 255, 0));
+  }
+  const std::filesystem::path out = test::TestOutputDir() / ("track_" + GetParam().name + "_top.png");
+  SaveImagePng(out.string(), ground);
+  EXPECT_TRUE(FileSystem::IsFile(out.string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, GeneratedTrack, ::testing::ValuesIn(GeneratedTracks()),
+                         [](const ::testing::TestParamInfo<TrackCase>& info) {
+                           std::string name;
+                           for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+// The description format: a malformed line names its file and line; a centre line that cannot
+// be driven names the control point nearest to the fault.
+TEST(TrackDescription, ErrorsNameTheLine) {
+  const std::string head = "name T\nmusic m.mp3\ntheme meadow\n";
+  const std::string square = "point 100 100\npoint 400 100\npoint 400 400\npoint 100 400\n";
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {head + "colour red\n" + square, "t.track:4: unknown key \"colour\""},
+      {head + "road_width wide\n" + square, "t.track:4: road_width: \"wide\" is not a number"},
+      {head + "road_width 3\n" + square, "t.track:4: road_width: 3 is outside 6 .. 30"},
+      {head + "theme swamp\n" + square, "t.track:4: theme: given twice (first on line 3)"},
+      {"name T\nmusic m.mp3\ntheme swamp\n" + square,
+       "t.track:3: theme: \"swamp\" is not one of meadow, coast, mountain, desert, maze"},
+      {head + "scenery dragons 3\n" + square, "t.track:4: scenery: unknown kind \"dragons\" (trees, pines, "
+                                               "palms, cacti, rocks, bushes, houses, windmills, turbines, "
+                                               "fences, barriers, walls)"},
+      {head + "point 100 600\n", "t.track:4: point z: 600 is outside 0 .. 512"},
+      {head + "point 100 100 lift\n", "t.track:4: point: takes x z, then optional pairs \"lift <units>\" "
+                                      "and \"width <units>\""},
+      {head + "point 1 1\npoint 2 2\n", "t.track:5: the centre line needs at least 4 \"point\" lines, found 2"},
+      {"music m.mp3\ntheme meadow\n" + square, "t.track:6: the key \"name\" is missing"},
+      {head + "checkpoints 30\n" + square, "t.track:4: checkpoints: 30 is outside 8 .. 20"},
+      {head + "id 9lives\n" + square, "t.track:4: id: \"9lives\" must be an identifier of 1 to 8 letters, "
+                                      "digits or _"},
+  };
+  for (const Case& c : cases) {
+    try {
+      content::ParseTrackDescription(c.text, "t.track");
+      ADD_FAILURE() << "no error for:\n" << c.text;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+  }
+}
+
+TEST(TrackDescription, DefaultsAndOptions) {
+  const content::TrackDescription d = content::ParseTrackDescription(
+      "# a remark\nname  Green Valley   # the name\nmusic tune.mp3\ntheme coast\n"
+      "point 100 100\npoint 400 100 lift -2 width 16\npoint 400 400\npoint 100 400\n"
+      "scenery trees 12\nsea -x 60\nview VIEW_CAR_1 1 2 3 4 5 6\n",
+      "t.track");
+  EXPECT_EQ(d.name, "Green Valley");
+  EXPECT_EQ(d.file, "Green Valley");
+  EXPECT_EQ(d.id, "GV");
+  EXPECT_EQ(d.theme, content::TrackThemeKind::Coast);
+  ASSERT_EQ(d.points.size(), 4u);
+  EXPECT_EQ(d.points[1].lift, -2.0f);
+  EXPECT_EQ(d.points[1].width, 16.0f);
+  EXPECT_EQ(d.points[1].line, 6);
+  EXPECT_EQ(d.scenery.at(content::SceneryKind::Trees), 12.0f);
+  ASSERT_TRUE(d.sea.has_value());
+  EXPECT_EQ(d.sea->axis, 'x');
+  EXPECT_EQ(d.sea->direction, -1);
+  ASSERT_EQ(d.views.size(), 1u);
+  EXPECT_EQ(d.views[0].target, glm::vec3(4, 5, 6));
+}
+
+TEST(TrackDescription, CentreLinesThatCannotBeDrivenNameTheirPoint) {
+  const std::string head = "name T\nmusic m.mp3\ntheme meadow\n";
+  struct Case {
+    std::string points;
+    std::string error;
+  };
+  const Case cases[] = {
+      // The corner at (400, 100) is far too sharp for a car.
+      {"point 100 100\npoint 400 100\npoint 410 400\npoint 100 400\npoint 390 110\n",
+       "the bend after this point is too tight"},
+      // The road runs within a few units of the square's edge.
+      {"point 10 100\npoint 400 100\npoint 400 400\npoint 10 400\n",
+       "units to the edge of the 0..512 square"},
+      // A figure of eight: the road crosses itself.
+      {"point 456 256\npoint 395 367\npoint 313 335\npoint 199 177\npoint 117 145\npoint 56 256\n"
+       "point 117 367\npoint 199 335\npoint 313 177\npoint 395 145\n",
+       "units of its part after line"},
+  };
+  for (const Case& c : cases) {
+    const content::TrackDescription d = content::ParseTrackDescription(head + c.points, "t.track");
+    try {
+      CentreLine(d).Validate(d);
+      ADD_FAILURE() << "no error for:\n" << c.points;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.File(), "t.track");
+      EXPECT_GE(e.Line(), 4);
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvr
