@@ -42,6 +42,9 @@ void TLevel::BuildSkyBox() {
       m->SetTextureImage(std::move(picture));
       m->SetTextureEnabled(true);
       m->SetTextureWrap(false);
+      // The sky shows its pictures as they are, unlit, unfogged and untinted.
+      m->SetTextureMode(TGLTextureMode::Replace);
+      m->SetDiffuseColor(glm::vec4(1));
       m->SetLit(false);
       m->SetFogged(false);
     }
