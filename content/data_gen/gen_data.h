@@ -23,7 +23,7 @@ void WriteFigures(ContentOutput& out);
 // Loading.jpg, the cursors, HUDhud.bmp, arrow.bmp and the 28 frame skins.
 void WriteInterfacePictures(ContentOutput& out);
 
-// The particle sprite sheets named in FX.ini, and water.jpg.
+// The particle sprite sheets Smoke.bmp and Flame.bmp (the sheets FX.ini names), and water.jpg.
 void WriteEffectPictures(ContentOutput& out);
 
 // The flag pictures of flags/.

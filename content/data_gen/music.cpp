@@ -184,7 +184,7 @@ std::vector<bool> MotifRhythm(ContentRandom& random, int slots) {
 }
 
 // The melody over bars [first, first + count): the motif's rhythm with pitches walking by small
-// steps and landing on chord tones on strong beats. `contour` shifts the walk between phrases.
+// steps and landing on chord tones on strong beats.
 void Melody(const TuneSpec& tune, SongPart& lead, const std::vector<bool>& rhythm, int first, int count,
             ContentRandom& random) {
   int step = 7 + 2;  // start on the third above the octave
