@@ -145,7 +145,8 @@ void PlanBottles(const TrackDescription& d, const CentreLine& line, const Ground
   }
 }
 
-void PlanViews(const TrackDescription& d, const CentreLine& line, const GroundMesh& ground, RaceLayout& out) {
+void PlanViews(const TrackDescription& d, const CentreLine& line, const GroundMesh& ground, float waterLevel,
+               RaceLayout& out) {
   // VIEW_START: from behind and above the grid, looking along it to the line.
   {
     const float back = kGridFront + kGridStep * kStartSlots + 12.0f;
@@ -162,7 +163,14 @@ void PlanViews(const TrackDescription& d, const CentreLine& line, const GroundMe
     const float s = length * (static_cast<float>(k) - 0.5f) / kGeneratedViews;
     const RoadSample r = line.At(s);
     const float bend = MeanCurvature(line, s, s + 40.0f);
-    const float side = bend > 0 ? -1.0f : 1.0f;
+    float side = bend > 0 ? -1.0f : 1.0f;
+    // By the water the camera stands on the land side and looks across the road out over it.
+    for (float candidate : {side, -side}) {
+      if (waterLevel > 0 && ground.Height(r.position - r.right * (candidate * 90.0f)) < waterLevel) {
+        side = candidate;
+        break;
+      }
+    }
     const float away = r.width * 0.5f + 14.0f + 7.0f * static_cast<float>(k * 7 % 3);
     const glm::vec2 p = r.position + r.right * (side * away) - r.tangent * 6.0f;
     glm::vec3 camera = At(ground, p, 6.0f + 3.0f * static_cast<float>(k % 3));
@@ -183,7 +191,7 @@ void PlanViews(const TrackDescription& d, const CentreLine& line, const GroundMe
     }
   }
   for (const ViewRecord& v : out.views) {
-    out.clearZones.push_back({{v.camera.x, v.camera.z}, {v.camera.x, v.camera.z}, 8.0f});
+    out.clearZones.push_back({{v.camera.x, v.camera.z}, {v.camera.x, v.camera.z}, 12.0f});
     const glm::vec2 a(v.camera.x, v.camera.z), b(v.target.x, v.target.z);
     out.clearZones.push_back({a, a + (b - a) * 0.8f, 4.0f});
   }
@@ -192,13 +200,13 @@ void PlanViews(const TrackDescription& d, const CentreLine& line, const GroundMe
 }  // namespace
 
 RaceLayout PlanRace(const TrackDescription& d, const CentreLine& line, const GroundMesh& ground,
-                    const std::string& id) {
+                    const std::string& id, float waterLevel) {
   RaceLayout out;
   PlanGrid(line, ground, id, out);
   PlanCheckpoints(d, line, ground, id, out);
   PlanAiPaths(line, ground, out);
   PlanBottles(d, line, ground, id, out);
-  PlanViews(d, line, ground, out);
+  PlanViews(d, line, ground, waterLevel, out);
   return out;
 }
 

@@ -37,8 +37,9 @@ inline constexpr int kAiPaths = 6;
 inline constexpr int kGeneratedViews = 10;
 
 // id prefixes the record names. Views named in the description replace the generated view of
-// the same name (ignoring case) or come after them.
+// the same name (ignoring case) or come after them. waterLevel (0: none) lets views look out
+// over the water where the road runs along it.
 RaceLayout PlanRace(const TrackDescription& description, const CentreLine& line,
-                    const GroundMesh& ground, const std::string& id);
+                    const GroundMesh& ground, const std::string& id, float waterLevel);
 
 }  // namespace kvr::content

@@ -62,7 +62,7 @@ TrackBuildSummary BuildTrack(const TrackDescription& d, ContentOutput& out) {
   line.Validate(d);
   const Terrain terrain(d, theme, line);
   const GroundMesh ground(terrain, kGroundCells);
-  const RaceLayout race = PlanRace(d, line, ground, id);
+  const RaceLayout race = PlanRace(d, line, ground, id, terrain.WaterLevel());
   SceneryPlan scenery = PlanScenery(d, theme, line, terrain, ground, race, id, sceneryTexture);
 
   const Model groundModel = ground.BuildModel(groundTexture);
