@@ -98,7 +98,7 @@ TrackTheme Desert() {
   t.beach = Rgb(236, 214, 160);
   t.seabed = Rgb(160, 150, 110);
   t.rockSlope = 0.7f;
-  t.asphalt = Rgb(176, 146, 110);  // packed sand
+  t.asphalt = Rgb(142, 118, 94);  // packed gravel, darker than the sand round it
   t.roadLine = Rgb(226, 206, 170);
   t.centreDashes = false;
   t.edgeLines = false;

@@ -347,8 +347,10 @@ TEST_P(GeneratedTrack, ViewsShowTheGridAndTenPlacesRoundTheLap) {
 TEST_P(GeneratedTrack, TopDownPictureForLookingAt) {
   // The ground texture with the surface map's road, the AI paths and the checkpoints drawn over
   // it, saved for a person to look at (nothing is asserted on the picture itself).
-  Image ground = LoadImage(GameFile("tracks/" + level_->GroundTexture));
+  const Image full = LoadImage(GameFile("tracks/" + level_->GroundTexture));
   const Image map = LoadImage(GameFile("tracks/" + level_->TrackMapFile));
+  Image ground(1024, 1024);
+  content::Blit(ground, full, 0, 0, 1024, 1024);
   const float scale = static_cast<float>(ground.width) / 512.0f;
   for (int y = 0; y < ground.height; ++y) {
     for (int x = 0; x < ground.width; ++x) {
