@@ -180,7 +180,7 @@ void PlanViews(const TrackDescription& d, const CentreLine& line, const GroundMe
     const std::string name = "VIEW_" + std::to_string(k);
     out.views.push_back({name, camera, name + "_AT", target});
   }
-  for (const ViewSpec& v : d.views) {
+  for (const DescribedView& v : d.views) {
     auto same = std::find_if(out.views.begin(), out.views.end(),
                              [&](const ViewRecord& r) { return SameName(r.cameraName, v.name); });
     const ViewRecord record{v.name, v.camera, v.name + "_AT", v.target};

@@ -106,7 +106,7 @@ float Terrain::Natural(glm::vec2 p) const {
   if (waterLevel_ > 0) {
     // Dry land stays above the water; only the sea and the lakes go under.
     if (seaShare < 0.5f) h = SmoothMax(h, waterLevel_ + 1.2f, 2.0f);
-    for (const LakeSpec& lake : lakes_) {
+    for (const DescribedLake& lake : lakes_) {
       // A wobbling shore, low meadows round it, then the basin.
       const glm::vec2 offset = p - lake.centre;
       const float angle = std::atan2(offset.y, offset.x);

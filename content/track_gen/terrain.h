@@ -39,8 +39,8 @@ class Terrain {
   uint32_t seed_;
   float hills_, hillScale_, ridged_, baseHeight_;
   float waterLevel_ = 0.0f;
-  std::vector<LakeSpec> lakes_;
-  std::optional<SeaSpec> sea_;
+  std::vector<DescribedLake> lakes_;
+  std::optional<DescribedSea> sea_;
   std::vector<float> grid_;
 };
 

@@ -204,7 +204,7 @@ class Parser {
           (side[1] != 'x' && side[1] != 'z')) {
         Fail(line, "sea: the side \"" + side + "\" is not one of +x, -x, +z, -z");
       }
-      d_.sea = SeaSpec{side[1], side[0] == '+' ? 1 : -1, Real(w[2], line, "sea shore", 0, kWorldSize),
+      d_.sea = DescribedSea{side[1], side[0] == '+' ? 1 : -1, Real(w[2], line, "sea shore", 0, kWorldSize),
                        line};
     } else if (key == "fog") {
       d_.fog = vec3(0, 255);
@@ -258,7 +258,7 @@ class Parser {
   void View(const std::vector<std::string>& w, int line) {
     Count(w, line, 7);
     if (!IsIdentifier(w[1])) Fail(line, "view: \"" + w[1] + "\" is not an identifier");
-    ViewSpec v;
+    DescribedView v;
     v.name = w[1];
     v.camera = {Real(w[2], line, "view", -5000, 5000), Real(w[3], line, "view", -5000, 5000),
                 Real(w[4], line, "view", -5000, 5000)};

@@ -42,7 +42,7 @@ struct ControlPoint {
 };
 
 // A hand-placed camera view that replaces the generated one of the same name or adds one.
-struct ViewSpec {
+struct DescribedView {
   std::string name;
   glm::vec3 camera{0.0f};
   glm::vec3 target{0.0f};
@@ -50,14 +50,14 @@ struct ViewSpec {
 };
 
 // A basin of the terrain that sinks below the water level.
-struct LakeSpec {
+struct DescribedLake {
   glm::vec2 centre{0.0f};  // world x, z
   float radius = 0.0f;     // units
   int line = 0;
 };
 
 // The sea: the ground falls below the water level beyond a shore line parallel to one edge.
-struct SeaSpec {
+struct DescribedSea {
   char axis = 'z';     // 'x' or 'z'
   int direction = 1;   // +1: the sea lies at larger values of the axis, -1 at smaller
   float shore = 0.0f;  // the shore line's coordinate on that axis
@@ -86,13 +86,13 @@ struct TrackDescription {
   int checkpoints = 0;             // 8..20 in all; 0 picks a number from the lap length
   std::map<SceneryKind, float> scenery;  // amounts; kinds left out take the theme's amount
   std::optional<float> waterLevel;       // height of the water; 0 is no water
-  std::vector<LakeSpec> lakes;
-  std::optional<SeaSpec> sea;
+  std::vector<DescribedLake> lakes;
+  std::optional<DescribedSea> sea;
   std::optional<glm::vec3> fog;           // 0..255 each
   std::optional<glm::vec3> sunPosition;   // where the sun light comes from
   std::optional<float> cloudCover;        // 0 clear .. 1 overcast
   std::optional<float> gravity, bounceFactor, slideFactor;  // track physics
-  std::vector<ViewSpec> views;
+  std::vector<DescribedView> views;
 
   // The line of a key, for errors about its value after parsing (0 when absent).
   std::map<std::string, int, std::less<>> keyLines;
