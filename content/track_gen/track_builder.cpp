@@ -2,6 +2,8 @@
 // files, the track file last so a reader never finds it naming files not yet written.
 #include "track_gen/track_builder.h"
 
+#include <filesystem>
+
 #include <glm/geometric.hpp>
 
 #include "track_gen/centre_line.h"
@@ -83,7 +85,9 @@ TrackBuildSummary BuildTrack(const TrackDescription& d, ContentOutput& out) {
   }
 
   TrackFileData file;
-  file.remark = d.name + ": made by gen_tracks from " + d.source + "; change that description, not this file.";
+  // The description by its name only, so the file's bytes do not depend on where the tree lies.
+  file.remark = d.name + ": made by gen_tracks from content/tracks/" +
+                std::filesystem::path(d.source).filename().string() + "; change that description, not this file.";
   file.trackName = d.name;
   file.music = d.music;
   file.trackMap = id + "_map.bmp";
