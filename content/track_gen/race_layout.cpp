@@ -14,12 +14,12 @@ namespace {
 
 constexpr float kGridFront = 5.0f;         // units from the line to the first slot
 constexpr float kGridStep = 4.5f;          // units between slots along the road
-constexpr float kCheckpointHeight = 8.0f;  // the box reaches from 2 below the road to 6 above
+constexpr float kCheckpointHeight = 10.0f; // the box reaches from 3 below the road to 7 above
 constexpr float kCheckpointDepth = 4.0f;   // along the road; a fast car moves ~1 unit a frame
-constexpr float kCheckpointMargin = 3.0f;  // beyond each road edge
+constexpr float kCheckpointReach = 12.0f;  // beyond each road edge, for cars running wide
 constexpr float kWaypointStep = 10.0f;     // units between AI path points
 constexpr float kBottleBox = 1.6f;         // pick-up box edge; the bottle is drawn this much larger
-constexpr float kStraight = 1.0f / 160.0f; // curvature below which the road counts as straight
+constexpr float kStraight = 1.0f / 90.0f;  // curvature below which the road counts as straight
 
 glm::vec3 At(const GroundMesh& ground, glm::vec2 p, float above = 0.0f) {
   return {p.x, ground.Height(p) + above, p.y};
@@ -44,6 +44,19 @@ float MeanCurvature(const CentreLine& line, float s0, float s1) {
   int n = 0;
   for (float s = s0; s <= s1; s += line.Spacing(), ++n) sum += line.At(s).curvature;
   return n > 0 ? sum / static_cast<float>(n) : 0.0f;
+}
+
+// How far a checkpoint may reach beyond the road's edge on one side (+1 right, -1 left) without
+// coming near another part of the road, where a car could touch it before its turn.
+float FreeReach(const CentreLine& line, const RoadSample& r, float side) {
+  for (float reach = 1.0f; reach <= kCheckpointReach; reach += 1.0f) {
+    const glm::vec2 p = r.position + r.right * (side * (r.width * 0.5f + reach));
+    for (const RoadSample& other : line.Samples()) {
+      if (std::abs(line.Along(r.s, other.s)) < 40.0f) continue;
+      if (glm::length(other.position - p) < other.width * 0.5f + 3.0f) return reach - 1.0f;
+    }
+  }
+  return kCheckpointReach;
 }
 
 // Raises a camera until the ground no longer hides its target.
@@ -90,12 +103,16 @@ void PlanCheckpoints(const TrackDescription& d, const CentreLine& line, const Gr
     const RoadSample r = line.At(s);
     CheckpointRecord c;
     c.name = id + "_CP" + std::to_string(k);
-    c.size = {r.width + 2.0f * kCheckpointMargin, kCheckpointHeight, kCheckpointDepth};
+    // Across the road and well beyond both edges, so a car running wide still touches it. The
+    // box stays centred on the road: a car put back on its last checkpoint lands in the middle.
+    const float reach = std::min(FreeReach(line, r, -1.0f), FreeReach(line, r, 1.0f));
+    c.size = {r.width + 2.0f * reach, kCheckpointHeight, kCheckpointDepth};
     c.position = At(ground, r.position, 2.0f);
     c.turn = HeadingOf(r.tangent);
-    // Computer cars heading here may fire nitro when the way to it is straight.
+    // Computer cars heading here may fire nitro (a second of it, some 30 units) when the way
+    // to it and a little past it is straight.
     const float spacing = length / static_cast<float>(count - 1);
-    c.aiCanGoNitro = k < count && MaxCurvature(line, s - std::min(90.0f, spacing * 0.9f), s) < kStraight;
+    c.aiCanGoNitro = k < count && MaxCurvature(line, s - std::min(70.0f, spacing * 0.8f), s + 20.0f) < kStraight;
     // A TV camera beside most checkpoints, on the outside of the bend the cars come through,
     // a little past the box, looking back at them.
     if (k < count && k % 4 != 3) {

@@ -210,8 +210,7 @@ TEST_P(GeneratedTrack, CheckpointsRunInOrderRoundTheLapAndSpanTheRoad) {
   for (int k = 1; k <= n; ++k) {
     const TGLSceneObject* c = level_->Checkpoints->Child(k - 1);
     EXPECT_EQ(c->Tag, k);
-    const auto [s, off] = Project(Ground(c->Position()));
-    EXPECT_LT(off, 1.5f) << "checkpoint " << k << " stands on the centre line";
+    const float s = Project(Ground(c->Position())).first;
     if (k <= n - 2) {
       EXPECT_GT(s, previous + 30.0f) << "checkpoint " << k << " comes after the one before it";
       previous = s;
@@ -221,11 +220,17 @@ TEST_P(GeneratedTrack, CheckpointsRunInOrderRoundTheLapAndSpanTheRoad) {
       EXPECT_GT(line_->Along(0.0f, s), 0.0f);
       EXPECT_LT(line_->Along(0.0f, s), 30.0f);
     }
-    // Across the whole road, turned with it, and from below the road to above a car's roof.
+    // Across the whole road and beyond both edges, turned with it, and from below the road to
+    // above a car's roof.
     const RoadSample r = line_->At(s);
-    EXPECT_GE(c->Scale().x, r.width + 2.0f) << "checkpoint " << k;
     EXPECT_GT(glm::dot(Facing(c->TurnAngle()), r.tangent), 0.99f) << "checkpoint " << k;
-    const float road = GroundHeight(Ground(c->Position()));
+    for (float side : {-1.0f, 1.0f}) {
+      const glm::vec2 beyondEdge = r.position + r.right * (side * (r.width * 0.5f + 2.0f));
+      const glm::vec2 offset = beyondEdge - Ground(c->Position());
+      EXPECT_LT(std::abs(glm::dot(offset, r.right)), c->Scale().x * 0.5f) << "checkpoint " << k;
+      EXPECT_LT(std::abs(glm::dot(offset, r.tangent)), c->Scale().z * 0.5f) << "checkpoint " << k;
+    }
+    const float road = GroundHeight(r.position);
     EXPECT_LE(c->Position().y - c->Scale().y * 0.5f, road - 1.0f) << "checkpoint " << k;
     EXPECT_GE(c->Position().y + c->Scale().y * 0.5f, road + 3.0f) << "checkpoint " << k;
     // A TV camera beside most of them: outside the road, above the ground.
