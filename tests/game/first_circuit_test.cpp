@@ -3,6 +3,7 @@
 // checkpoint, the lap and the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -37,14 +38,16 @@ class DriverScript {
         index_ = next;
       }
     }
-    const glm::vec3 target(path_[(index_ + 3) % path_.size()]);
+    const glm::vec3 target(path_[(index_ + 4) % path_.size()]);
     const glm::vec3 local = car.AbsoluteToLocal(target);
-    // The nose is along local -Z: a target with x < 0 lies to the left.
+    // The nose is along local -Z: a target with x < 0 lies to the left, where Steer is positive.
     const float bearing = std::atan2(local.x, -local.z) * 180.0f / 3.14159265f;
-    SetKey(input, keys.Acceleration, std::fabs(bearing) < 60 || std::fabs(car.Speed) < 8);
-    SetKey(input, keys.Break, std::fabs(bearing) >= 60 && std::fabs(car.Speed) >= 8);
-    SetKey(input, keys.Left, bearing < -4);
-    SetKey(input, keys.Right, bearing > 4);
+    const float wanted = std::clamp(-bearing * 1.5f, -45.0f, 45.0f);
+    const float speed = -car.Speed;
+    SetKey(input, keys.Acceleration, std::fabs(bearing) < 35 || speed < 10);
+    SetKey(input, keys.Break, std::fabs(bearing) >= 35 && speed >= 14);
+    SetKey(input, keys.Left, car.Steer < wanted - 3);
+    SetKey(input, keys.Right, car.Steer > wanted + 3);
   }
 
  private:

@@ -30,6 +30,10 @@ int RenderView(const std::vector<std::string>& args) {
     game.PlaceComputerCars(cars);
     game.Engine->SetCameraView(view, true);
     game.StartRenderer();
+    // A first pass long enough for animated scenery to take its first step (before it, a
+    // proxy of an animated object shows every frame at once).
+    game.Clock.Advance(0.05);
+    game.Engine->Cadencer->Advance(0.05);
     FrameTiming timing;
     kvr::Image picture;
     for (int i = 0; i < frames; ++i) {
