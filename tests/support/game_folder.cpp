@@ -64,6 +64,12 @@ GameFolder::GameFolder(const std::string& config) {
   WritePicture("data/Tarvina.jpg", 8, 8);
   WritePicture("data/HUDhud.bmp", 8, 8, {255, 255, 255, 255});
   WritePicture("data/arrow.bmp", 8, 8, {255, 255, 255, 255});
+  // One particle effect, for engines built with effects on.
+  Write("data/FXlist.txt", "Dust\r\n");
+  Write("data/FX.ini", CrLfLines({"[Dust]", "FXName=Dust", "MatLibName=dust.bmp", "NumOfFrames=3",
+                                  "FrameWidth=8", "PixelRatio=8", "TimePBirth=0.05",
+                                  "TimePLife=1", "TimeFadeOut=0.5", "MoveVY=1"}));
+  WritePicture("data/dust.bmp", 16, 16, {128, 128, 128, 255});
 }
 
 void GameFolder::WriteConfig(const std::string& text) const { Write("data/config.ini", text); }
