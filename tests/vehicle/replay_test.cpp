@@ -114,6 +114,31 @@ TEST(Replay, ABlockForIndexFourBuildsOneCarOnStartPointFour) {
   EXPECT_FALSE(car.KeyAccelerate) << "and nothing after it";
 }
 
+TEST(Replay, ACarTheCatalogueLacksIsLeftOutAndTheOthersPlay) {
+  test::RaceFixture f;
+  f.LoadStraightWithPath(4);
+  ReplayFile r;
+  r.TrackName = "Straight";
+  for (const char* name : {"Nobody", "Tester"}) {
+    ReplayCar car;
+    car.Index = static_cast<int>(r.Cars.size());
+    car.Setup.CarName = name;
+    ReplaySample s;
+    s.Left = std::string(name) == "Tester";
+    car.Samples.assign(3, s);
+    r.Cars.push_back(car);
+  }
+  std::filesystem::create_directories(f.Folder.Path() / "replays");
+  const std::string file = f.Folder.File("replays/unknown.rpl");
+  WriteReplayFile(file, r);
+  f.Engine->PlayReplay(file);
+  TLevel& level = *f.Engine->Level;
+  ASSERT_EQ(level.Racers->Count(), 1);
+  EXPECT_EQ(level.Racer(0)->Setup.CarName, "Tester");
+  EXPECT_EQ(level.StartPoints->Child(1)->Tag, 1) << "on the start point of its block";
+  EXPECT_TRUE(level.SampleLists[0][1].Left) << "and driven by its own samples";
+}
+
 TEST(Replay, ARecordedRacePlaysBackAlongTheRecordedPositions) {
   test::RaceFixture f;
   TLevel& level = f.LoadStraightWithPath(4);
