@@ -129,8 +129,8 @@ void GameApp::StartFirstScene() {
 }
 
 void GameApp::Tick() {
-  // Until the menus arrive the tick only watches Esc.
-  if (engine_->IsKeyDown(kVkEscape)) running_ = false;
+  // The menus' tick (pause menu, answers) arrives with the menu manager; until then Esc quits
+  // from the event loop, so even a short tap is seen.
 }
 
 void GameApp::Frame(double now) {
@@ -152,6 +152,7 @@ int GameApp::Run() {
     while (running_ && window_->IsOpen()) {
       for (const Event& event : window_->PumpEvents()) {
         if (event.type == EventType::Quit) running_ = false;
+        if (event.type == EventType::KeyDown && event.key == kVkEscape) running_ = false;
         if (event.type == EventType::Resized) engine_->ResizeViewer(event.width, event.height);
       }
       const double now = clock_.Seconds();

@@ -121,8 +121,12 @@ void PlanCheckpoints(const TrackDescription& d, const CentreLine& line, const Gr
       // Local x runs to the right, local -z along the road (a car's nose), so z = -8 is past the box.
       const glm::vec2 local(side * (r.width * 0.5f + 9.0f), -8.0f);
       const glm::vec2 world = r.position + Turned(local, c.turn);
-      const float y = std::max(ground.Height(world) + 3.5f, c.position.y + 4.0f);
-      c.cameraPoint = glm::vec3(local.x, y - c.position.y, local.y) / c.size;
+      glm::vec3 camera(world.x, std::max(ground.Height(world) + 5.0f, c.position.y + 6.0f), world.y);
+      // High enough to see the cars coming over the crests before the box.
+      for (float back : {30.0f, 60.0f, 90.0f}) {
+        camera = ClearSight(ground, camera, At(ground, line.At(s - back).position, 1.0f));
+      }
+      c.cameraPoint = glm::vec3(local.x, camera.y - c.position.y, local.y) / c.size;
       out.clearZones.push_back({world, world, 5.0f});
     }
     out.checkpoints.push_back(c);
