@@ -15,8 +15,8 @@ namespace kvr::content {
 namespace {
 
 // Material names hold at most 16 characters in a 3DS file.
-std::string MaterialName(const CarSpec& spec, const std::string& part) {
-  return (spec.name + part).substr(0, kMaxModelMaterialName);
+std::string MaterialName(const CarSpec& design, const std::string& part) {
+  return (design.name + part).substr(0, kMaxModelMaterialName);
 }
 
 void Bar(MeshBuilder& mesh, glm::vec3 a, glm::vec3 b, float radius, Swatch swatch) {
@@ -68,31 +68,31 @@ void SkinPatch(MeshBuilder& mesh, const CarShape& shape, float z0, float z1,
 glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * t; }
 
 void OffRoaderParts(MeshBuilder& body, const CarShape& shape) {
-  const CarSpec& spec = shape.Spec();
+  const CarSpec& design = shape.Spec();
   const float deck = shape.At(0.0f).belt;
-  const float top = spec.height - 0.06f;
+  const float top = design.height - 0.06f;
   // Fenders over the big wheels.
   for (const float side : {-1.0f, 1.0f}) {
-    for (const auto& [z, x] : {std::pair{-spec.frontZ, spec.frontX}, std::pair{spec.rearZ, spec.rearX}}) {
-      const float inner = x - spec.wheelWidth * 0.5f - 0.08f;
-      const float outer = x + spec.wheelWidth * 0.5f + 0.06f;
-      const float y = spec.wheelRadius + 0.04f;
-      const float reach = spec.wheelRadius + 0.16f;
+    for (const auto& [z, x] : {std::pair{-design.frontZ, design.frontX}, std::pair{design.rearZ, design.rearX}}) {
+      const float inner = x - design.wheelWidth * 0.5f - 0.08f;
+      const float outer = x + design.wheelWidth * 0.5f + 0.06f;
+      const float y = design.wheelRadius + 0.04f;
+      const float reach = design.wheelRadius + 0.16f;
       glm::vec3 lo(std::min(side * inner, side * outer), y, z - reach);
       glm::vec3 hi(std::max(side * inner, side * outer), y + 0.08f, z + reach);
       Block(body, lo, hi, Swatch::Paint);
     }
   }
   // Roll cage: a hoop behind the seats, a windscreen frame, bars between them and to the tail.
-  const float hoopZ = spec.seat.z + 0.45f;
+  const float hoopZ = design.seat.z + 0.45f;
   const float frameZ = shape.HoodEnd() - 0.04f;
-  const float cageX = spec.width * 0.5f * 0.6f;
+  const float cageX = design.width * 0.5f * 0.6f;
   for (const float side : {-1.0f, 1.0f}) {
     Bar(body, {side * cageX, deck, hoopZ}, {side * cageX * 0.92f, top, hoopZ}, 0.04f, Swatch::DarkMetal);
     Bar(body, {side * cageX, deck, frameZ}, {side * cageX * 0.95f, 1.08f, frameZ + 0.08f}, 0.035f, Swatch::DarkMetal);
     Bar(body, {side * cageX * 0.95f, 1.08f, frameZ + 0.08f}, {side * cageX * 0.92f, top, hoopZ}, 0.035f,
         Swatch::DarkMetal);
-    Bar(body, {side * cageX * 0.92f, top, hoopZ}, {side * cageX * 0.8f, deck, spec.length * 0.5f - 0.35f}, 0.035f,
+    Bar(body, {side * cageX * 0.92f, top, hoopZ}, {side * cageX * 0.8f, deck, design.length * 0.5f - 0.35f}, 0.035f,
         Swatch::DarkMetal);
   }
   Bar(body, {-cageX * 0.92f, top, hoopZ}, {cageX * 0.92f, top, hoopZ}, 0.04f, Swatch::DarkMetal);
@@ -104,7 +104,7 @@ void OffRoaderParts(MeshBuilder& body, const CarShape& shape) {
     body.AddDisc({x, top + 0.06f, hoopZ - 0.065f}, {0, 0, -1}, 0.045f, 10, SwatchUv(Swatch::Lamp));
   }
   // Bull bar at the nose.
-  const float nose = -spec.length * 0.5f;
+  const float nose = -design.length * 0.5f;
   Bar(body, {-0.62f, 0.42f, nose - 0.06f}, {0.62f, 0.42f, nose - 0.06f}, 0.04f, Swatch::Chrome);
   for (const float side : {-0.45f, 0.45f}) {
     Bar(body, {side, 0.16f, nose + 0.06f}, {side, 0.46f, nose - 0.06f}, 0.035f, Swatch::Chrome);
@@ -114,33 +114,33 @@ void OffRoaderParts(MeshBuilder& body, const CarShape& shape) {
                    SwatchUv(Swatch::Rubber));
   body.AddDisc({0, deck + 0.205f, 1.45f}, {0, 1, 0}, 0.16f, 12, SwatchUv(Swatch::Chrome));
   // Two seat backs and the flag pole at the rear left.
-  for (const float x : {spec.seat.x, -spec.seat.x}) {
-    Block(body, {x - 0.22f, deck - 0.1f, spec.seat.z + 0.2f}, {x + 0.22f, deck + 0.36f, spec.seat.z + 0.3f},
+  for (const float x : {design.seat.x, -design.seat.x}) {
+    Block(body, {x - 0.22f, deck - 0.1f, design.seat.z + 0.2f}, {x + 0.22f, deck + 0.36f, design.seat.z + 0.3f},
           Swatch::Seat);
   }
-  Bar(body, {-cageX, deck, spec.length * 0.5f - 0.15f}, {-cageX, 1.78f, spec.length * 0.5f - 0.15f}, 0.02f,
+  Bar(body, {-cageX, deck, design.length * 0.5f - 0.15f}, {-cageX, 1.78f, design.length * 0.5f - 0.15f}, 0.02f,
       Swatch::DarkMetal);
 }
 
 void CoupeParts(MeshBuilder& body, const CarShape& shape) {
-  const CarSpec& spec = shape.Spec();
+  const CarSpec& design = shape.Spec();
   for (const float side : {-1.0f, 1.0f}) {
     const Station s = shape.At(shape.CabinStart() + 0.12f);
     const float x = side * (s.halfWidth + 0.06f);
     Block(body, {std::min(x, x - side * 0.12f), s.belt + 0.05f, s.z - 0.06f},
           {std::max(x, x - side * 0.12f), s.belt + 0.14f, s.z + 0.04f}, Swatch::Paint);
   }
-  const Station tail = shape.At(spec.length * 0.5f - 0.2f);
+  const Station tail = shape.At(design.length * 0.5f - 0.2f);
   Block(body, {-tail.halfWidth * 0.85f, tail.belt + 0.02f, tail.z - 0.18f},
         {tail.halfWidth * 0.85f, tail.belt + 0.08f, tail.z + 0.02f}, Swatch::Accent);
-  Bar(body, {0.5f, 0.12f, spec.length * 0.5f - 0.12f}, {0.5f, 0.12f, spec.length * 0.5f + 0.06f}, 0.045f,
+  Bar(body, {0.5f, 0.12f, design.length * 0.5f - 0.12f}, {0.5f, 0.12f, design.length * 0.5f + 0.06f}, 0.045f,
       Swatch::Chrome);
 }
 
 void SpeedsterParts(MeshBuilder& body, const CarShape& shape) {
-  const CarSpec& spec = shape.Spec();
-  const float tail = spec.length * 0.5f;
-  const float wingTop = spec.height - 0.03f;
+  const CarSpec& design = shape.Spec();
+  const float tail = design.length * 0.5f;
+  const float wingTop = design.height - 0.03f;
   // Rear wing on two end plates.
   for (const float side : {-1.0f, 1.0f}) {
     const float x = side * 0.81f;
@@ -148,13 +148,13 @@ void SpeedsterParts(MeshBuilder& body, const CarShape& shape) {
   }
   Block(body, {-0.84f, wingTop - 0.06f, tail - 0.4f}, {0.84f, wingTop, tail - 0.04f}, Swatch::Accent);
   // Roll hoop behind the driver and the seat back.
-  const float hoopZ = spec.seat.z + 0.36f;
+  const float hoopZ = design.seat.z + 0.36f;
   const float deck = shape.At(hoopZ).belt;
   for (const float side : {-1.0f, 1.0f}) {
-    Bar(body, {side * 0.22f, deck, hoopZ}, {side * 0.18f, spec.height - 0.08f, hoopZ}, 0.03f, Swatch::DarkMetal);
+    Bar(body, {side * 0.22f, deck, hoopZ}, {side * 0.18f, design.height - 0.08f, hoopZ}, 0.03f, Swatch::DarkMetal);
   }
-  Bar(body, {-0.18f, spec.height - 0.08f, hoopZ}, {0.18f, spec.height - 0.08f, hoopZ}, 0.03f, Swatch::DarkMetal);
-  Block(body, {-0.22f, deck - 0.15f, spec.seat.z + 0.22f}, {0.22f, deck + 0.2f, spec.seat.z + 0.3f}, Swatch::Seat);
+  Bar(body, {-0.18f, design.height - 0.08f, hoopZ}, {0.18f, design.height - 0.08f, hoopZ}, 0.03f, Swatch::DarkMetal);
+  Block(body, {-0.22f, deck - 0.15f, design.seat.z + 0.22f}, {0.22f, deck + 0.2f, design.seat.z + 0.3f}, Swatch::Seat);
   // Twin exhausts and a front splitter.
   for (const float x : {-0.25f, 0.25f}) {
     Bar(body, {x, 0.04f, tail - 0.1f}, {x, 0.04f, tail + 0.08f}, 0.05f, Swatch::Chrome);
@@ -163,8 +163,8 @@ void SpeedsterParts(MeshBuilder& body, const CarShape& shape) {
 }
 
 Model BuildBody(const CarShape& shape) {
-  const CarSpec& spec = shape.Spec();
-  MeshBuilder body("Body", MaterialName(spec, "Body"), spec.bodyTexture);
+  const CarSpec& design = shape.Spec();
+  MeshBuilder body("Body", MaterialName(design, "Body"), design.bodyTexture);
   std::vector<std::vector<glm::vec3>> rings;
   for (const Station& s : shape.Stations()) rings.push_back(shape.Ring(s));
   body.AddLoft(rings, true, true);
@@ -184,9 +184,9 @@ Model BuildBody(const CarShape& shape) {
 }
 
 Model BuildHood(const CarShape& shape) {
-  const CarSpec& spec = shape.Spec();
-  MeshBuilder hood("Hood", MaterialName(spec, "Hood"));
-  const float nose = -spec.length * 0.5f + 0.08f;
+  const CarSpec& design = shape.Spec();
+  MeshBuilder hood("Hood", MaterialName(design, "Hood"));
+  const float nose = -design.length * 0.5f + 0.08f;
   SkinPatch(hood, shape, nose, shape.HoodEnd(), [](const std::vector<glm::vec3>& r) {
     return std::vector<glm::vec3>{Lerp(r[3], r[4], 0.6f), r[4], r[5], r[6], r[7], Lerp(r[8], r[7], 0.6f)};
   }, 0.012f);
@@ -194,8 +194,8 @@ Model BuildHood(const CarShape& shape) {
 }
 
 Model BuildWindow(const CarShape& shape) {
-  const CarSpec& spec = shape.Spec();
-  MeshBuilder glass("Window", MaterialName(spec, "Window"), "", glm::vec4(0.3f, 0.5f, 1.0f, 1.0f));
+  const CarSpec& design = shape.Spec();
+  MeshBuilder glass("Window", MaterialName(design, "Window"), "", glm::vec4(0.3f, 0.5f, 1.0f, 1.0f));
   switch (shape.Style()) {
     case CarStyle::Coupe: {
       const float lift = 0.012f;
@@ -214,14 +214,14 @@ Model BuildWindow(const CarShape& shape) {
     }
     case CarStyle::OffRoader: {
       const float z = shape.HoodEnd() - 0.04f;
-      const float x = spec.width * 0.5f * 0.56f;
+      const float x = design.width * 0.5f * 0.56f;
       const float deck = shape.At(z).belt;
       QuadFacing(glass, {x, deck + 0.04f, z}, {-x, deck + 0.04f, z}, {-x, 1.04f, z + 0.07f}, {x, 1.04f, z + 0.07f},
                  {0, 0.2f, -1});
       break;
     }
     case CarStyle::Speedster: {
-      const float z = spec.seat.z - 0.85f;
+      const float z = design.seat.z - 0.85f;
       const float deck = shape.At(z).belt;
       const float low = deck + 0.01f, high = deck + 0.26f;
       QuadFacing(glass, {0.3f, low, z}, {-0.3f, low, z}, {-0.28f, high, z + 0.12f}, {0.28f, high, z + 0.12f},
@@ -239,12 +239,12 @@ Model BuildWindow(const CarShape& shape) {
 // The flag quad: the whole flag picture, upright where it hangs on a pole, lying flat where it
 // is a decal (its top toward the nose, read from behind the car).
 Model BuildFlag(const CarShape& shape) {
-  const CarSpec& spec = shape.Spec();
-  MeshBuilder flag("Flag", MaterialName(spec, "Flag"));
+  const CarSpec& design = shape.Spec();
+  MeshBuilder flag("Flag", MaterialName(design, "Flag"));
   switch (shape.Style()) {
     case CarStyle::OffRoader: {
-      const float x = -spec.width * 0.5f * 0.6f;
-      const float z = spec.length * 0.5f - 0.15f;
+      const float x = -design.width * 0.5f * 0.6f;
+      const float z = design.length * 0.5f - 0.15f;
       flag.AddQuad({x, 1.4f, z}, {x, 1.4f, z + 0.56f}, {x, 1.75f, z + 0.56f}, {x, 1.75f, z});
       break;
     }
@@ -254,8 +254,8 @@ Model BuildFlag(const CarShape& shape) {
       break;
     }
     case CarStyle::Speedster: {
-      const float tail = spec.length * 0.5f;
-      const float y = spec.height - 0.03f + 0.006f;
+      const float tail = design.length * 0.5f;
+      const float y = design.height - 0.03f + 0.006f;
       flag.AddQuad({-0.24f, y, tail - 0.07f}, {0.24f, y, tail - 0.07f}, {0.24f, y, tail - 0.37f},
                    {-0.24f, y, tail - 0.37f});
       break;
@@ -266,10 +266,10 @@ Model BuildFlag(const CarShape& shape) {
 
 // The wheel: a tyre round the local Y axis (the axle), centred, with the rim face on its -Y side.
 Model BuildWheel(const CarShape& shape) {
-  const CarSpec& spec = shape.Spec();
-  MeshBuilder wheel("Wheel", MaterialName(spec, "Wheel"), spec.wheelTexture);
-  const float r = spec.wheelRadius;
-  const float h = spec.wheelWidth * 0.5f;
+  const CarSpec& design = shape.Spec();
+  MeshBuilder wheel("Wheel", MaterialName(design, "Wheel"), design.wheelTexture);
+  const float r = design.wheelRadius;
+  const float h = design.wheelWidth * 0.5f;
   const float bevel = std::min(0.05f, h * 0.3f);
   const UvRect tread = ToUv(kTread, kWheelTextureSize);
   constexpr int kSegments = 24;
@@ -284,15 +284,15 @@ Model BuildWheel(const CarShape& shape) {
 }  // namespace
 
 void WriteCars(ContentOutput& out, const std::string& inputFolder) {
-  for (const CarSpec& spec : ReadCarSpecs(inputFolder)) {
-    const CarShape shape(spec);
-    out.ModelFile("data/" + spec.bodyModel, BuildBody(shape));
-    out.ModelFile("data/" + spec.hoodModel, BuildHood(shape));
-    out.ModelFile("data/" + spec.windowModel, BuildWindow(shape));
-    out.ModelFile("data/" + spec.flagModel, BuildFlag(shape));
-    out.ModelFile("data/" + spec.wheelModel, BuildWheel(shape));
-    out.Jpeg("data/" + spec.bodyTexture, PaintBodyTexture(shape), 92);
-    out.Jpeg("data/" + spec.wheelTexture, PaintWheelTexture(shape), 92);
+  for (const CarSpec& design : ReadCarSpecs(inputFolder)) {
+    const CarShape shape(design);
+    out.ModelFile("data/" + design.bodyModel, BuildBody(shape));
+    out.ModelFile("data/" + design.hoodModel, BuildHood(shape));
+    out.ModelFile("data/" + design.windowModel, BuildWindow(shape));
+    out.ModelFile("data/" + design.flagModel, BuildFlag(shape));
+    out.ModelFile("data/" + design.wheelModel, BuildWheel(shape));
+    out.Jpeg("data/" + design.bodyTexture, PaintBodyTexture(shape), 92);
+    out.Jpeg("data/" + design.wheelTexture, PaintWheelTexture(shape), 92);
   }
 }
 

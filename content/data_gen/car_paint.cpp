@@ -28,13 +28,13 @@ struct Bounds {
 };
 
 Bounds ShapeBounds(const CarShape& shape) {
-  const CarSpec& spec = shape.Spec();
+  const CarSpec& design = shape.Spec();
   float bottom = 1e9f, top = -1e9f;
   for (const Station& s : shape.Stations()) {
     bottom = std::min(bottom, s.bottom);
     top = std::max({top, s.roof, s.belt + 0.03f});
   }
-  return {{-spec.width * 0.5f, bottom, -spec.length * 0.5f}, {spec.width * 0.5f, top, spec.length * 0.5f}};
+  return {{-design.width * 0.5f, bottom, -design.length * 0.5f}, {design.width * 0.5f, top, design.length * 0.5f}};
 }
 
 // Pixel of a side view for car point (z, y): on the right side the nose is at the right.
@@ -68,7 +68,7 @@ void PaintBox(Image& image, const PixelBox& box, const std::function<Colour(floa
 }
 
 void PaintSide(Image& image, const CarShape& shape, const Bounds& b, bool right, const FontAtlas& font) {
-  const CarSpec& spec = shape.Spec();
+  const CarSpec& design = shape.Spec();
   const PixelBox& box = right ? kRightSide : kLeftSide;
   const Colour paint = shape.Paint();
   const Colour accent = shape.Accent();
@@ -90,8 +90,8 @@ void PaintSide(Image& image, const CarShape& shape, const Bounds& b, bool right,
   });
   const glm::vec2 scale = SideScale(box, b);
   // Wheel arches: dark half-moons the wheels turn in.
-  for (const float z : {-spec.frontZ, spec.rearZ}) {
-    const float r = spec.wheelRadius + 0.08f;
+  for (const float z : {-design.frontZ, design.rearZ}) {
+    const float r = design.wheelRadius + 0.08f;
     FillEllipse(image, SidePixel(box, b, right, z, 0.0f), {r * scale.x, r * scale.y}, kArch);
     DrawRing(image, SidePixel(box, b, right, z, 0.0f), r * scale.x + 1.5f, 3.0f, Shade(paint, 0.55f));
   }
@@ -117,7 +117,7 @@ void PaintSide(Image& image, const CarShape& shape, const Bounds& b, bool right,
   }
   // The racing number on a white roundel, on the doors.
   {
-    const float z = shape.Style() == CarStyle::Coupe ? shape.CabinStart() + 0.6f : spec.seat.z - 0.1f;
+    const float z = shape.Style() == CarStyle::Coupe ? shape.CabinStart() + 0.6f : design.seat.z - 0.1f;
     const Station s = shape.At(z);
     const float y = s.bottom + (s.belt - s.bottom) * 0.42f;
     const glm::vec2 centre = SidePixel(box, b, right, z, y);

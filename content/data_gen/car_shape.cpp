@@ -101,17 +101,17 @@ std::vector<CarSpec> ReadCarSpecs(const std::string& inputFolder) {
   return cars;
 }
 
-CarShape::CarShape(const CarSpec& spec) : spec_(spec), style_(static_cast<CarStyle>(spec.index % 3)) {
-  const float halfLength = spec.length * 0.5f;
-  const float halfWidth = spec.width * 0.5f;
+CarShape::CarShape(const CarSpec& design) : spec_(design), style_(static_cast<CarStyle>(design.index % 3)) {
+  const float halfLength = design.length * 0.5f;
+  const float halfWidth = design.width * 0.5f;
   for (const StationFraction& f : Design(style_)) {
     Station s;
     s.z = f.z * halfLength;
-    s.bottom = f.bottom * spec.height;
+    s.bottom = f.bottom * design.height;
     s.halfWidth = f.halfWidth * halfWidth;
-    s.belt = f.belt * spec.height;
+    s.belt = f.belt * design.height;
     if (f.roof > 0) {
-      s.roof = f.roof * spec.height;
+      s.roof = f.roof * design.height;
       s.roofHalfWidth = f.roofHalfWidth * halfWidth;
     } else {
       // No cabin: the top is a deck a hair above the belt, its edge rounded in by the shoulder.

@@ -42,7 +42,7 @@ enum class CarStyle { OffRoader, Coupe, Speedster };
 
 class CarShape {
  public:
-  explicit CarShape(const CarSpec& spec);
+  explicit CarShape(const CarSpec& design);
 
   const CarSpec& Spec() const { return spec_; }
   CarStyle Style() const { return style_; }

@@ -61,9 +61,9 @@ EngineVoice VoiceFor(CarStyle style) {
   return {60, 10, 0.7, 1500, 2.0, 0.2, 0};
 }
 
-Samples EngineLoop(const CarSpec& spec) {
-  const EngineVoice voice = VoiceFor(CarShape(spec).Style());
-  ContentRandom random("engine/" + spec.name);
+Samples EngineLoop(const CarSpec& design) {
+  const EngineVoice voice = VoiceFor(CarShape(design).Style());
+  ContentRandom random("engine/" + design.name);
   const size_t count = kEngineRate;  // one second
   Samples loop(count, 0.0f);
   std::vector<double> phases(static_cast<size_t>(voice.harmonics) + 1);
@@ -93,9 +93,9 @@ Samples EngineLoop(const CarSpec& spec) {
 }
 
 // The starter turns the engine over, it catches, revs once and settles to idle.
-Samples StartSound(const CarSpec& spec) {
-  const EngineVoice voice = VoiceFor(CarShape(spec).Style());
-  ContentRandom random("start/" + spec.name);
+Samples StartSound(const CarSpec& design) {
+  const EngineVoice voice = VoiceFor(CarShape(design).Style());
+  ContentRandom random("start/" + design.name);
   const double seconds = 1.8;
   const auto count = static_cast<size_t>(seconds * kEffectRate);
   Samples out(count, 0.0f);
@@ -245,9 +245,9 @@ Samples NitroFire(ContentRandom& random) {
 }  // namespace
 
 void WriteSounds(ContentOutput& out, const std::string& inputFolder) {
-  for (const CarSpec& spec : ReadCarSpecs(inputFolder)) {
-    out.Wav("data/" + spec.soundEngine + ".wav", ToPcm(EngineLoop(spec), kEngineRate));
-    out.Wav("data/" + spec.soundStart + ".wav", ToPcm(StartSound(spec), kEffectRate));
+  for (const CarSpec& design : ReadCarSpecs(inputFolder)) {
+    out.Wav("data/" + design.soundEngine + ".wav", ToPcm(EngineLoop(design), kEngineRate));
+    out.Wav("data/" + design.soundStart + ".wav", ToPcm(StartSound(design), kEffectRate));
   }
   // The samples Sounds.txt lists, made by their category; the n-th of a category is variant n.
   const std::string list = inputFolder + "/Sounds.txt";
