@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "engine/engine.h"
+#include "headless_view.h"
 #include "json_writer.h"
 #include "platform/clock.h"
 #include "platform/load_error.h"
@@ -149,12 +150,8 @@ int CheckTrack(const std::vector<std::string>& args) {
   std::filesystem::path gameFolder =
       std::filesystem::absolute(file).lexically_normal().parent_path().parent_path();
   if (auto folder = cl.Value("game-folder")) gameFolder = *folder;
-  std::optional<std::string> detail = cl.Value("detail");
-  if (detail) {
-    bool known = false;
-    for (const char* level : kDetailLevels) known = known || *detail == level;
-    if (!known) throw UsageError("--detail takes Lowest, Low, Medium, High or Highest");
-  }
+  const std::optional<std::string> detail = cl.Value("detail");
+  CheckDetailName(detail);
 
   try {
     ManualClock clock;
