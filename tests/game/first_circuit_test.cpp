@@ -1,9 +1,10 @@
 // The player's car driven with the keyboard around the first circuit of the shipped game folder:
-// a driver script holds W and steers with A and D toward the road ahead, and the race sees every
-// checkpoint, the lap and the end.
+// the test driver holds W and steers with A and D toward the road ahead, and the race sees every
+// checkpoint, the lap and the end; a car held by scenery gets back on the road with R.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -14,47 +15,10 @@
 #include "shell/game_modes.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
+#include "vehicle/test_driver.h"
 
 namespace kvr {
 namespace {
-
-void SetKey(Input& keys, int vk, bool down) {
-  Event e;
-  e.type = down ? EventType::KeyDown : EventType::KeyUp;
-  e.key = vk;
-  keys.OnEvent(e);
-}
-
-// Steers toward a point a few waypoints ahead on the path nearest the road's middle.
-class DriverScript {
- public:
-  DriverScript(const std::vector<glm::vec4>& path) : path_(path) {}
-
-  void Drive(const TRacer& car, const TConfig& keys, Input& input) {
-    const glm::vec3 at = car.Position();
-    // The nearest waypoint from here on, then aim three ahead.
-    for (int look = 0; look < 6; ++look) {
-      const size_t next = (index_ + 1) % path_.size();
-      if (glm::distance(at, glm::vec3(path_[next])) < glm::distance(at, glm::vec3(path_[index_]))) {
-        index_ = next;
-      }
-    }
-    const glm::vec3 target(path_[(index_ + 4) % path_.size()]);
-    const glm::vec3 local = car.AbsoluteToLocal(target);
-    // The nose is along local -Z: a target with x < 0 lies to the left, where Steer is positive.
-    const float bearing = std::atan2(local.x, -local.z) * 180.0f / 3.14159265f;
-    const float wanted = std::clamp(-bearing * 1.5f, -45.0f, 45.0f);
-    const float speed = -car.Speed;
-    SetKey(input, keys.Acceleration, std::fabs(bearing) < 35 || speed < 10);
-    SetKey(input, keys.Break, std::fabs(bearing) >= 35 && speed >= 14);
-    SetKey(input, keys.Left, car.Steer < wanted - 3);
-    SetKey(input, keys.Right, car.Steer > wanted + 3);
-  }
-
- private:
-  const std::vector<glm::vec4>& path_;
-  size_t index_ = 0;
-};
 
 // The first circuit of the shipped game folder with the player's car on the grid, driven by the test.
 class FirstCircuitRace : public ::testing::Test {
@@ -79,7 +43,7 @@ class FirstCircuitRace : public ::testing::Test {
     ASSERT_TRUE(engine_->AddRacer(player, 0, false));
     ASSERT_EQ(engine_->StartRace(1, 0, 0), 1);
     ASSERT_FALSE(Level().AiPaths.empty());
-    script_ = std::make_unique<DriverScript>(Level().AiPaths[0]);
+    driver_ = std::make_unique<TTestDriver>(Level().AiPaths[0], engine_->Config, keys_);
   }
 
   TLevel& Level() { return *engine_->Level; }
@@ -92,17 +56,26 @@ class FirstCircuitRace : public ::testing::Test {
     engine_->Timers.Deliver(clock_.Seconds());
     engine_->Cadencer->Advance(dt);
   }
-  // One frame with the driver script at the wheel.
+  // One frame with the test driver at the wheel.
   void DriveFrame() {
-    script_->Drive(Car(), Keys(), keys_);
+    driver_->Drive(Car());
     Frame();
   }
-  void Hold(int vk, bool down) { SetKey(keys_, vk, down); }
+  // The test's own hands on the keys, while the driver holds none.
+  void Hold(int vk, bool down) {
+    if (held_[static_cast<size_t>(vk)] == down) return;
+    held_[static_cast<size_t>(vk)] = down;
+    Event e;
+    e.type = down ? EventType::KeyDown : EventType::KeyUp;
+    e.key = vk;
+    keys_.OnEvent(e);
+  }
 
   ManualClock clock_;
   Input keys_;
   std::unique_ptr<TEngine> engine_;
-  std::unique_ptr<DriverScript> script_;
+  std::unique_ptr<TTestDriver> driver_;
+  std::array<bool, 256> held_{};
 };
 
 TEST_F(FirstCircuitRace, ThePlayerDrivesALapWithTheKeyboardAndTheRaceEnds) {
@@ -149,6 +122,7 @@ TEST_F(FirstCircuitRace, AStuckPlayerPressesResetAndDrivesOn) {
   ASSERT_GE(car.NextCheckpoint, 3);
 
   // Off the road and into the nearest solid scenery, the accelerator held down.
+  driver_->ReleaseAll();
   const TGLSceneObject* block = NearestBlock(level, car.Position());
   ASSERT_NE(block, nullptr) << "the circuit has solid scenery";
   const glm::vec3 target = block->AbsolutePosition();
