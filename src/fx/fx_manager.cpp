@@ -48,9 +48,9 @@ TFXManager::TFXManager(const std::string& programFolder, TRandom& random) : rand
     m->SetTextureFile(sheet);
     try {
       m->SetTextureImage(std::make_shared<Image>(LoadImage(sheet)));
-    } catch (const LoadError& e) {
+    } catch (const LoadError& error) {
       throw NestedLoadError(ini.Path(), ini.ValueLine(s, "MatLibName"),
-                            "[" + s + "] MatLibName", e);
+                            "[" + s + "] MatLibName", error);
     }
     m->SetBlending(TBlendingMode::Additive);
     m->SetTextureEnabled(true);
