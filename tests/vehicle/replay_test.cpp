@@ -139,6 +139,29 @@ TEST(Replay, ACarTheCatalogueLacksIsLeftOutAndTheOthersPlay) {
   EXPECT_TRUE(level.SampleLists[0][1].Left) << "and driven by its own samples";
 }
 
+TEST(Replay, ABrokenReplayIsRefusedBeforeItsTrackIsLoaded) {
+  test::RaceFixture f;
+  TLevel& level = f.LoadStraightWithPath(4);
+  f.AddCar(kControlComputer, 0);
+  f.Folder.WriteTrack("Other", {"TRACK_NAME", "Other"});
+  // A good header naming a track that is there, and a sample that breaks further down.
+  const std::vector<std::string> lines = {"REPLAY_FILE", "Other", "50", "5", "-1", "CAR_PRESENT_ID", "0",
+                                          "Bob", "Tester", "bandit", "1", "1", "1", "1", "1", "1", "1",
+                                          "1", "1", "0", "0", "1", "S", "yes"};
+  std::filesystem::create_directories(f.Folder.Path() / "replays");
+  const std::string file = f.Folder.File("replays/broken.rpl");
+  TextFile::WriteLines(file, lines, TextEncoding::Windows1250);
+  try {
+    f.Engine->PlayReplay(file);
+    FAIL() << "the replay loaded";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), file + ":24: \"yes\" is not a yes/no number");
+  }
+  ASSERT_EQ(f.Engine->Level, &level) << "the race on the straight stays";
+  EXPECT_EQ(level.TrackName, "Straight");
+  EXPECT_EQ(level.Racers->Count(), 1);
+}
+
 TEST(Replay, ARecordedRacePlaysBackAlongTheRecordedPositions) {
   test::RaceFixture f;
   TLevel& level = f.LoadStraightWithPath(4);
