@@ -32,6 +32,14 @@ class TLevel;
 class TRacer;
 class TSoundManager;
 
+// The final time of a racer that had not finished when the player did: this plus its slot, so
+// such racers come after every finisher, in slot order.
+inline constexpr double kNoFinalTime = 10000001.0;
+
+// The places 1 .. n of racers with these final times: the shortest time first, equal times in
+// racer order.
+std::vector<int> PlacesByTime(const std::vector<double>& finalTimes);
+
 // What the engine needs of the world outside it.
 struct TEngineEnvironment {
   std::string ProgramFolder = ".";  // every path is relative to it

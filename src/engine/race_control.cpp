@@ -1,5 +1,6 @@
 // The engine's race operations: cars onto the start grid, the start of a race, the race queries,
 // camera views, replays and the ghost race.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -90,6 +91,17 @@ int TEngine::StartRace(int laps, uint8_t bottles, double timeLimit) {
   }
   level.RaceStarted = true;
   return level.Racers->Count();
+}
+
+std::vector<int> PlacesByTime(const std::vector<double>& finalTimes) {
+  std::vector<int> order(finalTimes.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return finalTimes[static_cast<size_t>(a)] < finalTimes[static_cast<size_t>(b)];
+  });
+  std::vector<int> places(finalTimes.size());
+  for (size_t r = 0; r < order.size(); ++r) places[static_cast<size_t>(order[r])] = static_cast<int>(r) + 1;
+  return places;
 }
 
 uint8_t TEngine::PlayerPosition() const {

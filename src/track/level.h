@@ -39,6 +39,12 @@ inline constexpr int kTagBottleThere = -1;
 inline constexpr int kTagBottleTaken = -2;
 inline constexpr int kTagCarBase = 100;  // a car's boxes carry 100 + its racer index
 
+// The states of a race (TLevel::RaceState).
+inline constexpr uint8_t kRaceIdle = 0;      // before the start, and in the menus
+inline constexpr uint8_t kRaceRunning = 1;
+inline constexpr uint8_t kRaceFinished = 2;  // the player's car has finished
+inline constexpr uint8_t kRacePaused = 4;
+
 class TLevel : public TGLDummyCube {
  public:
   explicit TLevel(TEngine& engine);
@@ -123,7 +129,7 @@ class TLevel : public TGLDummyCube {
   bool GhostMode = false;
   bool SpectatorRace = false;
   bool CutToView = true;
-  uint8_t RaceState = 0;  // 0 idle, 1 racing, 2 finished, 4 paused
+  uint8_t RaceState = kRaceIdle;
   double RaceStartTime = 0;  // of the race; of the current lap in a ghost race
   bool RaceStarted = false;
   float WaterPhase = 0, TvSwitchTimer = 0, AnimationTimer = 0;

@@ -93,8 +93,10 @@ TEST(Kvrtool, RaceRecordsAReplayThatCheckReplayReads) {
                                f.Folder);
   ASSERT_EQ(race.exitCode, 0) << race.err;
   EXPECT_NE(race.out.find("\"track\":\"test\""), std::string::npos) << race.out;
-  EXPECT_NE(race.out.find("\"cars\":[{\"index\":0,\"car\":\"Tester\",\"lap\":2"),
+  EXPECT_NE(race.out.find("\"cars\":[{\"index\":0,\"car\":\"Tester\",\"player\":false,\"place\":"),
             std::string::npos)
+      << race.out;
+  EXPECT_EQ(race.out.find("\"lap\":1,"), std::string::npos)
       << "both cars drive the path through the checkpoints and finish: " << race.out;
   EXPECT_EQ(race.out.find("\"finish_time_s\":null"), std::string::npos) << race.out;
 
@@ -116,6 +118,34 @@ TEST(Kvrtool, RaceRecordsAReplayThatCheckReplayReads) {
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.err.find("bad.rpl:"), std::string::npos);
   EXPECT_NE(refused.err.find(": the racer index 6 is outside 0..5"), std::string::npos) << refused.err;
+}
+
+TEST(Kvrtool, RaceWithThePlayerEndsWhenThePlayerFinishesAndGivesEveryCarItsPlace) {
+  test::RaceFixture f;
+  f.LoadStraightWithPath(4);
+  const ToolRun race = Kvrtool("race --track test --cars 3 --player --difficulty 3 --seconds 120 "
+                               "--dt 0.02 --game-folder " + f.Folder.Path().string(),
+                               f.Folder);
+  ASSERT_EQ(race.exitCode, 0) << race.err;
+  EXPECT_NE(race.out.find("\"difficulty\":3,"), std::string::npos) << race.out;
+  EXPECT_NE(race.out.find("{\"index\":0,\"car\":\"Tester\",\"player\":true,\"place\":"),
+            std::string::npos)
+      << race.out;
+  EXPECT_NE(race.out.find("\"index\":1,\"car\":\"Tester\",\"player\":false"), std::string::npos);
+  for (const char* place : {"\"place\":1,", "\"place\":2,", "\"place\":3,"}) {
+    EXPECT_NE(race.out.find(place), std::string::npos) << place << " " << race.out;
+  }
+  // The test driver brings the player's car home, and the race ends there.
+  EXPECT_NE(race.out.find("\"player\":true,\"place\":"), std::string::npos);
+  const auto player = race.out.find("\"player\":true");
+  const auto next = race.out.find("}", player);
+  EXPECT_EQ(race.out.substr(player, next - player).find("\"finish_time_s\":null"), std::string::npos)
+      << race.out;
+
+  const ToolRun wrong = Kvrtool("race --track test --difficulty 9 --game-folder " +
+                                f.Folder.Path().string(), f.Folder);
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_NE(wrong.err.find("--difficulty takes 1 to 5"), std::string::npos) << wrong.err;
 }
 
 TEST(Kvrtool, RenderDrawsAViewIntoAPicture) {

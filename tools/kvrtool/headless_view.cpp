@@ -42,6 +42,7 @@ HeadlessGame::HeadlessGame(const std::optional<std::string>& gameFolder,
   TEngineEnvironment env;
   env.ProgramFolder = gameFolder.value_or(FileSystem::ProgramFolder());
   env.WallClock = &Clock;
+  env.Keys = &Keys;
   env.ViewerWidth = size.width;
   env.ViewerHeight = size.height;
   env.RandomSeed = seed;
@@ -64,7 +65,7 @@ void HeadlessGame::LoadTrack(const std::string& name) {
   Engine->LoadTrack(path);
 }
 
-int HeadlessGame::PlaceComputerCars(int count) {
+int HeadlessGame::PlaceCars(int count, bool withPlayer) {
   const auto names =
       TextFile::TryReadLines(Engine->GamePath("data/names.txt"), TextEncoding::Windows1250);
   const auto flags = ListFlagNames(Engine->GamePath("flags"));
@@ -72,11 +73,17 @@ int HeadlessGame::PlaceComputerCars(int count) {
   for (int slot = 0; slot < count; ++slot) {
     TCarSetup base;
     base.CarName = Engine->CarCatalogue[static_cast<size_t>(slot) % Engine->CarCatalogue.size()].Name;
+    if (withPlayer && slot == 0) {
+      base.ControlKind = kControlPlayer;
+      if (Engine->AddRacer(base, 0, false)) ++placed;
+      continue;
+    }
+    // As the game makes a race's opponents: their upgrades grow with the difficulty.
     const TCarSetup setup = MakeOpponentSetup(base, names.value_or(std::vector<std::string>{}), flags,
-                                              1.0f, 1.0f, Engine->Random);
+                                              Engine->Config.Difficulty, 1.0f, Engine->Random);
     if (Engine->AddRacer(setup, static_cast<uint8_t>(slot), false)) ++placed;
   }
-  if (Engine->Level != nullptr) Engine->Level->PlayerIndex = -1;
+  if (Engine->Level != nullptr && !withPlayer) Engine->Level->PlayerIndex = -1;
   return placed;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 
 namespace kvr {
 class Window;
@@ -36,13 +37,16 @@ class HeadlessGame {
 
   // Loads tracks/<name>.trk; throws LoadError.
   void LoadTrack(const std::string& name);
-  // count computer cars on start points 0 .. count - 1, the catalogue's cars in turn.
-  int PlaceComputerCars(int count);
+  // count cars on start points 0 .. count - 1, the catalogue's cars in turn: computer cars made as
+  // the game makes a race's opponents, and with withPlayer the first is the player's car (driven
+  // by whoever holds Keys).
+  int PlaceCars(int count, bool withPlayer = false);
   // Opens a hidden window and the renderer (SDL's offscreen driver when no display is set).
   void StartRenderer();
   kvr::TRenderer& Renderer() { return *renderer_; }
 
   kvr::ManualClock Clock;
+  kvr::Input Keys;
   std::unique_ptr<kvr::TEngine> Engine;
 
  private:

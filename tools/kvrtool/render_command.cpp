@@ -27,7 +27,7 @@ int RenderView(const std::vector<std::string>& args) {
   try {
     HeadlessGame game(cl.Value("game-folder"), detail, size, 1);
     game.LoadTrack(*track);
-    game.PlaceComputerCars(cars);
+    game.PlaceCars(cars);
     game.Engine->SetCameraView(view, true);
     game.StartRenderer();
     // A first pass long enough for animated scenery to take its first step (before it, a
