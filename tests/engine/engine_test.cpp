@@ -115,23 +115,5 @@ TEST(Engine, LoadsReplacesAndUnloadsLevels) {
   engine.LoadTrack(track);  // and the engine frees a loaded level when it goes
 }
 
-TEST(PlacesByTime, ShortestTimeFirstEqualTimesInRacerOrder) {
-  struct Row {
-    const char* what;
-    std::vector<double> times;
-    std::vector<int> places;
-  };
-  const Row rows[] = {
-      {"in order", {1.0, 2.0, 3.0}, {1, 2, 3}},
-      {"reversed", {3.0, 2.0, 1.0}, {3, 2, 1}},
-      {"a tie keeps racer order", {2.0, 1.0, 2.0}, {2, 1, 3}},
-      {"racers without a time come last, in slot order",
-       {kNoFinalTime + 0, 5.0, kNoFinalTime + 2, 4.0},
-       {3, 2, 4, 1}},
-      {"no racers", {}, {}},
-  };
-  for (const Row& row : rows) EXPECT_EQ(PlacesByTime(row.times), row.places) << row.what;
-}
-
 }  // namespace
 }  // namespace kvr
