@@ -220,5 +220,58 @@ TEST(Replay, AGhostRaceWithoutAGhostFileMakesTheFirstLapTheBest) {
   EXPECT_TRUE(std::filesystem::exists(f.Folder.File("replays/StraightBestGhost.rpl")));
 }
 
+TEST(Replay, AGhostRaceTakesTheBestLapOfTheSameCarFromItsGhostFile) {
+  struct Case {
+    const char* what;
+    const char* carAtIndexZero;
+    bool used;
+  };
+  const Case cases[] = {{"the player's car at index 0", "Tester", true},
+                        {"recorded with another car", "Rival", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::RaceFixture f;
+    f.LoadStraightWithPath(4);
+    // Index 0 holds a lap of 30 samples steering left; index 1, the same car steering right, is
+    // some other racer's and never the ghost.
+    ReplayFile file;
+    file.TrackName = "Straight";
+    file.Interval = 40;
+    file.PositionEvery = 4;
+    file.PlayerIndex = 0;
+    ReplaySample left, right;
+    left.Accelerate = left.Left = true;
+    right.Accelerate = right.Right = true;
+    ReplayCar best{0, test::RaceFixture::Setup(kControlReplay, k.carAtIndexZero), 0, {}};
+    best.Samples.assign(30, left);
+    ReplayCar other{1, test::RaceFixture::Setup(kControlReplay), 0, {}};
+    other.Samples.assign(50, right);
+    file.Cars = {best, other};
+    std::filesystem::create_directories(f.Folder.Path() / "replays");
+    WriteReplayFile(f.Folder.File("replays/StraightBestGhost.rpl"), file);
+
+    f.Engine->StartGhostRace(f.Folder.File("tracks/test.trk"), test::RaceFixture::Setup(kControlPlayer));
+    TLevel& level = *f.Engine->Level;
+    EXPECT_EQ(level.ReplayTimer->Interval(), 40) << "the file's timing, whichever lap it holds";
+    EXPECT_EQ(level.FullSampleEvery, 4);
+    const auto& ghostLap = level.SampleLists[1];
+    if (k.used) {
+      ASSERT_EQ(ghostLap.size(), 31u) << "the 30 samples and an all-zero one after them";
+      EXPECT_TRUE(ghostLap[29].Left);
+      EXPECT_FALSE(ghostLap[30].Left || ghostLap[30].Accelerate);
+      EXPECT_DOUBLE_EQ(level.BestLapTime, 30 * 40 / 86400000.0);
+    } else {
+      EXPECT_EQ(ghostLap.size(), 10000u) << "the empty ghost";
+      EXPECT_EQ(level.BestLapTime, 0);
+    }
+    // The ghost drives the lap in step with the player's, who has not moved.
+    f.Run(0.5);
+    const TRacer& ghost = *level.Racer(1);
+    EXPECT_EQ(ghost.KeyLeft, k.used);
+    EXPECT_EQ(ghost.KeyAccelerate, k.used);
+    EXPECT_FALSE(ghost.KeyRight);
+  }
+}
+
 }  // namespace
 }  // namespace kvr
