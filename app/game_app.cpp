@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "engine/engine.h"
@@ -20,7 +21,7 @@ constexpr double kShortestFrame = 1.0 / 120.0;  // frames closer than this wait
 
 }  // namespace
 
-GameApp::GameApp() = default;
+GameApp::GameApp() : warnings_(std::cerr) {}
 
 GameApp::~GameApp() {
   // The form's engine and music go before the device, GL objects before the window.

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/error_report.h"
+#include "platform/warning_sink.h"
 #include "shell/form_host.h"
 
 namespace kvr {
@@ -30,6 +31,7 @@ class GameApp : public TFormHost {
   void ProcessPendingInput() override;
   void EngineDestroying(TEngine& engine) override;
   void CloseWindow() override { running_ = false; }
+  WarningSink& Warnings() override { return warnings_; }
 
  private:
   void OpenWindow();
@@ -38,6 +40,7 @@ class GameApp : public TFormHost {
 
   SystemClock clock_;
   ErrorReport errors_;
+  WarningSink warnings_;  // the failures the game survives, written to its error log (stderr)
   std::unique_ptr<Window> window_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<TRenderer> renderer_;

@@ -8,6 +8,7 @@ class AudioDevice;
 class FormDisplay;
 class Input;
 class TEngine;
+class WarningSink;
 
 class TFormHost {
  public:
@@ -27,6 +28,8 @@ class TFormHost {
   virtual void EngineDestroying(TEngine& engine) = 0;
   // Closes the main window: the program ends after this tick.
   virtual void CloseWindow() = 0;
+  // Where the failures the game survives are told (a broken ghost file, a replay not written).
+  virtual WarningSink& Warnings() = 0;
 };
 
 }  // namespace kvr

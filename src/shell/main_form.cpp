@@ -152,6 +152,7 @@ void TFormKMain::CreateEngine() {
       std::chrono::system_clock::now().time_since_epoch().count());
   env.Audio = host_.Audio();
   env.Keys = &host_.Keys();
+  env.Warnings = &host_.Warnings();
   Engine = std::make_unique<TEngine>(env);
 
   // Menus under the curtain, the cursor over everything: creation order is drawing order.

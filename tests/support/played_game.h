@@ -12,6 +12,7 @@
 #include "platform/error_report.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "platform/warning_sink.h"
 #include "shell/form_host.h"
 #include "support/temp_dir.h"
 
@@ -93,6 +94,7 @@ class PlayedGame : public TFormHost {
   void ProcessPendingInput() override {}
   void EngineDestroying(TEngine&) override {}
   void CloseWindow() override { closed_ = true; }
+  WarningSink& Warnings() override { return warnings_; }
   bool WindowClosed() const { return closed_; }
   int DrawsNow() const { return drawsNow_; }
   // What the game reported as errors.
@@ -110,6 +112,7 @@ class PlayedGame : public TFormHost {
   HeadlessDisplay display_;
   std::ostringstream errorText_;
   ErrorReport errors_;
+  WarningSink warnings_;
   std::unique_ptr<TFormKMain> form_;
   bool closed_ = false;
   int drawsNow_ = 0;
