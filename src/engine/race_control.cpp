@@ -219,8 +219,9 @@ void TEngine::StartGhostRace(const std::string& trackFile, const TCarSetup& setu
         for (size_t j = 0; j < car.Samples.size() && j < list.size() - 1; ++j) list[j] = car.Samples[j];
         level.BestLapTime = car.DeclaredCount * static_cast<double>(best.Interval) / 86400000.0;
       }
-    } catch (const LoadError&) {
+    } catch (const LoadError& e) {
       // A broken ghost file is no ghost: the ghost stands still.
+      Warn(e.what());
     }
   }
   level.PlayerIndex = 0;

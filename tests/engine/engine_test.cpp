@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/load_error.h"
 #include "support/game_folder.h"
@@ -91,6 +92,38 @@ TEST(Engine, AMissingCarListFailsTheEngineWithTheFileNamed) {
     FAIL();
   } catch (const LoadError& e) {
     EXPECT_NE(e.File().find("data/CarList.txt"), std::string::npos);
+  }
+}
+
+TEST(Engine, CatalogueErrorsNameTheLineThatNamedTheFailingFile) {
+  struct Case {
+    const char* config;
+    const char* file;
+    const char* text;
+    std::string expected;  // the start of the message, after the folder
+  };
+  const Case cases[] = {
+      {"[Medium]\r\nPFX=1\r\n[General]\r\nSoundVolume=0\r\n", "data/FX.ini",
+       "[Dust]\r\nFXName=Dust\r\nMatLibName=nosheet.bmp\r\n",
+       "data/FX.ini:3: [Dust] MatLibName: {}data/nosheet.bmp: picture file not found"},
+      {"", "data/Sounds.txt", "CATEGORY_CRASH\r\ncrash1\r\n",
+       "data/Sounds.txt:2: sample: {}data/crash1.wav: "},
+  };
+  for (const Case& k : cases) {
+    test::GameFolder folder(k.config);
+    folder.Write(k.file, k.text);
+    ManualClock clock;
+    const auto audio = AudioDevice::OpenSilent(clock);
+    TEngineEnvironment env = Environment(folder, clock);
+    env.Audio = audio.get();
+    std::string expected = folder.File(k.expected);
+    expected.replace(expected.find("{}"), 2, folder.Path().string() + "/");
+    try {
+      TEngine engine(env);
+      ADD_FAILURE() << expected;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected);
+    }
   }
 }
 
