@@ -13,6 +13,12 @@
 
 namespace kvr {
 
+// Menu files are laid out for an 800 x 600 screen and scaled to the real one.
+inline constexpr int kMenuDesignWidth = 800;
+inline constexpr int kMenuDesignHeight = 600;
+// Frame skins 0 .. 3.
+inline constexpr int kMenuLayoutCount = 4;
+
 // One alignment choice; a menu or an item holds a set of them as one byte (MenuAlign). A menu's
 // frame needs one horizontal and one vertical choice, an item's text one of maLeft, maRight,
 // maHorizCenter and one of maTop, maVertCenter, maBottom; where several are set, the one the

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/load_error.h"
 #include "platform/numbers.h"
@@ -15,10 +18,6 @@
 
 namespace kvr {
 namespace {
-
-constexpr int kDesignWidth = 800;  // menu files are laid out for an 800 x 600 screen
-constexpr int kDesignHeight = 600;
-constexpr int kLayoutCount = 4;    // frame skins 0 .. 3
 
 // The attribute of that name in any case; the first one when the element repeats it in another.
 std::optional<std::string> FindAttribute(const XmlElement& element, std::string_view name) {
@@ -139,12 +138,13 @@ TMenu ReadMenu(const XmlElement& element, const std::string& source, size_t inde
   place.who = MenuWho(index, menu.Name);
   const AttributeReader a(element, source, place.who);
   const int32_t layout = a.Integer("Layout");
-  if (layout < 0 || layout >= kLayoutCount) {
-    a.Fail("Layout " + std::to_string(layout) + " is not a frame skin (0 .. 3)");
+  if (layout < 0 || layout >= kMenuLayoutCount) {
+    a.Fail("Layout " + std::to_string(layout) + " is not a frame skin (0 .. " +
+           std::to_string(kMenuLayoutCount - 1) + ")");
   }
   menu.Layout = static_cast<uint8_t>(layout);
-  menu.Width = Scaled(a.Integer("Width"), screenWidth, kDesignWidth);
-  menu.Height = Scaled(a.Integer("Height"), screenHeight, kDesignHeight);
+  menu.Width = Scaled(a.Integer("Width"), screenWidth, kMenuDesignWidth);
+  menu.Height = Scaled(a.Integer("Height"), screenHeight, kMenuDesignHeight);
   menu.Top = a.Real("Top", 0.0f);
   menu.Bottom = a.Real("Bottom", 0.0f);
   menu.Left = a.Real("Left", 0.0f);

@@ -16,7 +16,6 @@ constexpr int kHalfPiece = kPieceSize / 2;
 constexpr int kRimHeight = 2 * kPieceSize;     // the top and bottom edges together
 constexpr double kLayoutWrap = 0.75;  // texts laid out from the file wrap at 75 % of the frame
 constexpr double kSetTextWrap = 0.7;  // texts the game sets wrap at 70 %
-constexpr int kDesignWidth = 800;
 
 // Truncated toward zero, as every frame and hit value is, and never negative: a frame partly off
 // the top or left of the screen clamps at 0 instead of wrapping.
@@ -30,7 +29,7 @@ int32_t NonNegative(double value) {
 
 // The text scale of an item at this screen width.
 float ItemScale(const TItem& item, int32_t screenWidth) {
-  return item.FontScale * static_cast<float>(screenWidth) / static_cast<float>(kDesignWidth);
+  return item.FontScale * static_cast<float>(screenWidth) / static_cast<float>(kMenuDesignWidth);
 }
 
 }  // namespace

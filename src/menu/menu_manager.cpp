@@ -13,7 +13,6 @@ namespace {
 // The skins' picture suffixes: the frame pieces in TFramePiece order, then the plane.
 constexpr const char* kPictureSuffixes[kFramePieceCount + 1] = {"TL", "TR", "BL", "BR", "T", "B", "Plane"};
 constexpr const char* kPlaneSuffix = kPictureSuffixes[kFramePieceCount];
-constexpr int kLayoutCount = 4;
 
 // Menu-seconds between accepted clicks. The single-precision timer is compared with the double
 // 0.2, which its steps of 0.025 pass at the 8th (0.20000002).
@@ -27,14 +26,14 @@ std::string LayoutMaterialName(int layout, const char* suffix) {
 }  // namespace
 
 TMenuManager::TMenuManager(TGLSceneObject& parent, const std::string& programFolder)
-    : programFolder_(programFolder), font_(FindFontFile(kMenuFontName, kMenuFontBold), kMenuFontSize) {
+    : font_(FindFontFile(kMenuFontName, kMenuFontBold), kMenuFontSize) {
   auto* root = parent.AddNewChild<TGLDummyCube>();
   root->Name = "MenuManager";
   root_ = root;
   // The pictures are found beside the program whatever the current folder is; the renderer loads
   // each file once, the first time it is drawn.
-  const std::string folder = programFolder_.empty() || programFolder_ == "." ? "" : programFolder_ + "/";
-  for (int n = 0; n < kLayoutCount; ++n) {
+  const std::string folder = programFolder.empty() || programFolder == "." ? "" : programFolder + "/";
+  for (int n = 0; n < kMenuLayoutCount; ++n) {
     for (const char* suffix : kPictureSuffixes) {
       const std::string name = LayoutMaterialName(n, suffix);
       TGLMaterial* m = layouts_.Add(name);

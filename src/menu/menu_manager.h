@@ -100,7 +100,6 @@ class TMenuManager {
   // Moves an open item's text, sets its vertical layout and hit rectangle for scale s.
   void PlaceItem(const TMenu& menu, TItem& item, float s);
 
-  std::string programFolder_;
   Font font_;
   TGLMaterialLibrary layouts_;  // outlives the sprites that name its materials
   ObjectRef<TGLDummyCube> root_;
