@@ -124,8 +124,7 @@ TEST(Engine, CatalogueErrorsNameTheLineThatNamedTheFailingFile) {
     folder.Write(k.file, k.text);
     ManualClock clock;
     const auto audio = AudioDevice::OpenSilent(clock);
-    TEngineEnvironment env = Environment(folder, clock);
-    env.Audio = audio.get();
+    TEngineEnvironment env = Environment(folder, clock, *audio);
     std::string expected = folder.File(k.expected);
     expected.replace(expected.find("{}"), 2, folder.Path().string() + "/");
     try {

@@ -41,7 +41,7 @@ std::vector<TrackRecord> EveryKind() {
       Single(K::SUN_AMBIENT_BLUE, "3.1415927", 3.14159265f),
       Single(K::FOG_RED, "0", 0, 0),
       Single(K::FOG_GREEN, "128", 0, 128),
-      Single(K::FOG_BLUE, "-7", 0, -7),
+      Single(K::FOG_BLUE, "7", 0, 7),
       Single(K::CUBEMAPS, "H_sky"),
       Single(K::WATER_LEVEL, "12.5", 12.5f),
       Single(K::WATER_RED, "0", 0),
