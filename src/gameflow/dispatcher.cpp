@@ -231,7 +231,7 @@ bool TFormKMain::DispatchMenuSceneAnswer(const std::string& answer, const TScree
 
 void TFormKMain::SwitchLanguage(const std::string& language) {
   Engine->Config.Language = language;
-  MenuManager->Language = language;
+  MenuManager->Language = language == "CZE" ? "CZE" : "ENG";
   const TScreenTexts& texts = TextsFor(language);
   MenuManager->SetItemText("Select language", texts.SelectLanguage, false);
   MenuManager->SetItemText("English", "English", language != "ENG");

@@ -234,7 +234,8 @@ void TFormKMain::LoadMenuFile(const std::string& pathWithoutExtension) {
   MenuManager = std::make_unique<TMenuManager>(*MenuRoot, programFolder_);
   MenuManager->ScreenWidth = ScreenWidth;
   MenuManager->ScreenHeight = ScreenHeight;
-  MenuManager->Language = Engine->Config.Language;
+  // The menus show English for any language but Czech, as the rest of the game does.
+  MenuManager->Language = Engine->Config.Language == "CZE" ? "CZE" : "ENG";
   MenuManager->LoadMenus(pathWithoutExtension + ".xml");
 }
 

@@ -33,7 +33,7 @@ PlayedGame::PlayedGame(const std::vector<std::string>& settings, const std::stri
     if (fs::exists(from)) fs::copy(from, folder_.Path() / sub, fs::copy_options::recursive);
     else fs::create_directories(folder_.Path() / sub);
   }
-  const IniFile ini(folder_.File("data/config.ini"));
+  IniFile ini(folder_.File("data/config.ini"));
   for (const std::string& setting : settings) {
     const auto slash = setting.find('/');
     const auto equals = setting.find('=');
@@ -102,6 +102,34 @@ void PlayedGame::Tap(int virtualKey) {
   Run(0.1);
   Hold(virtualKey, false);
   Run(0.3);
+}
+
+bool PlayedGame::ShownText(const std::string& key, std::string& text) {
+  if (!form_->MenuManager) return false;
+  for (const TMenu& menu : form_->MenuManager->Menus) {
+    if (menu.Closed) continue;
+    for (const TItem& item : menu.Items) {
+      if (item.Text == key && item.HudText.Get() != nullptr) {
+        text = item.HudText.Get()->Text;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool PlayedGame::ItemCentre(const std::string& key, int& x, int& y) {
+  if (!form_->MenuManager) return false;
+  for (const TMenu& menu : form_->MenuManager->Menus) {
+    if (menu.Closed) continue;
+    for (const TItem& item : menu.Items) {
+      if (item.Text != key) continue;
+      x = static_cast<int>((item.HitRect.left + item.HitRect.right) / 2);
+      y = static_cast<int>((item.HitRect.top + item.HitRect.bottom) / 2);
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string PlayedGame::CurrentMenu() { return form_->MenuManager ? form_->MenuManager->CurrentMenu : ""; }
