@@ -1,6 +1,7 @@
 #include "track/race_hud.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "track/level.h"
 #include "vehicle/racer.h"
@@ -8,7 +9,7 @@
 namespace kvr {
 
 float ArrowAngle(float directionX, float directionZ) {
-  return std::atan2(directionX, directionZ) * 180.0f / 3.14159265358979f + 180.0f;
+  return std::atan2(directionX, directionZ) * 180.0f / std::numbers::pi_v<float> + 180.0f;
 }
 
 void UpdateRaceHud(TRacer& car) {

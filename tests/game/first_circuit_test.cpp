@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/engine.h"
 #include "platform/clock.h"
@@ -41,7 +42,7 @@ class DriverScript {
     const glm::vec3 target(path_[(index_ + 4) % path_.size()]);
     const glm::vec3 local = car.AbsoluteToLocal(target);
     // The nose is along local -Z: a target with x < 0 lies to the left, where Steer is positive.
-    const float bearing = std::atan2(local.x, -local.z) * 180.0f / 3.14159265f;
+    const float bearing = std::atan2(local.x, -local.z) * 180.0f / std::numbers::pi_v<float>;
     const float wanted = std::clamp(-bearing * 1.5f, -45.0f, 45.0f);
     const float speed = -car.Speed;
     SetKey(input, keys.Acceleration, std::fabs(bearing) < 35 || speed < 10);
