@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/config.h"
 #include "engine/engine.h"
 #include "platform/audio.h"
 #include "platform/file_system.h"
@@ -13,7 +14,6 @@
 #include "platform/window.h"
 #include "render/renderer.h"
 #include "scene/sound_manager.h"
-#include "shell/config.h"
 #include "shell/game_modes.h"
 #include "track/level.h"
 

@@ -12,6 +12,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/car_setup.h"
+#include "engine/config.h"
 #include "engine/random.h"
 #include "scene/async_timer.h"
 #include "scene/cadencer.h"
@@ -19,7 +20,6 @@
 #include "scene/objects.h"
 #include "scene/scene.h"
 #include "scene/viewer.h"
-#include "shell/config.h"
 #include "vehicle/replay_sample.h"
 
 namespace kvr {
