@@ -1,7 +1,5 @@
 #include "headless_view.h"
 
-#include <cstdlib>
-
 #include "command_line.h"
 #include "platform/file_system.h"
 #include "platform/load_error.h"
@@ -81,12 +79,11 @@ int HeadlessGame::PlaceComputerCars(int count) {
 }
 
 void HeadlessGame::StartRenderer() {
-  // kvrtool draws offscreen, never in a window on the desktop.
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   WindowOptions options;
   options.width = Engine->Viewer->Width;
   options.height = Engine->Viewer->Height;
   options.title = "kvrtool";
+  options.offscreen = true;  // kvrtool draws pictures, never a window on the desktop
   window_ = std::make_unique<Window>(options);
   renderer_ = std::make_unique<TRenderer>(Clock);
 }

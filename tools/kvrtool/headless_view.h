@@ -38,7 +38,7 @@ class HeadlessGame {
   void LoadTrack(const std::string& name);
   // count computer cars on start points 0 .. count - 1, the catalogue's cars in turn.
   int PlaceComputerCars(int count);
-  // Opens a hidden window and the renderer (SDL's offscreen driver when no display is set).
+  // Opens an offscreen window (no display needed) and the renderer.
   void StartRenderer();
   kvr::TRenderer& Renderer() { return *renderer_; }
 
