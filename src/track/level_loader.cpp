@@ -50,9 +50,9 @@ void TLevel::LoadTrackFile(const std::string& path) {
     if (r.Keyword == TrackKeyword::TRACK_MAP) mapLine = r.Line;
   }
 
-  // 3. The fog colour fills the sky where no sky box is drawn.
+  // The fog colour fills the sky where no sky box is drawn.
   OwnerEngine.Viewer->BackgroundColor = OwnerEngine.Viewer->FogColor;
-  // 4, 5. The ground with its texture and an octree for the cars' ground probes.
+  // The ground with its texture and an octree for the cars' ground probes.
   if (!GroundTexture.empty()) {
     try {
       EnsureTrackMaterial(GroundTexture, "tracks/", false);
@@ -67,16 +67,16 @@ void TLevel::LoadTrackFile(const std::string& path) {
     LoadMesh(*Ground, groundPath, path, groundFileLine, "GROUND_FILE");
     Ground->BuildOctree();
   }
-  // 6. The surface map.
+  // The surface map: where the road is; cars off it slow down.
   try {
     LoadRoadMap();
   } catch (const LoadError& e) {
     throw LoadError(path, mapLine, std::string("TRACK_MAP: ") + e.what());
   }
-  // 7. The sun shines from its position toward the middle of the track.
+  // The sun shines from its position toward the middle of the track.
   const glm::vec3 toSun = OwnerEngine.Light->Position() - glm::vec3(256, 0, 256);
   if (glm::length(toSun) > 0) OwnerEngine.Light->SpotDirection = glm::normalize(toSun);
-  // 8, 9. Sky, reflections, water.
+  // Sky, reflections and water, as the settings and the track ask.
   if (OwnerEngine.Config.SkyBox) BuildSkyBox();
   if (OwnerEngine.Config.Reflections == 1) BuildCubeMapMaterial();
   if (WaterLevel != 0) BuildWater();
@@ -304,7 +304,7 @@ void TLevel::LoadRoadMap() {
 }
 
 void TLevel::FinishLoad() {
-  // 10. The marker of the player's next checkpoint waits out of sight.
+  // The marker of the player's next checkpoint waits out of sight.
   SortedEffects = AddNewChild<TGLDummyCube>();
   SortedEffects->Name = "SortedEffects";
   SortedEffects->ObjectsSorting = TGLObjectsSorting::FarthestFirst;
@@ -316,12 +316,12 @@ void TLevel::FinishLoad() {
   CheckpointMarker->Material.SetFogged(false);
   CheckpointMarker->Material.SetLit(false);
   CheckpointMarker->SetPosition(5000, 0, 0);
-  // 11. Tyre smoke, emitted by the cars at their rear wheels in world coordinates.
+  // Tyre smoke, emitted by the cars at their rear wheels in world coordinates.
   if (OwnerEngine.FXManager) {
     DustEmitter =
         OwnerEngine.FXManager->CreateEmitter("Dust", *SortedEffects, glm::vec3(0), false);
   }
-  // 12.
+  // The track is ready: the scene runs, and the race HUD waits for a race.
   OwnerEngine.Cadencer->Enabled = true;
   OwnerEngine.PlaybackRunning = false;
   SpectatorRace = false;

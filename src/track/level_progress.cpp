@@ -156,7 +156,7 @@ void TLevel::StepAnimation(TProxy& proxy) {
 
 void TLevel::LevelProgress(double dt) {
   TEngine& e = OwnerEngine;
-  // 1. The camera and the end of the race, by state.
+  // The camera and the end of the race, by state.
   if (RaceState == 0) {
     if (Loaded) IdleCamera(dt);
   } else if (RaceState == 1 && !e.PlaybackRunning) {
@@ -167,9 +167,9 @@ void TLevel::LevelProgress(double dt) {
       if (CheckRaceEnd()) return;
     }
   }
-  // 2. The TV camera follows a car from the checkpoints' camera points.
+  // The TV camera follows a car from the checkpoints' camera points.
   if ((e.PlaybackRunning || SpectatorRace) && Racers->Count() > 0) TvCamera(dt);
-  // 3. Animated scenery, 25 steps a second.
+  // Animated scenery, 25 steps a second.
   if (e.Config.AnimatedObjects) {
     AnimationTimer += static_cast<float>(dt);
     if (AnimationTimer > 0.04f) {
@@ -180,18 +180,18 @@ void TLevel::LevelProgress(double dt) {
       }
     }
   }
-  // 4. Bottles.
+  // Taken bottles wait out their delay, the others turn.
   StepBottles(dt);
-  // 5. The water picture drifts along a small ellipse.
+  // The water picture drifts along a small ellipse.
   if (WaterLevel != 0 && e.Config.Reflections == 0) {
     WaterPhase += static_cast<float>(dt);
     if (TGLMaterial* water = MaterialLibrary->Find("waterMAT")) {
       water->SetTextureOffset(glm::vec2(0.02f * std::sin(WaterPhase), 0.04f * std::cos(WaterPhase)));
     }
   }
-  // 6.
+  // The "bottles full" message shows for its time.
   if (BottleMessageTime > 0) BottleMessageTime -= static_cast<float>(dt);
-  // 7. Contacts for the cars' next update.
+  // Contacts for the cars' next update.
   CollisionManager->CheckCollisions();
 }
 

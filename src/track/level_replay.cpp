@@ -36,7 +36,7 @@ bool TLevel::GetRacerState(int index, bool withPosition, ReplaySample& sample) c
 void TLevel::RecordTick() {
   TEngine& e = OwnerEngine;
   const int count = std::min(Racers->Count(), static_cast<int>(SampleLists.size()));
-  // 1. Recording: controls on every tick, the position on every FullSampleEvery-th.
+  // Recording: controls on every tick, the position on every FullSampleEvery-th.
   if (e.RecordingRace && RaceState == 1) {
     ++RecordTickCounter;
     for (int i = 0; i < count; ++i) {
@@ -47,7 +47,7 @@ void TLevel::RecordTick() {
     }
     if (RecordTickCounter == FullSampleEvery) RecordTickCounter = 0;
   }
-  // 2. Playback: the first tick feeds sample 1.
+  // Playback: the first tick feeds sample 1.
   if (e.PlaybackRunning && Racers->Count() > 0) {
     if (PlaybackIndex < std::numeric_limits<int>::max()) ++PlaybackIndex;
     for (int i = 0; i < count; ++i) {
@@ -56,7 +56,7 @@ void TLevel::RecordTick() {
       }
     }
   }
-  // 3. Ghost race: the player's lap is recorded, the ghost shows the best lap at the same tick.
+  // Ghost race: the player's lap is recorded, the ghost shows the best lap at the same tick.
   if (GhostMode) {
     ++RecordTickCounter;
     ReplaySample sample;

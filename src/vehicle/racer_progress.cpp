@@ -20,13 +20,13 @@ constexpr int kFrontLeft = 0, kFrontRight = 1, kRearLeft = 2, kRearRight = 3, kL
 }  // namespace
 
 void TRacer::RacerProgress(double dt) {
-  // 1. Gate: cars wait for the start (0) and stand still while paused (4).
+  // Cars wait for the start and stand still while the race is paused.
   if (!Ready || level_.RaceState == 0 || level_.RaceState == 4) return;
   const TCarConfig& cat = Car();
   const float fdt = static_cast<float>(dt);
   bool resetRequested = false;
 
-  // 2-5. The race step: contacts, bottles, checkpoints and laps, progress.
+  // The race step: contacts, bottles, checkpoints and laps, progress.
   std::array<int16_t, 6> values{};
   std::array<bool, 6> hit{};
   ReadContacts(values, hit);
@@ -39,7 +39,7 @@ void TRacer::RacerProgress(double dt) {
     }
   }
 
-  // 6, 7. Input by who drives the car.
+  // Input by who drives the car.
   switch (Setup.ControlKind) {
     case kControlPlayer:
       PlayerInput();
@@ -50,7 +50,7 @@ void TRacer::RacerProgress(double dt) {
     default: break;
   }
 
-  // 8. Ghosting after a reset: no drive input, blinking, out of the collisions.
+  // Ghosting after a reset: no drive input, blinking, out of the collisions.
   if (RecoverBlinks > 0) {
     BlinkTimer += fdt;
     KeyAccelerate = KeyBrake = KeyLeft = KeyRight = false;
@@ -65,7 +65,7 @@ void TRacer::RacerProgress(double dt) {
     Visible = true;
   }
 
-  // 9. Steering, with self-centring.
+  // Steering, with self-centring.
   const float s = cat.SteerSpeed * Setup.UpgradeSteering * fdt;
   if (KeyRight && Steer > -45) Steer -= s;
   if (KeyLeft && Steer < 45) Steer += s;
@@ -75,7 +75,7 @@ void TRacer::RacerProgress(double dt) {
     Steer += Steer > 0 ? -s * 0.5f : s * 0.5f;
   }
 
-  // 10. Nitro thrust; the driver leans back with a strong nitro.
+  // Nitro thrust; the driver leans back with a strong nitro.
   float n = 1.0f;
   if (NitroTimer > 0) {
     NitroTimer -= fdt;
@@ -85,7 +85,7 @@ void TRacer::RacerProgress(double dt) {
   if (NitroTimer <= 0) DriverProxy->SetPitchAngle(0);
   if (NitroEmitter != nullptr) NitroEmitter->Emitting = NitroTimer > 0;
 
-  // 11. Speed: the rear wheels drive and brake only on the ground.
+  // Speed: the rear wheels drive and brake only on the ground.
   const bool rearGrounded = !Airborne[1] && !Airborne[2];
   if (KeyAccelerate && Speed > -(cat.TopSpeed * Setup.UpgradeTopSpeed * n) && rearGrounded) {
     Speed -= fdt * cat.Accel * Setup.UpgradeAcceleration * n * AIPower;
@@ -95,7 +95,7 @@ void TRacer::RacerProgress(double dt) {
   }
   if (rearGrounded) Speed *= 1 - fdt;
 
-  // 12. Wheels roll about their axles; the front ones steer.
+  // Wheels roll about their axles; the front ones steer.
   const float w = Speed * WheelTurnFactor * fdt;
   WheelFrontLeft->Turn(-w);
   WheelRearLeft->Turn(-w);
@@ -104,23 +104,23 @@ void TRacer::RacerProgress(double dt) {
   SteeringLeft->SetTurnAngle(Steer);
   SteeringRight->SetTurnAngle(Steer);
 
-  // 13. The world ends at its edges.
+  // The world ends at its edges.
   glm::vec3 p = Position();
   p.x = std::clamp(p.x, 0.0f, 512.0f);
   p.z = std::clamp(p.z, 0.0f, 512.0f);
   SetPosition(p);
 
-  // 14. Surface.
+  // Off the road is wherever the surface map has no road.
   OffTrack = level_.RoadCell(p.x, p.z) == 0;
 
-  // 15. Ground following.
+  // The wheels follow the ground, or fall when it drops away.
   FollowGround(dt, resetRequested);
   const float height = Position().y;
 
-  // 16. Motion.
+  // Along the heading by this frame's speed.
   Move(Speed * fdt);
 
-  // 17. Sliding: the handbrake, or steering harder than the tyres hold at this speed.
+  // Sliding: the handbrake, or steering harder than the tyres hold at this speed.
   const bool sliding =
       KeyHandbrake || std::fabs(Steer) > cat.SlideFactor * Setup.UpgradeTyres + 45 - std::fabs(Speed);
   if (sliding) {
@@ -139,21 +139,21 @@ void TRacer::RacerProgress(double dt) {
   const float driftSpeed = std::clamp(Speed, -10.0f, 0.0f);
   engine_.SetSlideSound(Chassis, std::fabs(Slide));
 
-  // 18. Slopes: downhill speeds a forward-moving car up, uphill slows it.
+  // Slopes: downhill speeds a forward-moving car up, uphill slows it.
   if (!Airborne[0] && !Airborne[1] && !Airborne[2]) Speed -= (LastHeight - height) * cat.Weight;
 
-  // 19. Turning; a yaw turns the nose to the right, the opposite of a heading.
+  // Turning; a yaw turns the nose to the right, the opposite of a heading.
   Turn(-(Steer * Speed * fdt * 0.1f));
   TGLSceneObject::Slide(Slide * driftSpeed * fdt * 0.5f);
   Turn(-(Steer * Slide * fdt * 0.2f));
 
-  // 20. Off the road the car bogs down.
+  // Off the road the car bogs down.
   if (OffTrack) Speed *= (1 - fdt) * (1 - fdt);
 
-  // 21. The drift shows in the chassis.
+  // The drift shows in the chassis.
   Chassis->SetTurnAngle(Slide * 30);
 
-  // 22. Body motion, visual only.
+  // Body motion, visual only.
   const float r = static_cast<float>(engine_.Random.Uniform());
   TargetPitch = ((r - 0.5f) * cat.BodyShaking + (Speed - LastSpeed) * 15 * cat.Suspension) * fdt;
   TargetRoll = (LastSteer - Steer) * (-Speed) * 10 * fdt * 0.2f * cat.Suspension;
@@ -165,13 +165,13 @@ void TRacer::RacerProgress(double dt) {
   BodyContainer->SetPitchAngle(BodyPitch);
   BodyProxy->SetRollAngle(BodyRoll);
 
-  // 23. Collision response.
+  // Collision response.
   RespondToCollisions(dt, values, hit);
 
-  // 24. The driver leans into the turn.
+  // The driver leans into the turn.
   DriverProxy->SetRollAngle(Steer * 0.5f);
 
-  // 25. Engine sound.
+  // Engine sound.
   if (KeyAccelerate) {
     EnginePitch += static_cast<int32_t>(std::trunc(dt * 30000));
   } else {
@@ -180,12 +180,12 @@ void TRacer::RacerProgress(double dt) {
   EnginePitch = std::clamp(EnginePitch, 10000, 11025);
   engine_.SetEngineFrequency(*this, EnginePitch);
 
-  // 26. Remember.
+  // What the next frame compares with: the height for slopes, speed and steering for the body.
   LastHeight = height;
   LastSpeed = Speed;
   LastSteer = Steer;
 
-  // 27. Reset: no ground, too steep, or the computer driver is stuck.
+  // Reset: no ground, too steep, or the computer driver is stuck.
   if (resetRequested) ResetToCheckpoint();
 }
 
