@@ -121,7 +121,7 @@ void GameApp::StartFirstScene() {
   } else {
     PlaceIntroRacers(e, player, pool);
     e.SetCameraView("VIEW_START", true);
-    e.StartRace(999, 0, 0);
+    e.StartRace(kEndlessLaps, 0, 0);
     e.Level->HudSprite->Visible = false;
     e.Level->ArrowSprite->Visible = false;
   }

@@ -73,9 +73,9 @@ class TEngine {
 
   bool RecordingRace = false;    // this race is recorded (copied from Config.Recording)
   bool PlaybackRunning = false;  // a stored replay is playing
-  std::array<double, 6> FinalTimes{};  // race times of the six racer slots when the race ends
+  std::array<double, kRacerSlots> FinalTimes{};  // race times of the racer slots when the race ends
   // Per racer slot: the input a replayed car drives by; HasPosition marks a position not yet used.
-  std::array<ReplaySample, 6> ReplayInput{};
+  std::array<ReplaySample, kRacerSlots> ReplayInput{};
 
   TConfig Config;
   TRandom Random;

@@ -74,7 +74,7 @@ void TLevel::LoadTrackFile(const std::string& path) {
     throw LoadError(path, mapLine, std::string("TRACK_MAP: ") + e.what());
   }
   // The sun shines from its position toward the middle of the track.
-  const glm::vec3 toSun = OwnerEngine.Light->Position() - glm::vec3(256, 0, 256);
+  const glm::vec3 toSun = OwnerEngine.Light->Position() - glm::vec3(kWorldSize / 2, 0, kWorldSize / 2);
   if (glm::length(toSun) > 0) OwnerEngine.Light->SpotDirection = glm::normalize(toSun);
   // Sky, reflections and water, as the settings and the track ask.
   if (OwnerEngine.Config.SkyBox) BuildSkyBox();
@@ -290,11 +290,12 @@ void TLevel::LoadRoadMap() {
   if (TrackMapFile.empty() || !FileSystem::IsFile(path)) return;
   const Image map = LoadImage(path);
   TRoadMap& cells = *RoadMap;
-  // Pixels outside the picture (row and column 512, or a smaller picture) are not road.
+  // Cells the picture does not cover (the last row and column, or beyond a smaller picture) are not
+  // road.
   for (int x = 0; x < kRoadMapSize; ++x) {
     for (int y = 0; y < kRoadMapSize; ++y) {
       uint8_t road = 0;
-      if (x < 512 && y < 512 && x < map.width && y < map.height) {
+      if (x < kRoadMapSize - 1 && y < kRoadMapSize - 1 && x < map.width && y < map.height) {
         const glm::u8vec4 p = map.Pixel(x, y);
         road = (p.r == 255 && p.g == 255 && p.b == 255) ? 1 : 0;
       }

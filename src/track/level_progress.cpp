@@ -23,12 +23,11 @@ void TLevel::HandleCollision(TGLSceneObject* a, TGLSceneObject* b) {
   if (a->Tag == b->Tag || !a->Visible || !b->Visible) return;
   a->TagFloat = static_cast<float>(b->Tag);
   b->TagFloat = static_cast<float>(a->Tag);
-  // Tags above 99 are cars (100 .. 105) and collision blocks (200).
-  if (b->Tag > 99) a->TagObject = CarMarkerTouched.get();
-  if (a->Tag > 99) b->TagObject = CarMarkerTouched.get();
+  if (IsSolidTag(b->Tag)) a->TagObject = CarMarkerTouched.get();
+  if (IsSolidTag(a->Tag)) b->TagObject = CarMarkerTouched.get();
   // A car takes a bottle that is there: the bottle hides for its respawn time.
   auto takeBottle = [](TGLSceneObject* box, TGLSceneObject* car) {
-    if (box->Tag == kTagBottleThere && car->Tag >= kTagCarBase && car->Tag < 200 &&
+    if (box->Tag == kTagBottleThere && IsCarTag(car->Tag) &&
         box->Count() > 0) {
       TGLSceneObject* bottle = box->Child(0);
       bottle->TagFloat = static_cast<float>(bottle->Tag);
@@ -113,7 +112,7 @@ bool TLevel::CheckRaceEnd() {
     e.FinalTimes[i] = (car != nullptr && car->FinishTime != 0) ? car->FinishTime : i + 10000001.0;
   }
   if (e.RecordingRace) SaveReplay(e.GamePath("replays/LastRace.rpl"));
-  RaceState = 2;
+  RaceState = kRaceFinished;
   return true;
 }
 
@@ -157,9 +156,9 @@ void TLevel::StepAnimation(TProxy& proxy) {
 void TLevel::LevelProgress(double dt) {
   TEngine& e = OwnerEngine;
   // The camera and the end of the race, by state.
-  if (RaceState == 0) {
+  if (RaceState == kRaceIdle) {
     if (Loaded) IdleCamera(dt);
-  } else if (RaceState == 1 && !e.PlaybackRunning) {
+  } else if (RaceState == kRaceRunning && !e.PlaybackRunning) {
     if (PlayerIndex == -1) {
       IdleCamera(dt);
     } else {
@@ -196,7 +195,7 @@ void TLevel::LevelProgress(double dt) {
 }
 
 void TLevel::ResetForReplay() {
-  RaceState = 0;
+  RaceState = kRaceIdle;
   if (Racers != nullptr) {
     for (int i = Racers->Count() - 1; i >= 0; --i) Racers->DeleteChild(Racers->Child(i));
   }

@@ -37,7 +37,7 @@ void TLevel::RecordTick() {
   TEngine& e = OwnerEngine;
   const int count = std::min(Racers->Count(), static_cast<int>(SampleLists.size()));
   // Recording: controls on every tick, the position on every FullSampleEvery-th.
-  if (e.RecordingRace && RaceState == 1) {
+  if (e.RecordingRace && RaceState == kRaceRunning) {
     ++RecordTickCounter;
     for (int i = 0; i < count; ++i) {
       ReplaySample sample;
@@ -75,7 +75,7 @@ void TLevel::SaveReplay(const std::string& path) const {
   replay.Interval = ReplayTimer ? ReplayTimer->Interval() : 50;
   replay.PositionEvery = FullSampleEvery;
   replay.PlayerIndex = PlayerIndex;
-  for (int i = 0; i < std::min(Racers->Count(), 6); ++i) {
+  for (int i = 0; i < std::min(Racers->Count(), kRacerSlots); ++i) {
     const TRacer* r = Racer(i);
     if (r == nullptr) continue;
     replay.Cars.push_back(ReplayCar{i, r->Setup, 0, SampleLists[i]});
@@ -113,11 +113,11 @@ void TLevel::LoadReplay(const std::string& path) {
     e.Camera->SetPosition(ViewCameras->Child(0)->Position());
     e.CameraTarget->SetPosition(ViewTargets->Child(0)->Position());
   }
-  LapsToRace = 999;  // a replay never finishes
+  LapsToRace = kEndlessLaps;
   e.RecordingRace = false;
   e.PlaybackRunning = true;
   PlaybackIndex = 0;
-  RaceState = 2;
+  RaceState = kRaceFinished;
 }
 
 void TLevel::CloseGhostLap() {

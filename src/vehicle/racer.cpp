@@ -36,9 +36,9 @@ TRacer::TRacer(TEngine& engine, TLevel& level) : engine_(engine), level_(level) 
   FlagMesh = AddPart<TGLFreeForm>(*BodyProxy, "FlagMesh");
   HoodProxy = AddPart<TGLProxyObject>(*BodyProxy, "HoodProxy");
   WindowProxy = AddPart<TGLProxyObject>(*BodyProxy, "WindowProxy");
-  const char* boxNames[6] = {"BoxFrontLeft", "BoxFrontRight", "BoxRearLeft",
-                             "BoxRearRight", "BoxLeft",       "BoxRight"};
-  for (int i = 0; i < 6; ++i) CollisionBoxes[i] = AddPart<TGLDummyCube>(*BodyProxy, boxNames[i]);
+  const char* boxNames[kCollisionBoxCount] = {"BoxFrontLeft", "BoxFrontRight", "BoxRearLeft",
+                                              "BoxRearRight", "BoxLeft",       "BoxRight"};
+  for (int i = 0; i < kCollisionBoxCount; ++i) CollisionBoxes[i] = AddPart<TGLDummyCube>(*BodyProxy, boxNames[i]);
   Ready = false;
   AIPower = 1.0f;
   OnProgress = [this](double dt) { RacerProgress(dt); };
@@ -119,16 +119,16 @@ bool TRacer::AssembleCar(const TCarSetup& setup) {
   }
 
   const float w = c.BodyWidth, l = c.BodyLength, h = c.BodyHeight;
-  const glm::vec3 positions[6] = {{-w / 4 - 0.05f, h / 2, -l / 2}, {w / 4 + 0.05f, h / 2, -l / 2},
+  const glm::vec3 positions[kCollisionBoxCount] = {{-w / 4 - 0.05f, h / 2, -l / 2}, {w / 4 + 0.05f, h / 2, -l / 2},
                                   {-w / 4 - 0.05f, h / 2, l / 2},  {w / 4 + 0.05f, h / 2, l / 2},
                                   {-w / 4 - 0.05f, h / 2, 0},      {w / 4 + 0.05f, h / 2, 0}};
   const glm::vec3 end(0.3f * w, h, 0.1f), side(w / 2, h, l - 0.2f);
   // The ghost of a ghost race passes through everything.
   const bool collides = !(level_.GhostMode && RacerIndex == 1);
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < kCollisionBoxCount; ++i) {
     TGLDummyCube* box = CollisionBoxes[i];
     box->SetPosition(positions[i]);
-    box->SetScale(i < 4 ? end : side);
+    box->SetScale(i < kBoxLeft ? end : side);
     if (collides) level_.CollisionManager->Register(box);
     box->Tag = kTagCarBase + RacerIndex;
     box->TagObject = level_.CarMarkerClear.get();

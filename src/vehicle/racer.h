@@ -20,6 +20,12 @@ class TFXEmmiter;
 class TLevel;
 struct TCarConfig;
 
+// A car's collision boxes, by their index in TRacer::CollisionBoxes: four at the corners, then one
+// along each side.
+inline constexpr int kBoxFrontLeft = 0, kBoxFrontRight = 1, kBoxRearLeft = 2, kBoxRearRight = 3,
+                     kBoxLeft = 4, kBoxRight = 5;
+inline constexpr int kCollisionBoxCount = 6;
+
 class TRacer : public TGLDummyCube {
  public:
   // Creates the parts; AssembleCar gives them their models. The racer is a child of the level's
@@ -44,7 +50,7 @@ class TRacer : public TGLDummyCube {
   TEngine& OwnerEngine() const { return engine_; }
   TLevel& OwnerLevel() const { return level_; }
 
-  uint8_t RacerIndex = 0;   // the collision boxes carry tag 100 + RacerIndex
+  uint8_t RacerIndex = 0;   // the racer slot; the collision boxes carry tag kTagCarBase + RacerIndex
   uint8_t CarIndex = 0;     // index in the engine's car catalogue
   uint8_t RecoverBlinks = 0;  // visibility toggles left after a reset; ghosted while above 0
   uint8_t PathIndex = 0;    // AI path followed
@@ -91,8 +97,7 @@ class TRacer : public TGLDummyCube {
   TGLDummyCube* SteeringLeft = nullptr;
   TGLDummyCube* SteeringRight = nullptr;
   TGLDummyCube* BodyContainer = nullptr;
-  // Front-left, front-right, rear-left, rear-right, left side, right side.
-  std::array<TGLDummyCube*, 6> CollisionBoxes{};
+  std::array<TGLDummyCube*, kCollisionBoxCount> CollisionBoxes{};  // by kBoxFrontLeft ...
   TGLDummyCube* PointerDummy = nullptr;  // only for cars someone drives
   TFXEmmiter* NitroEmitter = nullptr;  // only with particle effects
 
@@ -100,16 +105,16 @@ class TRacer : public TGLDummyCube {
 
  private:
   // The steps of the frame update, in order.
-  void ReadContacts(std::array<int16_t, 6>& values, std::array<bool, 6>& hit);
-  void PickUpNitro(const std::array<int16_t, 6>& values);
-  void CountCheckpoints(const std::array<int16_t, 6>& values);
+  void ReadContacts(std::array<int16_t, kCollisionBoxCount>& values, std::array<bool, kCollisionBoxCount>& hit);
+  void PickUpNitro(const std::array<int16_t, kCollisionBoxCount>& values);
+  void CountCheckpoints(const std::array<int16_t, kCollisionBoxCount>& values);
   void PlayerInput();
   void PlayerFeedback(double dt);
   void ComputerInput(double dt, bool& resetRequested);
   void ReplayedInput(double dt);
   void FollowGround(double dt, bool& resetRequested);
-  void RespondToCollisions(double dt, const std::array<int16_t, 6>& values,
-                           const std::array<bool, 6>& hit);
+  void RespondToCollisions(double dt, const std::array<int16_t, kCollisionBoxCount>& values,
+                           const std::array<bool, kCollisionBoxCount>& hit);
   void FireNitro(bool playSound);
   void EmitTyreSmoke(double dt);
 

@@ -14,21 +14,21 @@
 namespace kvr {
 namespace {
 
-constexpr int kFrontLeft = 0, kFrontRight = 1, kRearLeft = 2, kRearRight = 3, kLeft = 4,
-              kRight = 5;
+// Height, units: a wheel over ground lower than this, or over none, puts the car back on the track.
+constexpr float kLowestGround = -1000.0f;
 
 }  // namespace
 
 void TRacer::RacerProgress(double dt) {
   // Cars wait for the start and stand still while the race is paused.
-  if (!Ready || level_.RaceState == 0 || level_.RaceState == 4) return;
+  if (!Ready || level_.RaceState == kRaceIdle || level_.RaceState == kRacePaused) return;
   const TCarConfig& cat = Car();
   const float fdt = static_cast<float>(dt);
   bool resetRequested = false;
 
   // The race step: contacts, bottles, checkpoints and laps, progress.
-  std::array<int16_t, 6> values{};
-  std::array<bool, 6> hit{};
+  std::array<int16_t, kCollisionBoxCount> values{};
+  std::array<bool, kCollisionBoxCount> hit{};
   ReadContacts(values, hit);
   PickUpNitro(values);
   CountCheckpoints(values);
@@ -106,8 +106,8 @@ void TRacer::RacerProgress(double dt) {
 
   // The world ends at its edges.
   glm::vec3 p = Position();
-  p.x = std::clamp(p.x, 0.0f, 512.0f);
-  p.z = std::clamp(p.z, 0.0f, 512.0f);
+  p.x = std::clamp(p.x, 0.0f, kWorldSize);
+  p.z = std::clamp(p.z, 0.0f, kWorldSize);
   SetPosition(p);
 
   // Off the road is wherever the surface map has no road.
@@ -189,10 +189,10 @@ void TRacer::RacerProgress(double dt) {
   if (resetRequested) ResetToCheckpoint();
 }
 
-void TRacer::ReadContacts(std::array<int16_t, 6>& values, std::array<bool, 6>& hit) {
+void TRacer::ReadContacts(std::array<int16_t, kCollisionBoxCount>& values, std::array<bool, kCollisionBoxCount>& hit) {
   TGLSceneObject* touched = level_.CarMarkerTouched.get();
   TGLSceneObject* clear = level_.CarMarkerClear.get();
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < kCollisionBoxCount; ++i) {
     TGLDummyCube* box = CollisionBoxes[i];
     if (RecoverBlinks == 0) {
       values[i] = static_cast<int16_t>(std::trunc(box->TagFloat));
@@ -202,7 +202,7 @@ void TRacer::ReadContacts(std::array<int16_t, 6>& values, std::array<bool, 6>& h
     }
     box->TagFloat = 0;
   }
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < kCollisionBoxCount; ++i) {
     TGLDummyCube* box = CollisionBoxes[i];
     hit[i] = box->TagObject.Get() == touched;
     if (hit[i]) engine_.PlaySound("CATEGORY_CRASH", box, 1.0f, 1);
@@ -210,7 +210,7 @@ void TRacer::ReadContacts(std::array<int16_t, 6>& values, std::array<bool, 6>& h
   }
 }
 
-void TRacer::PickUpNitro(const std::array<int16_t, 6>& values) {
+void TRacer::PickUpNitro(const std::array<int16_t, kCollisionBoxCount>& values) {
   if (RecoverBlinks != 0) return;
   if (std::find(values.begin(), values.end(), kTagBottleThere) == values.end()) return;
   // Once per frame, however many boxes touch the bottle.
@@ -226,7 +226,7 @@ void TRacer::PickUpNitro(const std::array<int16_t, 6>& values) {
   }
 }
 
-void TRacer::CountCheckpoints(const std::array<int16_t, 6>& values) {
+void TRacer::CountCheckpoints(const std::array<int16_t, kCollisionBoxCount>& values) {
   // Untouched boxes read 0, so a car heading for 0 moves on to 1 on its first frame.
   if (std::find(values.begin(), values.end(), NextCheckpoint) != values.end()) ++NextCheckpoint;
   if (NextCheckpoint != level_.Checkpoints->Count()) return;
@@ -235,7 +235,7 @@ void TRacer::CountCheckpoints(const std::array<int16_t, 6>& values) {
   NextCheckpoint = 0;
   if (level_.GhostMode && RacerIndex == 0) level_.CloseGhostLap();
   if (level_.LapsToRace != 0 && Lap > level_.LapsToRace && FinishTime == 0 &&
-      level_.RaceState == 1) {
+      level_.RaceState == kRaceRunning) {
     FinishTime = engine_.Now() - level_.RaceStartTime;
   }
 }
@@ -293,10 +293,10 @@ void TRacer::FollowGround(double dt, bool& resetRequested) {
   for (int i = 0; i < 3; ++i) {
     at[i] = points[i]->AbsolutePosition();
     y[i] = at[i].y;
-    glm::vec3 hit(at[i].x, -11000.0f, at[i].z), normal(0, 1, 0);
+    glm::vec3 hit(at[i].x, kGroundMissHeight, at[i].z), normal(0, 1, 0);
     level_.ProbeGround(at[i], 3.0f, hit, normal);
     g[i] = hit.y + cat.WheelRadius;
-    if (g[i] < -1000) resetRequested = true;
+    if (g[i] < kLowestGround) resetRequested = true;
   }
   const float wheelbase = cat.WheelFrontPosZ + cat.WheelRearPosZ;
   const bool steep = std::fabs(y[0] - y[2]) > wheelbase * 0.5f;
@@ -314,7 +314,7 @@ void TRacer::FollowGround(double dt, bool& resetRequested) {
       if (falls) FallHeight[i] -= gravity * fdt * AirTime[i];
     } else {
       if (i == 1 && Airborne[1]) {
-        engine_.PlaySound("CATEGORY_CRASH", CollisionBoxes[kRearLeft], 1.0f, 1);
+        engine_.PlaySound("CATEGORY_CRASH", CollisionBoxes[kBoxRearLeft], 1.0f, 1);
       }
       Airborne[i] = false;
     }
@@ -329,18 +329,18 @@ void TRacer::FollowGround(double dt, bool& resetRequested) {
   SetPosition(p);
 }
 
-void TRacer::RespondToCollisions(double dt, const std::array<int16_t, 6>& values,
-                                 const std::array<bool, 6>& hit) {
+void TRacer::RespondToCollisions(double dt, const std::array<int16_t, kCollisionBoxCount>& values,
+                                 const std::array<bool, kCollisionBoxCount>& hit) {
   const TCarConfig& cat = Car();
   const float fdt = static_cast<float>(dt);
   auto clampSpeed = [&] {
     Speed = std::clamp(Speed, -0.5f * cat.TopSpeed, std::max(0.5f * cat.TopReverseSpeed,
                                                              -0.5f * cat.TopSpeed));
   };
-  if (hit[kFrontLeft] || hit[kFrontRight]) {
+  if (hit[kBoxFrontLeft] || hit[kBoxFrontRight]) {
     if (Setup.ControlKind == kControlComputer) AIPower *= 1 - fdt;
-    const int v = hit[kFrontLeft] ? values[kFrontLeft] : values[kFrontRight];
-    TGLSceneObject* other = (v > 99 && v < 200) ? level_.Racers->Child(v - kTagCarBase) : nullptr;
+    const int v = hit[kBoxFrontLeft] ? values[kBoxFrontLeft] : values[kBoxFrontRight];
+    TGLSceneObject* other = IsCarTag(v) ? level_.Racers->Child(v - kTagCarBase) : nullptr;
     if (auto* car = dynamic_cast<TRacer*>(other)) {
       // Hitting a car hands it some of our speed.
       const float own = Speed;
@@ -358,16 +358,16 @@ void TRacer::RespondToCollisions(double dt, const std::array<int16_t, 6>& values
     }
     clampSpeed();
   }
-  if (hit[kRearLeft] || hit[kRearRight]) {
+  if (hit[kBoxRearLeft] || hit[kBoxRearRight]) {
     // Pushed forward either way; the speed is kept.
     Move(Speed > 0 ? -Speed * fdt * 2 : Speed * fdt * 2);
     clampSpeed();
   }
-  if (hit[kLeft]) {
+  if (hit[kBoxLeft]) {
     TGLSceneObject::Slide(-5 * fdt);
     Turn(-200 * fdt);
   }
-  if (hit[kRight]) {
+  if (hit[kBoxRight]) {
     TGLSceneObject::Slide(5 * fdt);
     Turn(200 * fdt);
   }

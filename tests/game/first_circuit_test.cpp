@@ -85,7 +85,7 @@ TEST(FirstCircuit, ThePlayerDrivesALapWithTheKeyboardAndTheRaceEnds) {
   const double dt = 1.0 / 60;
   int highest = 0;
   std::vector<int> order;
-  for (int frame = 0; frame < 60 * 300 && level.RaceState == 1; ++frame) {
+  for (int frame = 0; frame < 60 * 300 && level.RaceState == kRaceRunning; ++frame) {
     script.Drive(car, engine.Config, keys);
     clock.Advance(dt);
     engine.Timers.Deliver(clock.Seconds());
@@ -99,7 +99,7 @@ TEST(FirstCircuit, ThePlayerDrivesALapWithTheKeyboardAndTheRaceEnds) {
   EXPECT_EQ(highest, n - 1) << "every checkpoint up to N - 1 was reached";
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], static_cast<int>(i) + 1);
   EXPECT_EQ(car.Lap, 2);
-  EXPECT_EQ(level.RaceState, 2) << "the race ends when the lap closes";
+  EXPECT_EQ(level.RaceState, kRaceFinished) << "the race ends when the lap closes";
   EXPECT_GT(car.FinishTime * 86400, 20.0);
   RecordProperty("lap_seconds", std::to_string(car.FinishTime * 86400));
   RecordProperty("resets", std::to_string(car.ResetCount));
