@@ -1,5 +1,6 @@
 // The engine's race operations: cars onto the start grid, the start of a race, the race queries,
 // camera views, replays and the ghost race.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -86,6 +87,17 @@ int TEngine::StartRace(int laps, uint8_t bottles, double timeLimit) {
   }
   level.RaceStarted = true;
   return level.Racers->Count();
+}
+
+std::vector<int> PlacesByTime(const std::vector<double>& finalTimes) {
+  std::vector<int> order(finalTimes.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return finalTimes[static_cast<size_t>(a)] < finalTimes[static_cast<size_t>(b)];
+  });
+  std::vector<int> places(finalTimes.size());
+  for (size_t r = 0; r < order.size(); ++r) places[static_cast<size_t>(order[r])] = static_cast<int>(r) + 1;
+  return places;
 }
 
 uint8_t TEngine::PlayerPosition() const {
@@ -202,8 +214,9 @@ void TEngine::StartGhostRace(const std::string& trackFile, const TCarSetup& setu
         for (size_t j = 0; j < car.Samples.size() && j < list.size() - 1; ++j) list[j] = car.Samples[j];
         level.BestLapTime = car.DeclaredCount * static_cast<double>(best.Interval) / 86400000.0;
       }
-    } catch (const LoadError&) {
+    } catch (const LoadError& e) {
       // A broken ghost file is no ghost: the ghost stands still.
+      Warn(e.what());
     }
   }
   level.PlayerIndex = 0;

@@ -47,10 +47,10 @@ inline bool IsCarTag(int tag) { return tag >= kTagCarBase && tag < kTagCollision
 // A car or a collision block: touching it is a crash.
 inline bool IsSolidTag(int tag) { return tag >= kTagCarBase; }
 
-// TLevel::RaceState: what the race on the level is doing.
-inline constexpr uint8_t kRaceIdle = 0;      // before the start: the cars wait
+// The states of a race (TLevel::RaceState).
+inline constexpr uint8_t kRaceIdle = 0;      // before the start, and in the menus: the cars wait
 inline constexpr uint8_t kRaceRunning = 1;
-inline constexpr uint8_t kRaceFinished = 2;  // the results stand; a replay plays in this state
+inline constexpr uint8_t kRaceFinished = 2;  // the player's car has finished; replays play so too
 inline constexpr uint8_t kRacePaused = 4;    // the cars stand still
 
 // TLevel::LapsToRace of a race that never finishes: the attract race, a ghost race, a replay.

@@ -83,8 +83,9 @@ void TLevel::SaveReplay(const std::string& path) const {
   try {
     FileSystem::CreateFolders(std::filesystem::path(path).parent_path().string());
     WriteReplayFile(path, replay);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // A replay that cannot be written is lost; the race goes on.
+    OwnerEngine.Warn(e.what());
   }
 }
 

@@ -185,7 +185,11 @@ TrackRecordValue ReadRecord(const RecordReader& r, TrackKeyword k) {
       r.Need(1);
       TrackSingleRecord s{k, r.Text(1), 0, 0};
       if (IsFog(k)) {
-        s.Integer = static_cast<int>(r.Integer(1));
+        const long long value = r.Integer(1);
+        if (value < 0 || value > 255) {
+          r.Fail("value line 1 \"" + r.Text(1) + "\" is outside 0..255");
+        }
+        s.Integer = static_cast<int>(value);
       } else if (!IsSingleText(k)) {
         s.Real = r.Real(1, SingleRealDefault(k));
       }

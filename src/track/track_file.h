@@ -32,7 +32,7 @@ enum class TrackKeyword {
 const char* TrackKeywordName(TrackKeyword keyword);
 
 // A record with one value line. Text, file and name values keep the line in Text; reals are in
-// Real (the field's default when the line is no number); the fog colours are whole numbers.
+// Real (the field's default when the line is no number); the fog colours are whole numbers 0..255.
 struct TrackSingleRecord {
   TrackKeyword Keyword;
   std::string Text;

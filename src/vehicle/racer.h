@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -18,6 +19,7 @@ namespace kvr {
 class TEngine;
 class TFXEmmiter;
 class TLevel;
+class TRandom;
 struct TCarConfig;
 
 // A car's collision boxes, by their index in TRacer::CollisionBoxes: four at the corners, then one
@@ -25,6 +27,11 @@ struct TCarConfig;
 inline constexpr int kBoxFrontLeft = 0, kBoxFrontRight = 1, kBoxRearLeft = 2, kBoxRearRight = 3,
                      kBoxLeft = 4, kBoxRight = 5;
 inline constexpr int kCollisionBoxCount = 6;
+
+// An opponent's new mood, drawn now and then (on average 0.15 times a second) once its last one
+// has faded: a push between 4 x difficulty - 20 (held back) and 4 x difficulty (pushed on).
+// Nothing when no mood is drawn this frame.
+std::optional<float> DrawAIMood(TRandom& random, float dt, float difficulty);
 
 class TRacer : public TGLDummyCube {
  public:
@@ -77,6 +84,7 @@ class TRacer : public TGLDummyCube {
   bool Ready = false;
   bool OffTrack = false;
   std::array<bool, 3> Airborne{};
+  bool ResetKeyHeld = false;  // the player's reset acts once per press
   bool KeyAccelerate = false, KeyBrake = false, KeyLeft = false, KeyRight = false,
        KeyHandbrake = false, KeyNitro = false;
   uint8_t Lap = 1;
@@ -105,10 +113,11 @@ class TRacer : public TGLDummyCube {
 
  private:
   // The steps of the frame update, in order.
-  void ReadContacts(std::array<int16_t, kCollisionBoxCount>& values, std::array<bool, kCollisionBoxCount>& hit);
+  void ReadContacts(std::array<int16_t, kCollisionBoxCount>& values,
+                    std::array<bool, kCollisionBoxCount>& hit);
   void PickUpNitro(const std::array<int16_t, kCollisionBoxCount>& values);
   void CountCheckpoints(const std::array<int16_t, kCollisionBoxCount>& values);
-  void PlayerInput();
+  void PlayerInput(bool& resetRequested);
   void PlayerFeedback(double dt);
   void ComputerInput(double dt, bool& resetRequested);
   void ReplayedInput(double dt);

@@ -28,6 +28,7 @@ TEST(Config, MissingFileGivesTheGameDefaults) {
   EXPECT_EQ(c.Right, 68);
   EXPECT_EQ(c.Handbrake, 32);
   EXPECT_EQ(c.Nitro, 17);
+  EXPECT_EQ(c.KeyReset, 82);
   EXPECT_EQ(c.Language, "ENG");
   EXPECT_EQ(c.TestTrack, "");
 

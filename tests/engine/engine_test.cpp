@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/load_error.h"
 #include "support/game_folder.h"
@@ -94,6 +95,38 @@ TEST(Engine, AMissingCarListFailsTheEngineWithTheFileNamed) {
   }
 }
 
+TEST(Engine, CatalogueErrorsNameTheLineThatNamedTheFailingFile) {
+  struct Case {
+    const char* config;
+    const char* file;
+    const char* text;
+    std::string expected;  // the start of the message, after the folder
+  };
+  const Case cases[] = {
+      {"[Medium]\r\nPFX=1\r\n[General]\r\nSoundVolume=0\r\n", "data/FX.ini",
+       "[Dust]\r\nFXName=Dust\r\nMatLibName=nosheet.bmp\r\n",
+       "data/FX.ini:3: [Dust] MatLibName: {}data/nosheet.bmp: picture file not found"},
+      {"", "data/Sounds.txt", "CATEGORY_CRASH\r\ncrash1\r\n",
+       "data/Sounds.txt:2: sample: {}data/crash1.wav: "},
+  };
+  for (const Case& k : cases) {
+    test::GameFolder folder(k.config);
+    folder.Write(k.file, k.text);
+    ManualClock clock;
+    const auto audio = AudioDevice::OpenSilent(clock);
+    TEngineEnvironment env = Environment(folder, clock);
+    env.Audio = audio.get();
+    std::string expected = folder.File(k.expected);
+    expected.replace(expected.find("{}"), 2, folder.Path().string() + "/");
+    try {
+      TEngine engine(env);
+      ADD_FAILURE() << expected;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected);
+    }
+  }
+}
+
 TEST(Engine, LoadsReplacesAndUnloadsLevels) {
   test::GameFolder folder;
   const auto track = folder.WriteTrack("t", {"TRACK_NAME", "T"});
@@ -113,6 +146,24 @@ TEST(Engine, LoadsReplacesAndUnloadsLevels) {
   EXPECT_EQ(engine.Level, nullptr);
   EXPECT_EQ(engine.TrackRoot->Count(), 0);
   engine.LoadTrack(track);  // and the engine frees a loaded level when it goes
+}
+
+TEST(PlacesByTime, ShortestTimeFirstEqualTimesInRacerOrder) {
+  struct Row {
+    const char* what;
+    std::vector<double> times;
+    std::vector<int> places;
+  };
+  const Row rows[] = {
+      {"in order", {1.0, 2.0, 3.0}, {1, 2, 3}},
+      {"reversed", {3.0, 2.0, 1.0}, {3, 2, 1}},
+      {"a tie keeps racer order", {2.0, 1.0, 2.0}, {2, 1, 3}},
+      {"racers without a time come last, in slot order",
+       {kNoFinalTime + 0, 5.0, kNoFinalTime + 2, 4.0},
+       {3, 2, 4, 1}},
+      {"no racers", {}, {}},
+  };
+  for (const Row& row : rows) EXPECT_EQ(PlacesByTime(row.times), row.places) << row.what;
 }
 
 }  // namespace

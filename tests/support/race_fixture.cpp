@@ -28,6 +28,7 @@ RaceFixture::RaceFixture(const std::string& config) : Folder(config) {
   env.ProgramFolder = Folder.Path().string();
   env.WallClock = &Clock;
   env.Keys = &Keys;
+  env.Warnings = &Warnings;
   Engine = std::make_unique<TEngine>(env);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/warning_sink.h"
 #include "support/game_folder.h"
 
 namespace kvr {
@@ -43,6 +44,7 @@ class RaceFixture {
   GameFolder Folder;
   ManualClock Clock;
   Input Keys;
+  WarningSink Warnings;  // what the engine survived
   std::unique_ptr<TEngine> Engine;
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/image.h"
+#include "platform/load_error.h"
 #include "support/race_fixture.h"
 #include "track/level.h"
 #include "track/race_hud.h"
@@ -31,6 +33,26 @@ TEST(Racer, AssemblyPlacesTheCarOnItsStartPoint) {
   EXPECT_EQ(car.WheelRearRight->Up(), glm::vec3(-1, 0, 0));
   EXPECT_NEAR(car.WheelTurnFactor, 0.4f * 100.53096491487338f, 1e-4);
   EXPECT_NE(level.MasterMeshes->FindChild("M000body"), nullptr);
+}
+
+TEST(Racer, AFlagPictureThatDoesNotDecodeLeavesTheFlagOffWithAWarning) {
+  test::RaceFixture f;
+  f.Folder.WriteModel("data/flag.3ds", test::BoxModel({0.1f, 0.5f, 0.8f}));
+  const std::string picture = f.Folder.Write("flags/cz.bmp", "not a picture");
+  std::string decodeError;
+  try {
+    LoadImage(picture);
+  } catch (const LoadError& e) {
+    decodeError = e.what();
+  }
+  ASSERT_FALSE(decodeError.empty());
+  f.Engine->CarCatalogue[0].FlagModel = "flag.3ds";
+  f.LoadStraight(2);
+  TCarSetup setup = test::RaceFixture::Setup(kControlPlayer);
+  setup.Flag = "cz.bmp";
+  ASSERT_TRUE(f.Engine->AddRacer(setup, 0, false));
+  EXPECT_EQ(f.Engine->Level->Racer(0)->FlagMesh->TriangleCount(), 0);
+  EXPECT_EQ(f.Warnings.Messages(), std::vector<std::string>{decodeError});
 }
 
 TEST(Racer, TyreUpgradeWidensTheWheelsAndTheTrackScalesGrip) {

@@ -197,6 +197,30 @@ TEST(Replay, AGhostRaceWithoutAGhostFileMakesTheFirstLapTheBest) {
   EXPECT_TRUE(std::filesystem::exists(f.Folder.File("replays/StraightBestGhost.rpl")));
 }
 
+TEST(Replay, AReplayThatCannotBeWrittenAndABrokenGhostAreWarnings) {
+  test::RaceFixture f;
+  TLevel& level = f.LoadStraightWithPath(4);
+  f.AddCar(kControlComputer, 0);
+  f.Folder.Write("blocker", "a file where a folder should be");
+  const std::string unwritable = f.Folder.File("blocker/LastRace.rpl");
+  level.SaveReplay(unwritable);
+  EXPECT_EQ(f.Warnings.Messages(),
+            std::vector<std::string>{unwritable + ": cannot write the file: Not a directory"});
+
+  // A ghost file whose third line is no number: the ghost stands still, and says why.
+  const std::string ghost = f.Folder.File("replays/StraightBestGhost.rpl");
+  level.SaveReplay(ghost);
+  auto lines = TextFile::ReadLines(ghost, TextEncoding::Windows1250);
+  lines[2] = "fifty";
+  TextFile::WriteLines(ghost, lines, TextEncoding::Windows1250);
+  f.Engine->StartGhostRace(f.Folder.File("tracks/test.trk"),
+                           test::RaceFixture::Setup(kControlPlayer));
+  EXPECT_EQ(f.Engine->Level->SampleLists[1].size(), 10000u) << "an empty ghost";
+  ASSERT_EQ(f.Warnings.Messages().size(), 2u);
+  EXPECT_EQ(f.Warnings.Messages()[1],
+            ghost + ":3: the recording interval \"fifty\" is not a whole number");
+}
+
 TEST(Opponent, PowerCapAppliesBelowDifficultyThree) {
   for (const char* difficulty : {"250", "300"}) {
     test::RaceFixture f(std::string("[General]\r\nSoundVolume=0\r\nDifficulty=") + difficulty + "\r\n");
