@@ -1,7 +1,6 @@
 #include "headless_view.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "command_line.h"
