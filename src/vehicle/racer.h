@@ -112,18 +112,42 @@ class TRacer : public TGLDummyCube {
   TCarSetup Setup;
 
  private:
+  // The steps of assembling the car, in order.
+  void AssembleBody(const TCarConfig& c);
+  void AttachFlag(const TCarConfig& c);
+  void AssembleWheels(const TCarConfig& c);
+  void SeatDriver(const TCarConfig& c);
+  void PlaceCollisionBoxes(const TCarConfig& c);
+  void PrepareToRace(const TCarConfig& c);
+  void StartSounds(const TCarConfig& c);
+
   // The steps of the frame update, in order.
   void ReadContacts(std::array<int16_t, kCollisionBoxCount>& values,
                     std::array<bool, kCollisionBoxCount>& hit);
   void PickUpNitro(const std::array<int16_t, kCollisionBoxCount>& values);
   void CountCheckpoints(const std::array<int16_t, kCollisionBoxCount>& values);
+  void UpdateProgress();
+  void ReadInput(double dt, bool& resetRequested);
+  void BlinkAfterReset(double dt);
+  void UpdateSteering(double dt);
+  // Returns the nitro's thrust factor this frame (1 without nitro).
+  float BurnNitro(double dt);
+  void Drive(double dt, float nitro);
+  void RollWheels(double dt);
+  void KeepInsideWorld();
+  void FollowGround(double dt, bool& resetRequested);
+  // Sliding, slopes, turning, the drag off the road and the chassis's drift; height is the car's
+  // after following the ground.
+  void SlideAndTurn(double dt, float height);
+  void MoveBody(double dt);
+  void RespondToCollisions(double dt, const std::array<int16_t, kCollisionBoxCount>& values,
+                           const std::array<bool, kCollisionBoxCount>& hit);
+  void UpdateEngineSound(double dt);
+  // Inputs by who drives the car, and what they call.
   void PlayerInput(bool& resetRequested);
   void PlayerFeedback(double dt);
   void ComputerInput(double dt, bool& resetRequested);
   void ReplayedInput(double dt);
-  void FollowGround(double dt, bool& resetRequested);
-  void RespondToCollisions(double dt, const std::array<int16_t, kCollisionBoxCount>& values,
-                           const std::array<bool, kCollisionBoxCount>& hit);
   void FireNitro(bool playSound);
   void EmitTyreSmoke(double dt);
 
