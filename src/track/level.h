@@ -28,6 +28,7 @@ namespace kvr {
 class TEngine;
 class TFXEmmiter;
 class TRacer;
+struct ReplayFile;
 
 // The world: x and z run from 0 to 512 units, and the cars are kept inside.
 inline constexpr float kWorldSize = 512.0f;
@@ -98,8 +99,8 @@ class TLevel : public TGLDummyCube {
   // Replays: the timer's tick, the file, and the ghost race's lap.
   void RecordTick();
   void SaveReplay(const std::string& path) const;
-  // Puts the replay's cars on the level and makes it play. Throws LoadError for a malformed file.
-  void LoadReplay(const std::string& path);
+  // Puts the replay's cars on the level and makes it play.
+  void LoadReplay(const ReplayFile& replay);
   void CloseGhostLap();
   // The controls (and, with position, where the car is) of the racer in slot index.
   bool GetRacerState(int index, bool withPosition, ReplaySample& sample) const;

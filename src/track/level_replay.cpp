@@ -89,9 +89,8 @@ void TLevel::SaveReplay(const std::string& path) const {
   }
 }
 
-void TLevel::LoadReplay(const std::string& path) {
+void TLevel::LoadReplay(const ReplayFile& replay) {
   TEngine& e = OwnerEngine;
-  const ReplayFile replay = ReadReplayFile(path);
   ReplayTimer->SetInterval(replay.Interval > 0 ? replay.Interval : 1);
   FullSampleEvery = replay.PositionEvery;
   TvRacerIndex = replay.PlayerIndex;

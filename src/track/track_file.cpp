@@ -219,6 +219,11 @@ const char* TrackKeywordName(TrackKeyword keyword) {
   return kKeywordNames[static_cast<size_t>(keyword)];
 }
 
+TrackSingleValue SingleValueOf(TrackKeyword keyword) {
+  if (IsSingleText(keyword)) return TrackSingleValue::Text;
+  return IsFog(keyword) ? TrackSingleValue::WholeNumber : TrackSingleValue::Real;
+}
+
 bool IsTrackName(std::string_view name) {
   auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
   for (size_t i = 0; i < name.size(); ++i) {
