@@ -12,7 +12,7 @@
 #include "engine/car_setup.h"
 #include "gameflow/career.h"
 #include "platform/input.h"
-#include "shell/config.h"
+#include "engine/config.h"
 #include "shell/game_modes.h"
 
 namespace kvr {

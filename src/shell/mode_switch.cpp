@@ -8,7 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/load_error.h"
 #include "platform/text_file.h"
-#include "scene/name_compare.h"
+#include "platform/name_compare.h"
 #include "scene/sprites.h"
 #include "shell/form_host.h"
 #include "shell/main_form.h"
