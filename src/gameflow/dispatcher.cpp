@@ -14,7 +14,6 @@
 namespace kvr {
 namespace {
 
-constexpr int kAttractLaps = 999;      // the attract race never ends
 constexpr double kRandomViewChance = 0.02;  // per tick: a new view about every 50 ticks
 constexpr int kRandomViews = 10;
 
@@ -183,7 +182,7 @@ void TFormKMain::AttractMode(const std::string& answer, const TScreenTexts& text
   }
   TLevel& level = *Engine->Level;
   if (MenuManager->CurrentMenu == "new menu 1") {
-    Engine->StartRace(kAttractLaps, 0, 0);
+    Engine->StartRace(kEndlessLaps, 0, 0);
     level.PlayerIndex = -1;
     // The random views below, not the moving TV camera.
     level.SpectatorRace = false;

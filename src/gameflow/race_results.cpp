@@ -16,7 +16,7 @@
 namespace kvr {
 namespace {
 
-constexpr int kResultPlaces = 6;
+constexpr int kResultPlaces = kRacerSlots;  // the results page has a line per slot
 constexpr int kMostPrize = 1000;
 constexpr int kPrizePerPlaceToSpare = 50;
 constexpr int kPrizePerCarBeaten = 100;

@@ -19,8 +19,6 @@
 namespace kvr {
 namespace {
 
-constexpr int kReplayLaps = 999;  // a replay runs until the player leaves it
-
 // The file in folder whose name matches name without regard to case (the last race is written
 // as "LastRace.rpl" and asked for as "lastRace"); name itself when none does.
 std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
@@ -96,7 +94,7 @@ void TFormKMain::LoadScene(std::string menuName, std::string trackName, uint8_t 
   CurtainSprite->Visible = false;
   GameKind = mode;
   Engine->SetCameraView("VIEW_START", true);
-  if (mode == kModeReplay) Engine->StartRace(kReplayLaps, 0, 0);
+  if (mode == kModeReplay) Engine->StartRace(kEndlessLaps, 0, 0);
   host_.ProcessPendingInput();
   // The load took its time: the scene goes on from now, not with one long step.
   Engine->Cadencer->Reset();
@@ -110,7 +108,7 @@ void TFormKMain::PlaceRacers(uint8_t mode, const std::string& trackName) {
   switch (mode) {
     case kModeIntro:
       if (carCount == 0) break;
-      for (int slot = 0; slot < 6; ++slot) {
+      for (int slot = 0; slot < kRacerSlots; ++slot) {
         // A car that cannot be placed is left out; the race runs with fewer cars.
         e.AddRacer(MakeOpponentSetup(Career.Cars[0]), static_cast<uint8_t>(slot), false);
       }
@@ -133,7 +131,7 @@ void TFormKMain::PlaceRacers(uint8_t mode, const std::string& trackName) {
       if (carCount == 0) break;
       Career.Cars[static_cast<size_t>(c)].ControlKind = kControlPlayer;
       e.AddRacer(Career.Cars[static_cast<size_t>(c)], 0, true);
-      for (int slot = 1; slot <= 5; ++slot) {
+      for (int slot = 1; slot < kRacerSlots; ++slot) {
         const int g = e.Random.Below(c + 1);
         e.AddRacer(MakeOpponentSetup(Career.Cars[static_cast<size_t>(g)]), static_cast<uint8_t>(slot), true);
       }
