@@ -119,46 +119,51 @@ std::vector<std::string> PageProblems(const std::vector<MenuRecord>& menus) {
   return problems;
 }
 
-// The longest texts the game writes into items, by item key, in English and Czech.
-std::map<std::string, std::string> WrittenTexts(Language language) {
+// The texts the game writes into items, by item key, in English or Czech: for each key the
+// longest of each kind (a time to beat exceeded, a place with or without a limit, a failed or a
+// passed race...).
+using WrittenTexts = std::map<std::string, std::vector<std::string>>;
+WrittenTexts TextsTheGameWrites(Language language) {
   const bool cze = language == Language::Czech;
   std::string widestName;
   for (const std::string& name : TextFile::ReadLines(kGame + "/data/names.txt", TextEncoding::Windows1250)) {
     if (MenuFont().TextWidth(name) > MenuFont().TextWidth(widestName)) widestName = name;
   }
-  std::map<std::string, std::string> texts = {
-      {"Time:", cze ? "Čas: -0:12:34" : "Time: -0:12:34"},
-      {"Position:", cze ? "Umístění: 6/6" : "Position: 6/6"},
-      {"Lap:", cze ? "Kolo: 10/10" : "Lap: 10/10"},
-      {"Nitros:", "Tarvina: 5 (12/15)"},
-      {"Best lap:", cze ? "Nejrychlejší kolo: 0:12:34" : "Best lap: 0:12:34"},
-      {"Lap result", cze ? "Nový časový rekord !!!" : "New lap record time !!!"},
-      {"FPS", "FPS: 1000"},
-      {"Replaying", widestName},
-      {"Nitro bottles:", cze ? "Tarviny: 12" : "Tarvina bottles: 12"},
-      {"You placed:", cze ? "Vaše umístění: 6." : "You placed: 6."},
+  WrittenTexts texts = {
+      {"Time:", {cze ? "Čas: -0:12:34" : "Time: -0:12:34", cze ? "Čas:bez limitu" : "Time:no limit"}},
+      {"Position:", {cze ? "Umístění: 6/6" : "Position: 6/6", cze ? "Umístění:bez limitu" : "Position:no limit"}},
+      {"Lap:", {cze ? "Kolo: 10/10" : "Lap: 10/10"}},
+      {"Nitros:", {"Tarvina: 5 (12/15)", cze ? "Tarvina: PLNO!!!" : "Tarvina: FULL!!!"}},
+      {"Best lap:", {cze ? "Nejrychlejší kolo: 0:12:34" : "Best lap: 0:12:34"}},
+      {"Lap result", {cze ? "Nový časový rekord !!!" : "New lap record time !!!", cze ? "Příliš pomalu." : "Too slow."}},
+      {"FPS", {"FPS: 1000"}},
+      {"Replaying", {widestName}},
+      {"Nitro bottles:", {cze ? "Tarviny: 12" : "Tarvina bottles: 12"}},
+      {"You placed:", {cze ? "Vaše umístění: 6." : "You placed: 6."}},
       {"Qualified",
-       cze ? "Bohužel, nepodařilo se vám kvalifikovat do dalšího závodu. Nedojel jste alespoň na 3. místě. "
-             "Nesebral jste alespoň 10 Tarvin. Nedojel jste v čase lepším než 0:02:30."
-           : "Sorry, you did not qualify for next race. You failed to place at least 3. You failed to collect "
-             "at least 10 Tarvina bottles. You failed to finish in time less than 0:02:30."},
-      {"Prize money:", cze ? "Výhra: 1000" : "Prize money: 1000"},
-      {"Accept", cze ? "Pokračuj" : "Accept"},
-      {"input", "REPLAY_DESERT CROSSING_"},
-      {"Select language", cze ? "Výběr jazyka" : "Select language"},
+       {cze ? "Bohužel, nepodařilo se vám kvalifikovat do dalšího závodu. Nedojel jste alespoň na 3. místě. "
+              "Nesebral jste alespoň 10 Tarvin. Nedojel jste v čase lepším než 0:02:30."
+            : "Sorry, you did not qualify for next race. You failed to place at least 3. You failed to collect "
+              "at least 10 Tarvina bottles. You failed to finish in time less than 0:02:30.",
+        cze ? "Výborně ! Kvalifikoval jste se do dalšího závodu."
+            : "Congratulations ! You qualified for next race in championchip."}},
+      {"Prize money:", {cze ? "Výhra: 1000" : "Prize money: 1000"}},
+      {"Accept", {cze ? "Pokračuj" : "Accept"}},
+      {"input", {"REPLAY_DESERT CROSSING_"}},
+      {"Select language", {cze ? "Výběr jazyka" : "Select language"}},
   };
   for (int r = 1; r <= 6; ++r) {
-    texts[std::to_string(r) + "name"] = widestName;
-    texts[std::to_string(r) + "time"] = "0:12:34";
+    texts[std::to_string(r) + "name"] = {widestName};
+    texts[std::to_string(r) + "time"] = {"0:12:34", "DNF"};
   }
   return texts;
 }
 
 // Frames on the screen, selectable texts clickable on it, and every visible text inside its
-// frame, clear of the frame's rim and of the other texts: once with the file's texts, once with
-// the texts the game writes into items (wrapped as the game wraps them) where it writes them.
+// frame, clear of the frame's rim and of the other texts: first with the file's texts, then with
+// each kind of text the game writes into items (wrapped as the game wraps them).
 std::vector<std::string> LayoutProblems(const std::vector<MenuRecord>& menus, Screen screen, Language language,
-                                        const std::map<std::string, std::string>& written) {
+                                        const WrittenTexts& written) {
   std::vector<std::string> problems;
   const float scale = static_cast<float>(screen.Width) / 800.0f;
   const float margin = 6.0f * scale;
@@ -172,21 +177,25 @@ std::vector<std::string> LayoutProblems(const std::vector<MenuRecord>& menus, Sc
     }
     // The red skin's top edge carries a chequered strip that texts must stay below.
     const float topMargin = m.Layout == 1 ? 28.0f * scale : margin;
-    for (const bool gameTexts : {false, true}) {
+    size_t kinds = 0;
+    for (const auto& [key, texts] : written) kinds = std::max(kinds, texts.size());
+    // Round 0 shows the file's texts; round k the k-th kind of each written text (or its last).
+    for (size_t round = 0; round <= kinds; ++round) {
       struct Shown {
         std::string key;
         ItemPlace place;
-        bool written;
+        bool isWritten;
       };
       std::vector<Shown> shown;
       for (const ItemRecord& item : m.Items) {
         std::string text = language == Language::Czech ? item.TextCZE : item.Text;
-        const bool isWritten = gameTexts && written.count(item.Text);
-        if (isWritten) text = written.at(item.Text);
+        const auto found = written.find(item.Text);
+        const bool isWritten = round > 0 && found != written.end();
+        if (isWritten) text = found->second[std::min(round, found->second.size()) - 1];
         const ItemPlace p = PlaceItem(item, f, screen, MenuFont(), text, isWritten ? 0.7f : 0.75f);
         const std::string at = where + ", item \"" + item.Text + "\" showing \"" + text + "\"";
-        // The file's texts are checked in the first round; the second adds what the game writes.
-        const bool report = !gameTexts || isWritten;
+        // The file's texts are checked in the first round; the later ones add what the game writes.
+        const bool report = round == 0 || isWritten;
         if (report && item.Selectable &&
             (p.HitLeft < 0 || p.HitTop < 0 || p.HitRight > screen.Width || p.HitBottom > screen.Height)) {
           problems.push_back(at + ": hit rectangle leaves the screen");
@@ -202,7 +211,7 @@ std::vector<std::string> LayoutProblems(const std::vector<MenuRecord>& menus, Sc
         for (const Shown& q : shown) {
           const bool overlap = p.Left < q.place.Right - 1 && q.place.Left < p.Right - 1 && p.Top < q.place.Bottom - 1 &&
                                q.place.Top < p.Bottom - 1;
-          if (overlap && (report || q.written)) problems.push_back(at + ": text runs into \"" + q.key + "\"");
+          if (overlap && (report || q.isWritten)) problems.push_back(at + ": text runs into \"" + q.key + "\"");
         }
         shown.push_back({item.Text, p, isWritten});
       }
@@ -244,7 +253,7 @@ TEST_P(ShippedMenuFile, PagesSitOnTheScreenWithTheirTextsInsideAtEveryResolution
   const std::vector<MenuRecord> menus = Menus(GetParam());
   for (const Screen screen : kScreens) {
     for (const Language language : {Language::English, Language::Czech}) {
-      for (const std::string& problem : LayoutProblems(menus, screen, language, WrittenTexts(language))) {
+      for (const std::string& problem : LayoutProblems(menus, screen, language, TextsTheGameWrites(language))) {
         ADD_FAILURE() << problem;
       }
     }
@@ -307,7 +316,8 @@ TEST_P(ShippedMenuFile, PicturesOfEveryPageForLookingAt) {
   const Image backdrop = Backdrop(screen);
   const size_t rowBytes = static_cast<size_t>(screen.Width) * 4;
   for (const Language language : {Language::English, Language::Czech}) {
-    const std::map<std::string, std::string> written = WrittenTexts(language);
+    std::map<std::string, std::string> written;
+    for (const auto& [key, texts] : TextsTheGameWrites(language)) written[key] = texts.front();
     Image sheet(2 * screen.Width, static_cast<int>((menus.size() + 1) / 2) * screen.Height);
     for (size_t i = 0; i < menus.size(); ++i) {
       Image page = backdrop;
