@@ -90,19 +90,25 @@ std::optional<SectionSpan> FindSection(const std::vector<std::string>& lines,
   return std::nullopt;
 }
 
-// The value of the first matching key, unquoted; nullopt when the file, section or key is missing.
-std::optional<std::string> FindValue(const std::string& path, std::string_view section,
-                                     std::string_view key) {
-  const std::vector<std::string> lines = LoadLines(path);
+// The index of the first matching key's line; nullopt when the section or key is missing.
+std::optional<std::size_t> FindKey(const std::vector<std::string>& lines, std::string_view section,
+                                   std::string_view key) {
   const std::optional<SectionSpan> span = FindSection(lines, section);
   if (!span) return std::nullopt;
   for (std::size_t i = span->Header + 1; i < span->End; ++i) {
     const IniLine line = Classify(lines[i]);
-    if (line.kind == IniLine::Kind::Key && SameName(line.name, key)) {
-      return std::string(Unquote(line.value));
-    }
+    if (line.kind == IniLine::Kind::Key && SameName(line.name, key)) return i;
   }
   return std::nullopt;
+}
+
+// The value of the first matching key, unquoted; nullopt when the file, section or key is missing.
+std::optional<std::string> FindValue(const std::string& path, std::string_view section,
+                                     std::string_view key) {
+  const std::vector<std::string> lines = LoadLines(path);
+  const std::optional<std::size_t> at = FindKey(lines, section, key);
+  if (!at) return std::nullopt;
+  return std::string(Unquote(Classify(lines[*at]).value));
 }
 
 void AddOnce(std::vector<std::string>& names, std::string_view name) {
@@ -167,6 +173,11 @@ bool IniFile::SectionExists(std::string_view section) const {
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
   return FindValue(path_, section, key).has_value();
+}
+
+int IniFile::ValueLine(std::string_view section, std::string_view key) const {
+  const std::optional<std::size_t> at = FindKey(LoadLines(path_), section, key);
+  return at ? static_cast<int>(*at) + 1 : 0;
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

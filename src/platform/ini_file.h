@@ -39,6 +39,9 @@ class IniFile {
   std::vector<std::string> ReadSectionKeys(std::string_view section) const;
   bool SectionExists(std::string_view section) const;
   bool ValueExists(std::string_view section, std::string_view key) const;
+  // The line, from 1, of the value the readers above read; 0 when the key is missing. Errors
+  // about a value name its line.
+  int ValueLine(std::string_view section, std::string_view key) const;
 
   // Sets one value and leaves every other line exactly as it was and where it was. An existing key
   // keeps its line and its spelling; a new key goes right after the last key of its section; a

@@ -27,6 +27,7 @@ namespace kvr {
 class TEngine;
 class TFXEmmiter;
 class TRacer;
+struct ReplayFile;
 
 // The surface map: 513 x 513 cells, both indexes 0 .. 512; 1 on the road.
 inline constexpr int kRoadMapSize = 513;
@@ -83,8 +84,8 @@ class TLevel : public TGLDummyCube {
   // Replays: the timer's tick, the file, and the ghost race's lap.
   void RecordTick();
   void SaveReplay(const std::string& path) const;
-  // Puts the replay's cars on the level and makes it play. Throws LoadError for a malformed file.
-  void LoadReplay(const std::string& path);
+  // Puts the replay's cars on the level and makes it play.
+  void LoadReplay(const ReplayFile& replay);
   void CloseGhostLap();
   // The controls (and, with position, where the car is) of the racer in slot index.
   bool GetRacerState(int index, bool withPosition, ReplaySample& sample) const;

@@ -101,6 +101,23 @@ TEST_F(IniFileTest, ListsSectionsAndKeys) {
   EXPECT_FALSE(ini_.ValueExists("General", "MusicOn"));
 }
 
+TEST_F(IniFileTest, ValueLineIsTheLineTheReadersRead) {
+  const struct {
+    const char* section;
+    const char* key;
+    int line;
+  } cases[] = {
+      {"general", "LEVELOFDETAIL", 4},
+      {"Controls", "Acceleration", 15},  // the first key wins
+      {"General", "Extra", 0},           // only in a later section of the same name
+      {"General", "MusicOn", 0},         // commented out
+      {"Lowest", "ViewDistance", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ini_.ValueLine(c.section, c.key), c.line) << c.section << "/" << c.key;
+  }
+}
+
 TEST(IniFile, MissingFileGivesDefaultsEverywhere) {
   TempDir dir;
   const IniFile ini(dir.File("none.ini"));

@@ -14,5 +14,13 @@ TEST(LoadError, NamesFileLineAndReason) {
   EXPECT_STREQ(whole.what(), "data/CarList.txt: file not found");
 }
 
+TEST(LoadError, ANestedErrorKeepsTheInnerFileWhole) {
+  const LoadError inner("tracks/rock.jpg", 0, "picture file not found");
+  const LoadError outer = NestedLoadError("tracks/a.trk", 7, "OBJECT", inner);
+  EXPECT_STREQ(outer.what(), "tracks/a.trk:7: OBJECT: tracks/rock.jpg: picture file not found");
+  EXPECT_EQ(outer.File(), "tracks/a.trk");
+  EXPECT_EQ(outer.Line(), 7);
+}
+
 }  // namespace
 }  // namespace kvr

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/image.h"
+#include "platform/load_error.h"
 #include "support/game_folder.h"
 #include "support/race_fixture.h"
 
@@ -39,6 +40,7 @@ TEST(Kvrtool, HelpListsTheSubcommandsAndUsageErrorsExitTwo) {
   EXPECT_EQ(Kvrtool("fly-to-the-moon", scratch).exitCode, 2);
   EXPECT_EQ(Kvrtool("check-track", scratch).exitCode, 2);
   EXPECT_EQ(Kvrtool("check-track a.trk --detail Ultra", scratch).exitCode, 2);
+  EXPECT_NE(Kvrtool("check-track a.trk --detail Custom", scratch).exitCode, 2);
   EXPECT_EQ(Kvrtool("check-track a.trk --speed 3", scratch).exitCode, 2);
 }
 
@@ -82,6 +84,78 @@ TEST(Kvrtool, CheckTrackNamesTheFileAndLineOfAnError) {
   const ToolRun missing = Kvrtool("check-track " + folder.File("tracks/none.trk"), folder);
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("none.trk: the track file does not exist"), std::string::npos);
+}
+
+TEST(Kvrtool, CheckTrackListsWarningsInTheJsonAndOnStderr) {
+  test::GameFolder folder;
+  const std::string track =
+      folder.WriteTrack("spelt", {"TRACK_NAME", "Spelt", "GROUND_FILE", "grund.3ds"});
+  const std::string warning = track + ":3: GROUND_FILE: model " +
+                              folder.File("tracks/grund.3ds") + " is missing; no ground";
+  const ToolRun run = Kvrtool("check-track " + track, folder);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\"warnings\":[\"" + warning + "\"]"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, warning + "\n");
+
+  // Warnings before an error are shown too, the error last.
+  const std::string map = folder.Write("tracks/map.bmp", "not a picture");
+  std::string mapError;
+  try {
+    LoadImage(map);
+  } catch (const LoadError& e) {
+    mapError = e.what();
+  }
+  const std::string broken =
+      folder.WriteTrack("broken", {"GROUND_FILE", "grund.3ds", "TRACK_MAP", "map.bmp"});
+  const ToolRun failed = Kvrtool("check-track " + broken, folder);
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err, broken + ":1: GROUND_FILE: model " + folder.File("tracks/grund.3ds") +
+                            " is missing; no ground\n" + broken + ":3: TRACK_MAP: " + mapError +
+                            "\n");
+}
+
+TEST(Kvrtool, CheckTrackDecidesEverySwitchBeforeTheEngineIsBuilt) {
+  // The configured level has effects; the preset asked for decides, Custom included.
+  test::GameFolder folder(
+      "[General]\r\nSoundVolume=0\r\nLevelOfDetail=Medium\r\n[Medium]\r\nPFX=1\r\n"
+      "[Lowest]\r\nPFX=0\r\n[Custom]\r\nPFX=1\r\nSkyBox=1\r\n");
+  const std::string track = folder.WriteTrack("plain", {"TRACK_NAME", "Plain"});
+  const struct {
+    const char* detail;
+    const char* switches;
+  } cases[] = {
+      {"Lowest",
+       "\"switches\":{\"detail_objects\":false,\"sky_box\":false,\"reflections\":0,"
+       "\"animated_water\":false,\"animated_objects\":false,\"pfx\":false}"},
+      {"Custom",
+       "\"switches\":{\"detail_objects\":false,\"sky_box\":true,\"reflections\":0,"
+       "\"animated_water\":false,\"animated_objects\":false,\"pfx\":true}"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Kvrtool("check-track " + track + " --detail " + c.detail, folder);
+    ASSERT_EQ(run.exitCode, 0) << c.detail << ": " << run.err;
+    EXPECT_NE(run.out.find(c.switches), std::string::npos) << c.detail << ": " << run.out;
+  }
+}
+
+TEST(Kvrtool, CheckTrackSaysWhenATrackIsOutsideAGameFolder) {
+  test::GameFolder folder;
+  const std::string loose = folder.Write("loose.trk", "TRACK_NAME\r\nLoose\r\n");
+  const ToolRun outside = Kvrtool("check-track " + loose, folder);
+  EXPECT_EQ(outside.exitCode, 1);
+  EXPECT_EQ(outside.err, loose +
+                             ": the track is not in the tracks folder of a game folder; name the "
+                             "game folder with --game-folder DIR\n");
+  EXPECT_EQ(Kvrtool("check-track " + loose + " --game-folder " + folder.Path().string(), folder)
+                .exitCode,
+            0);
+
+  test::TempDir bare;
+  const std::string track = bare.Write("tracks/t.trk", "TRACK_NAME\r\nT\r\n");
+  const ToolRun noData = Kvrtool("check-track " + track, bare);
+  EXPECT_EQ(noData.exitCode, 1);
+  EXPECT_EQ(noData.err, bare.Path().string() + ": not a game folder: it has no data folder\n");
 }
 
 TEST(Kvrtool, RaceRecordsAReplayThatCheckReplayReads) {

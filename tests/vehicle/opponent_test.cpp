@@ -1,9 +1,12 @@
-// The computer driver: its moods and how its power follows the player.
+// The computer driver: its moods, how its power follows the player, and how it finds its way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/random.h"
+#include "support/race_fixture.h"
+#include "track/level.h"
 #include "vehicle/racer.h"
 
 namespace kvr {
@@ -36,6 +39,38 @@ TEST(Opponent, NewMoodsSpreadOverTheWholeRangeBothWays) {
     EXPECT_GT(pushedOn, drawn / 10);
     EXPECT_GT(heldBack, drawn / 10);
   }
+}
+
+TEST(Opponent, PowerCapAppliesBelowDifficultyThree) {
+  for (const char* difficulty : {"250", "300"}) {
+    test::RaceFixture f(std::string("[General]\r\nSoundVolume=0\r\nDifficulty=") + difficulty + "\r\n");
+    TLevel& level = f.LoadStraightWithPath(4);
+    TRacer& ai = f.AddCar(kControlComputer, 0);
+    f.AddCar(kControlPlayer, 1);
+    f.Engine->StartRace(3, 0, 0);
+    ai.AIPower = 50;
+    ai.AIMood = 1;  // a push: the distance rules are skipped, then the clamps
+    f.Run(1.0 / 60);
+    if (std::string(difficulty) == "250") {
+      EXPECT_FLOAT_EQ(ai.AIPower, level.OpponentSpeedCap);
+    } else {
+      EXPECT_GT(ai.AIPower, 40);
+    }
+  }
+}
+
+TEST(Opponent, ACarFacingAwayFromItsWaypointReverses) {
+  test::RaceFixture f;
+  f.LoadStraightWithPath(4);
+  TRacer& ai = f.AddCar(kControlComputer, 0);
+  f.Engine->StartRace(3, 0, 0);
+  ai.Turn(180);  // nose toward +Z, the path goes on toward -Z
+  ai.Waypoint = 5;
+  ai.PathIndex = 0;
+  f.Run(1.0 / 60);
+  EXPECT_TRUE(ai.KeyBrake);
+  EXPECT_FALSE(ai.KeyAccelerate);
+  EXPECT_NE(ai.KeyLeft, ai.KeyRight);
 }
 
 }  // namespace

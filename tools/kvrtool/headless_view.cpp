@@ -1,6 +1,8 @@
 #include "headless_view.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "command_line.h"
 #include "platform/file_system.h"
@@ -30,15 +32,30 @@ ViewSize ParseViewSize(const std::string& text) {
 
 void CheckDetailName(const std::optional<std::string>& detail) {
   if (!detail) return;
+  // Custom is the preset the option screens write.
+  if (*detail == "Custom") return;
   for (const char* level : kDetailLevels) {
     if (*detail == level) return;
   }
-  throw UsageError("--detail takes Lowest, Low, Medium, High or Highest");
+  throw UsageError("--detail takes Lowest, Low, Medium, High, Highest or Custom");
+}
+
+TConfig ConfigAtDetail(const std::string& gameFolder, const std::string& detail) {
+  const std::string path = (std::filesystem::path(gameFolder) / kConfigFile).string();
+  TConfig config = ReadConfig(path);
+  ReadPresetSwitches(path, detail, config);
+  return config;
+}
+
+void PrintWarnings(const WarningSink& warnings) {
+  for (const std::string& message : warnings.Messages()) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
 }
 
 HeadlessGame::HeadlessGame(const std::optional<std::string>& gameFolder,
                            const std::optional<std::string>& detail, ViewSize size,
-                           uint64_t seed) {
+                           uint64_t seed, WarningSink& warnings) {
   TEngineEnvironment env;
   env.ProgramFolder = gameFolder.value_or(FileSystem::ProgramFolder());
   env.WallClock = &Clock;
@@ -46,8 +63,9 @@ HeadlessGame::HeadlessGame(const std::optional<std::string>& gameFolder,
   env.ViewerWidth = size.width;
   env.ViewerHeight = size.height;
   env.RandomSeed = seed;
+  env.Warnings = &warnings;
+  if (detail) env.Config = ConfigAtDetail(env.ProgramFolder, *detail);
   Engine = std::make_unique<TEngine>(env);
-  if (detail) ReadPresetSwitches(Engine->GamePath(kConfigFile), *detail, Engine->Config);
   // Nothing here plays sound or listens to keys, and the engine's cadencer is driven by hand.
   Engine->Cadencer->Mode = TGLCadencerMode::Manual;
 }

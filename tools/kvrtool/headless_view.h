@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/warning_sink.h"
 
 namespace kvr {
 class Window;
@@ -24,15 +25,22 @@ struct ViewSize {
 
 // "800x600"; a UsageError otherwise.
 ViewSize ParseViewSize(const std::string& text);
-// Checks a --detail value: Lowest, Low, Medium, High or Highest.
+// Checks a --detail value: Lowest, Low, Medium, High, Highest or Custom.
 void CheckDetailName(const std::optional<std::string>& detail);
+// The settings of the game folder's data/config.ini with the switches of the detail preset: an
+// engine built with them has every switch decided before anything is built (effects included).
+kvr::TConfig ConfigAtDetail(const std::string& gameFolder, const std::string& detail);
+// Each warning on stderr, one "file:line: reason" a line.
+void PrintWarnings(const kvr::WarningSink& warnings);
 
 class HeadlessGame {
  public:
   // An engine on the game folder (kvrtool's own folder unless gameFolder names another) with a
-  // manual clock; detail: a preset of data/config.ini, or none for the configured level.
+  // manual clock; detail: a preset of data/config.ini, or none for the configured level. What the
+  // engine survives goes to warnings, which must outlive the game.
   HeadlessGame(const std::optional<std::string>& gameFolder,
-               const std::optional<std::string>& detail, ViewSize size, uint64_t seed);
+               const std::optional<std::string>& detail, ViewSize size, uint64_t seed,
+               kvr::WarningSink& warnings);
   ~HeadlessGame();
 
   // Loads tracks/<name>.trk; throws LoadError.

@@ -22,7 +22,7 @@ struct Subcommand {
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       {"check-track", "check-track FILE [--detail PRESET] [--game-folder DIR]",
-       "load a track as the game does and report it as JSON", CheckTrack},
+       "load a track as the game does and report it, with its warnings, as JSON", CheckTrack},
       {"check-replay", "check-replay FILE", "read a replay file and report its cars as JSON",
        CheckReplay},
       {"render",

@@ -79,8 +79,10 @@ int Race(const std::vector<std::string>& args) {
   CheckDetailName(detail);
   std::optional<ViewSize> renderSize;
   if (auto r = cl.Value("render")) renderSize = ParseViewSize(*r);
+  WarningSink warnings;
   try {
-    HeadlessGame game(cl.Value("game-folder"), detail, renderSize.value_or(ViewSize{}), static_cast<uint64_t>(seed));
+    HeadlessGame game(cl.Value("game-folder"), detail, renderSize.value_or(ViewSize{}),
+                      static_cast<uint64_t>(seed), warnings);
     TEngine& engine = *game.Engine;
     if (setDifficulty) engine.Config.Difficulty = static_cast<float>(difficulty);
     game.LoadTrack(*track);
@@ -142,11 +144,14 @@ int Race(const std::vector<std::string>& args) {
     }
     j.EndObject();
     std::printf("%s\n", j.Text().c_str());
+    PrintWarnings(warnings);
     return kExitOk;
   } catch (const LoadError& e) {
+    PrintWarnings(warnings);
     std::fprintf(stderr, "%s\n", e.what());
     return kExitFailed;
   } catch (const std::exception& e) {
+    PrintWarnings(warnings);
     std::fprintf(stderr, "kvrtool race: %s\n", e.what());
     return kExitFailed;
   }
