@@ -6,10 +6,10 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/file_system.h"
 #include "platform/font.h"
 #include "platform/load_error.h"
 #include "platform/numbers.h"
-#include "platform/file_system.h"
 #include "platform/xml.h"
 
 namespace kvr::menucheck {
@@ -52,7 +52,9 @@ class Attributes {
     if (!number) Fail(Quoted(name) + " \"" + text + "\" is not True, False or a number");
     return *number != 0.0;
   }
-  [[noreturn]] void Fail(const std::string& reason) const { throw LoadError(file_, element_.Line(), what_ + ": " + reason); }
+  [[noreturn]] void Fail(const std::string& reason) const {
+    throw LoadError(file_, element_.Line(), what_ + ": " + reason);
+  }
 
  private:
   static std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
@@ -96,16 +98,20 @@ std::vector<MenuRecord> ParseMenuFile(const std::string& bytes, const std::strin
     m.Name = probe.Text("Name");
     const Attributes a(element, "menu \"" + m.Name + "\"", sourceName);
     m.Layout = a.Integer("Layout");
-    if (m.Layout < 0 || m.Layout > 3) a.Fail("\"Layout\" " + std::to_string(m.Layout) + " is not a skin 0..3");
     m.Width = a.Integer("Width");
     m.Height = a.Integer("Height");
     m.Top = a.Real("Top", 0.0f);
     m.Bottom = a.Real("Bottom", 0.0f);
     m.Left = a.Real("Left", 0.0f);
     m.Right = a.Real("Right", 0.0f);
-    m.Align = Flags(a, {{"maLeft", kLeft}, {"maRight", kRight}, {"maTop", kTop}, {"maBottom", kBottom},
-                        {"maVertCenter", kVertCenter}, {"maHorizCenter", kHorizCenter},
-                        {"maVertStretch", kVertStretch}, {"maHorizStretch", kHorizStretch}});
+    m.Align = Flags(a, {{"maLeft", kLeft},
+                        {"maRight", kRight},
+                        {"maTop", kTop},
+                        {"maBottom", kBottom},
+                        {"maVertCenter", kVertCenter},
+                        {"maHorizCenter", kHorizCenter},
+                        {"maVertStretch", kVertStretch},
+                        {"maHorizStretch", kHorizStretch}});
     m.SelfDestroy = a.Real("SelfDestroy", -1.0f);
     m.EscIndex = a.Integer("EscIndex");
     m.FirstDisplay = a.Boolean("FirstDisplay");
@@ -119,8 +125,12 @@ std::vector<MenuRecord> ParseMenuFile(const std::string& bytes, const std::strin
       item.PosX = i.Real("PosX", 0.0f);
       item.PosY = i.Real("PosY", 0.0f);
       item.FontScale = i.Real("FontScale", 0.0f);
-      item.Align = Flags(i, {{"maTop", kTop}, {"maBottom", kBottom}, {"maVertCenter", kVertCenter},
-                             {"maLeft", kLeft}, {"maRight", kRight}, {"maHorizCenter", kHorizCenter}});
+      item.Align = Flags(i, {{"maTop", kTop},
+                             {"maBottom", kBottom},
+                             {"maVertCenter", kVertCenter},
+                             {"maLeft", kLeft},
+                             {"maRight", kRight},
+                             {"maHorizCenter", kHorizCenter}});
       item.Selectable = i.Boolean("Selectable");
       item.SelfDestroy = i.Boolean("SelfDestroy");
       item.OpenMenu = i.Integer("OpenMenu");
@@ -162,7 +172,8 @@ Frame LayoutFrame(const MenuRecord& menu, Screen screen) {
   if (f & kHorizCenter) dw = w, cx = (menu.Right - menu.Left) * sw * 0.5 + sw * menu.Left;
   if (f & kVertCenter) dh = h - 64, cy = (menu.Bottom - menu.Top) * sh * 0.5 + sh * menu.Top;
   if (f & kHorizStretch) dw = (menu.Right - menu.Left) * sw, cx = (menu.Right - menu.Left) * sw * 0.5 + sw * menu.Left;
-  if (f & kVertStretch) dh = (menu.Bottom - menu.Top) * sh - 64, cy = (menu.Bottom - menu.Top) * sh * 0.5 + sh * menu.Top;
+  if (f & kVertStretch)
+    dh = (menu.Bottom - menu.Top) * sh - 64, cy = (menu.Bottom - menu.Top) * sh * 0.5 + sh * menu.Top;
   return {static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(dw), static_cast<int>(dh)};
 }
 
@@ -192,7 +203,7 @@ std::string WrapText(const Font& font, const std::string& text, float maxWidth, 
 }
 
 bool ItemPlace::Visible() const {
-  return std::any_of(Shown.begin(), Shown.end(), [](char c) { return c != ' ' && c != '\r'; });
+  return Right > Left && std::any_of(Shown.begin(), Shown.end(), [](char c) { return c != ' ' && c != '\r'; });
 }
 
 ItemPlace PlaceItem(const ItemRecord& item, const Frame& frame, Screen screen, const Font& font,
@@ -225,9 +236,6 @@ ItemPlace PlaceItem(const ItemRecord& item, const Frame& frame, Screen screen, c
   return p;
 }
 
-const Font& MenuFont() {
-  static const Font font(FindFontFile("Comic Sans MS", true), 16);
-  return font;
-}
+Font OpenMenuFont() { return Font(FindFontFile("Comic Sans MS", true), 16); }
 
 }  // namespace kvr::menucheck

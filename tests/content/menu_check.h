@@ -51,8 +51,8 @@ struct MenuRecord {
 };
 
 // The menus of a file in file order. Refuses, with LoadError(file, line, reason), what the game's
-// loader refuses: a missing or malformed integer or Boolean attribute, a Layout outside 0..3, and
-// an EscIndex or OpenMenu that is neither -1 nor a menu of the file. Attribute names match without
+// loader refuses: a missing or malformed integer or Boolean attribute, and an EscIndex or OpenMenu
+// that is neither -1 nor a menu of the file. Attribute names match without
 // regard to case; floats that are missing or malformed take their defaults.
 std::vector<MenuRecord> ReadMenuFile(const std::string& path);
 std::vector<MenuRecord> ParseMenuFile(const std::string& bytes, const std::string& sourceName);
@@ -79,10 +79,10 @@ std::string WrapText(const Font& font, const std::string& text, float maxWidth, 
 
 // Where one item's text lands on the screen.
 struct ItemPlace {
-  std::string Shown;                        // after wrapping
+  std::string Shown;                               // after wrapping
   float Left = 0, Top = 0, Right = 0, Bottom = 0;  // the drawn block of lines
   int HitLeft = 0, HitTop = 0, HitRight = 0, HitBottom = 0;
-  bool Visible() const;                     // has something other than blanks to draw
+  bool Visible() const;  // has something other than blanks to draw, at a size above 0
 };
 // The item showing `text`, wrapped at `wrapShare` of the plane's width: 0.75 when its menu is
 // laid out, 0.7 when the game writes a text into it.
@@ -90,6 +90,6 @@ ItemPlace PlaceItem(const ItemRecord& item, const Frame& frame, Screen screen, c
                     const std::string& text, float wrapShare);
 
 // The menus' font, as the manager builds it.
-const Font& MenuFont();
+Font OpenMenuFont();
 
 }  // namespace kvr::menucheck

@@ -27,30 +27,39 @@ const std::string kGame = KVR_GAME_DIR;
 const std::string kMenus = KVR_CONTENT_MENUS_DIR;
 
 // Every menu set the game switches to by name, and the championship races' set.
-const std::vector<std::string> kMenuSets = {"intro",   "AutoConfig", "MainMenu", "QuickRace",   "GhostRace",
-                                            "Replay",  "credits",    "GameOver", "Championship"};
+const std::vector<std::string> kMenuSets = {"intro",  "AutoConfig", "MainMenu", "QuickRace",   "GhostRace",
+                                            "Replay", "credits",    "GameOver", "Championship"};
 
 const Screen kScreens[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
 
 // The answers the game acts on in every scene, in the attract mode and in the menu scene.
 const std::set<std::string> kEverySceneAnswers = {
-    "Amainmenu",     "Aresume",        "Areplay",     "Areplaychampionate", "Asavereplay",
+    "Amainmenu",       "Aresume",       "Areplay",      "Areplaychampionate", "Asavereplay",
     "Asavereplayfile", "Achangecamera", "Arestartrace", "ADracefinished",     "Aacceptrace"};
 const std::set<std::string> kIntroAnswers = {"AintroContinue"};
 std::set<std::string> MenuSceneAnswers() {
+  // clang-format off
   std::set<std::string> answers = {
-      "Aintro",       "Acredits",     "Aquit",         "ADvideo",       "AvideoMaster", "AUseFullScreen",
-      "A800x600",     "A1024x768",    "A1280x1024",    "A1600x1200",    "AvideoAccept", "ADCustom",
-      "ADO",          "AAW",          "APE",           "ASB",           "AR",           "AAO",
-      "AVD",          "AcustomAccept", "Adifficulty",  "Aoptions",      "ADsound",      "Asetsound",
-      "Asetmusic",    "Asoundok",     "ADgarage",      "Acarnext",      "Acarprevious", "Aquickrace",
-      "ADupgrade",    "Aupaccel",     "Auptopspeed",   "Aupbreaks",     "Auptyres",     "Aupnitro",
-      "Aupnitromax",  "Aupnitrostart", "ADcarcolor",   "Acarred",       "Acargreen",    "Acarblue",
-      "Agarageok",    "Aflag",        "Aplayernameinput", "Aplayernameok", "ADsave",    "ADloadreplay",
-      "Anewsave",     "Anewsaveinput", "Amoresave",    "Adeletesave",   "Atracknext",   "Atracklast",
-      "Aselecttrack", "ADchampionate", "ADispCH",      "Arestartchampionate", "Achampionatecontinue",
-      "Aenglish",     "Aczech",       "Aghostrace",    "ADbuycar",      "Apurchase",    "Aautoconfig",
+      "Aintro", "Acredits", "Aquit",
+      "ADvideo", "AvideoMaster", "AUseFullScreen", "A800x600", "A1024x768", "A1280x1024", "A1600x1200", "AvideoAccept",
+      "ADCustom", "ADO", "AAW", "APE", "ASB", "AR", "AAO", "AVD", "AcustomAccept",
+      "Adifficulty", "Aoptions",
+      "ADsound", "Asetsound", "Asetmusic", "Asoundok",
+      "ADgarage", "Acarnext", "Acarprevious",
+      "Aquickrace",
+      "ADupgrade", "Aupaccel", "Auptopspeed", "Aupbreaks", "Auptyres", "Aupnitro", "Aupnitromax", "Aupnitrostart",
+      "ADcarcolor", "Acarred", "Acargreen", "Acarblue",
+      "Agarageok", "Aflag",
+      "Aplayernameinput", "Aplayernameok",
+      "ADsave", "ADloadreplay", "Anewsave", "Anewsaveinput", "Amoresave", "Adeletesave",
+      "Atracknext", "Atracklast", "Aselecttrack",
+      "ADchampionate", "ADispCH", "Arestartchampionate", "Achampionatecontinue",
+      "Aenglish", "Aczech",
+      "Aghostrace",
+      "ADbuycar", "Apurchase",
+      "Aautoconfig",
       "AloadOK"};
+  // clang-format on
   for (int i = 1; i <= 7; ++i) {
     for (const char* prefix : {"Aloc", "Asaveslot", "Aloadslot"}) answers.insert(prefix + std::to_string(i));
     answers.insert("Aloc" + std::to_string(i) + "CH");
@@ -92,17 +101,21 @@ const ItemRecord* ItemAnswering(const MenuRecord& menu, const std::string& answe
   return FindItem(menu, [&](const ItemRecord& i) { return i.Selectable && i.AnswerString == answer; });
 }
 
-// What the rules of a well-made page ask beyond what the loader checks: unique names, a frame
-// placed in both directions, both languages, visible sizes, and items that do what they show.
+// What the rules of a well-made page ask beyond what the loader checks: unique names, one of the
+// four frame skins placed in both directions, both languages, visible sizes, and items that do
+// what they show.
 std::vector<std::string> PageProblems(const std::vector<MenuRecord>& menus) {
   std::vector<std::string> problems;
   std::set<std::string> names;
   for (const MenuRecord& m : menus) {
     const std::string where = "menu \"" + m.Name + "\" (line " + std::to_string(m.Line) + ")";
     if (m.Name.empty()) problems.push_back(where + ": no name");
+    if (m.Layout < 0 || m.Layout > 3) problems.push_back(where + ": no frame skin of that number");
     if (!names.insert(m.Name).second) problems.push_back(where + ": a second menu of that name");
-    if (!(m.Align & (kLeft | kRight | kHorizCenter | kHorizStretch))) problems.push_back(where + ": no horizontal placement");
-    if (!(m.Align & (kTop | kBottom | kVertCenter | kVertStretch))) problems.push_back(where + ": no vertical placement");
+    if (!(m.Align & (kLeft | kRight | kHorizCenter | kHorizStretch)))
+      problems.push_back(where + ": no horizontal placement");
+    if (!(m.Align & (kTop | kBottom | kVertCenter | kVertStretch)))
+      problems.push_back(where + ": no vertical placement");
     if (m.Items.empty()) problems.push_back(where + ": no items");
     for (const ItemRecord& i : m.Items) {
       const std::string at = where + ", item \"" + i.Text + "\" (line " + std::to_string(i.Line) + ")";
@@ -123,11 +136,11 @@ std::vector<std::string> PageProblems(const std::vector<MenuRecord>& menus) {
 // longest of each kind (a time to beat exceeded, a place with or without a limit, a failed or a
 // passed race...).
 using WrittenTexts = std::map<std::string, std::vector<std::string>>;
-WrittenTexts TextsTheGameWrites(Language language) {
+WrittenTexts TextsTheGameWrites(Language language, const Font& font) {
   const bool cze = language == Language::Czech;
   std::string widestName;
   for (const std::string& name : TextFile::ReadLines(kGame + "/data/names.txt", TextEncoding::Windows1250)) {
-    if (MenuFont().TextWidth(name) > MenuFont().TextWidth(widestName)) widestName = name;
+    if (font.TextWidth(name) > font.TextWidth(widestName)) widestName = name;
   }
   WrittenTexts texts = {
       {"Time:", {cze ? "Čas: -0:12:34" : "Time: -0:12:34", cze ? "Čas:bez limitu" : "Time:no limit"}},
@@ -135,7 +148,8 @@ WrittenTexts TextsTheGameWrites(Language language) {
       {"Lap:", {cze ? "Kolo: 10/10" : "Lap: 10/10"}},
       {"Nitros:", {"Tarvina: 5 (12/15)", cze ? "Tarvina: PLNO!!!" : "Tarvina: FULL!!!"}},
       {"Best lap:", {cze ? "Nejrychlejší kolo: 0:12:34" : "Best lap: 0:12:34"}},
-      {"Lap result", {cze ? "Nový časový rekord !!!" : "New lap record time !!!", cze ? "Příliš pomalu." : "Too slow."}},
+      {"Lap result",
+       {cze ? "Nový časový rekord !!!" : "New lap record time !!!", cze ? "Příliš pomalu." : "Too slow."}},
       {"FPS", {"FPS: 1000"}},
       {"Replaying", {widestName}},
       {"Nitro bottles:", {cze ? "Tarviny: 12" : "Tarvina bottles: 12"}},
@@ -163,7 +177,7 @@ WrittenTexts TextsTheGameWrites(Language language) {
 // frame, clear of the frame's rim and of the other texts: first with the file's texts, then with
 // each kind of text the game writes into items (wrapped as the game wraps them).
 std::vector<std::string> LayoutProblems(const std::vector<MenuRecord>& menus, Screen screen, Language language,
-                                        const WrittenTexts& written) {
+                                        const WrittenTexts& written, const Font& font) {
   std::vector<std::string> problems;
   const float scale = static_cast<float>(screen.Width) / 800.0f;
   const float margin = 6.0f * scale;
@@ -192,7 +206,7 @@ std::vector<std::string> LayoutProblems(const std::vector<MenuRecord>& menus, Sc
         const auto found = written.find(item.Text);
         const bool isWritten = round > 0 && found != written.end();
         if (isWritten) text = found->second[std::min(round, found->second.size()) - 1];
-        const ItemPlace p = PlaceItem(item, f, screen, MenuFont(), text, isWritten ? 0.7f : 0.75f);
+        const ItemPlace p = PlaceItem(item, f, screen, font, text, isWritten ? 0.7f : 0.75f);
         const std::string at = where + ", item \"" + item.Text + "\" showing \"" + text + "\"";
         // The file's texts are checked in the first round; the later ones add what the game writes.
         const bool report = round == 0 || isWritten;
@@ -204,8 +218,9 @@ std::vector<std::string> LayoutProblems(const std::vector<MenuRecord>& menus, Sc
         // A wrapped line starts with its blank and all lines start at the left, which looks well
         // only for the long texts the game writes; a page's own texts keep to one line.
         if (!isWritten && report && p.Shown != text) problems.push_back(at + ": wraps");
-        if (report && (p.Left < static_cast<float>(f.Left()) + margin || p.Right > static_cast<float>(f.Right()) - margin ||
-                       p.Top < static_cast<float>(f.Top()) + topMargin || p.Bottom > static_cast<float>(f.Bottom()) - margin)) {
+        if (report &&
+            (p.Left < static_cast<float>(f.Left()) + margin || p.Right > static_cast<float>(f.Right()) - margin ||
+             p.Top < static_cast<float>(f.Top()) + topMargin || p.Bottom > static_cast<float>(f.Bottom()) - margin)) {
           problems.push_back(at + ": text leaves its frame");
         }
         for (const Shown& q : shown) {
@@ -251,9 +266,11 @@ TEST_P(ShippedMenuFile, LoadsAndEveryPageIsComplete) {
 
 TEST_P(ShippedMenuFile, PagesSitOnTheScreenWithTheirTextsInsideAtEveryResolution) {
   const std::vector<MenuRecord> menus = Menus(GetParam());
+  const Font font = OpenMenuFont();
   for (const Screen screen : kScreens) {
     for (const Language language : {Language::English, Language::Czech}) {
-      for (const std::string& problem : LayoutProblems(menus, screen, language, TextsTheGameWrites(language))) {
+      for (const std::string& problem :
+           LayoutProblems(menus, screen, language, TextsTheGameWrites(language, font), font)) {
         ADD_FAILURE() << problem;
       }
     }
@@ -285,7 +302,8 @@ TEST_P(ShippedMenuFile, EscLeadsOnWithoutBouncingBackAndEveryPageCanBeReached) {
   std::set<int> reached;
   for (size_t i = 0; i < menus.size(); ++i) {
     const std::string& n = menus[i].Name;
-    if (menus[i].FirstDisplay || n == "3" || n == "RaceFinished" || n == "LapResult") todo.push_back(static_cast<int>(i));
+    if (menus[i].FirstDisplay || n == "3" || n == "RaceFinished" || n == "LapResult")
+      todo.push_back(static_cast<int>(i));
   }
   while (!todo.empty()) {
     const int i = todo.back();
@@ -314,19 +332,21 @@ TEST_P(ShippedMenuFile, PicturesOfEveryPageForLookingAt) {
   const std::vector<MenuRecord> menus = Menus(GetParam());
   const Screen screen{800, 600};
   const Image backdrop = Backdrop(screen);
+  MenuPainter painter(kGame);
   const size_t rowBytes = static_cast<size_t>(screen.Width) * 4;
   for (const Language language : {Language::English, Language::Czech}) {
     std::map<std::string, std::string> written;
-    for (const auto& [key, texts] : TextsTheGameWrites(language)) written[key] = texts.front();
+    for (const auto& [key, texts] : TextsTheGameWrites(language, painter.MenuFont())) written[key] = texts.front();
     Image sheet(2 * screen.Width, static_cast<int>((menus.size() + 1) / 2) * screen.Height);
     for (size_t i = 0; i < menus.size(); ++i) {
       Image page = backdrop;
-      DrawMenu(page, menus[i], screen, language, kGame, written);
+      painter.Draw(page, menus[i], screen, language, written);
       const int left = static_cast<int>(i % 2) * screen.Width, top = static_cast<int>(i / 2) * screen.Height;
       for (int y = 0; y < screen.Height; ++y) std::copy_n(page.Row(y), rowBytes, sheet.Row(top + y) + left * 4);
     }
     const std::string out =
-        (test::TestOutputDir() / ("menus_" + GetParam() + (language == Language::Czech ? "_cze" : "_eng") + ".jpg")).string();
+        (test::TestOutputDir() / ("menus_" + GetParam() + (language == Language::Czech ? "_cze" : "_eng") + ".jpg"))
+            .string();
     SaveImageJpeg(out, sheet);
     EXPECT_TRUE(FileSystem::IsFile(out));
   }
@@ -427,10 +447,11 @@ TEST_P(RaceMenuSet, ResultsPageHoldsEveryResultAndTheWaysOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Races, RaceMenuSet,
-    ::testing::Values(RaceSet{"QuickRace", "RaceMenu", {"Time:", "Position:", "Lap:", "Nitros:"}, "Amainmenu", "Areplay"},
-                      RaceSet{"Championship", "RaceMenu", {"Time:", "Position:", "Lap:", "Nitros:"}, "Aacceptrace",
-                              "Areplaychampionate"},
-                      RaceSet{"GhostRace", "GhostMenu", {"Time:", "Best lap:"}, "Amainmenu", "Areplay"}),
+    ::testing::Values(
+        RaceSet{"QuickRace", "RaceMenu", {"Time:", "Position:", "Lap:", "Nitros:"}, "Amainmenu", "Areplay"},
+        RaceSet{
+            "Championship", "RaceMenu", {"Time:", "Position:", "Lap:", "Nitros:"}, "Aacceptrace", "Areplaychampionate"},
+        RaceSet{"GhostRace", "GhostMenu", {"Time:", "Best lap:"}, "Amainmenu", "Areplay"}),
     [](const ::testing::TestParamInfo<RaceSet>& info) { return info.param.file; });
 
 TEST(ShippedMenus, GhostRaceShowsEachLapResultForAWhile) {
@@ -453,7 +474,8 @@ std::string CurrentAfterLoading(const std::vector<MenuRecord>& menus) {
   return current;
 }
 
-bool AnyItem(const std::vector<MenuRecord>& menus, const std::function<bool(const MenuRecord&, const ItemRecord&)>& match) {
+bool AnyItem(const std::vector<MenuRecord>& menus,
+             const std::function<bool(const MenuRecord&, const ItemRecord&)>& match) {
   for (const MenuRecord& m : menus) {
     for (const ItemRecord& i : m.Items) {
       if (match(m, i)) return true;
@@ -464,8 +486,10 @@ bool AnyItem(const std::vector<MenuRecord>& menus, const std::function<bool(cons
 
 TEST(ShippedMenus, IntroStartsTheAttractRaceShowsTheFrameRateAndAClickAnywhereGoesOn) {
   const std::vector<MenuRecord> menus = Menus("intro");
+  const Font font = OpenMenuFont();
   EXPECT_EQ(CurrentAfterLoading(menus), "new menu 1");
-  EXPECT_TRUE(AnyItem(menus, [](const MenuRecord& m, const ItemRecord& i) { return m.FirstDisplay && i.Text == "FPS"; }));
+  EXPECT_TRUE(
+      AnyItem(menus, [](const MenuRecord& m, const ItemRecord& i) { return m.FirstDisplay && i.Text == "FPS"; }));
   for (const Screen screen : kScreens) {
     // The middle of the screen, left and right of it, and the bar's own text all go on.
     const std::vector<std::pair<int, int>> points = {{screen.Width / 2, screen.Height / 2},
@@ -474,7 +498,7 @@ TEST(ShippedMenus, IntroStartsTheAttractRaceShowsTheFrameRateAndAClickAnywhereGo
     for (const auto& [x, y] : points) {
       const bool goesOn = AnyItem(menus, [&](const MenuRecord& m, const ItemRecord& i) {
         if (!m.FirstDisplay || !i.Selectable || i.AnswerString != "AintroContinue") return false;
-        const ItemPlace p = PlaceItem(i, LayoutFrame(m, screen), screen, MenuFont(), i.Text, 0.75f);
+        const ItemPlace p = PlaceItem(i, LayoutFrame(m, screen), screen, font, i.Text, 0.75f);
         return p.HitLeft < x && x < p.HitRight && p.HitTop < y && y < p.HitBottom;
       });
       EXPECT_TRUE(goesOn) << "a click at " << x << "," << y << " on " << screen.Width << "x" << screen.Height;
@@ -530,7 +554,8 @@ TEST(ShippedMenus, MainMenuReachesEveryPageByClicksAndEscAsksBeforeQuitting) {
   const std::vector<MenuRecord> menus = Menus("MainMenu");
   EXPECT_EQ(CurrentAfterLoading(menus), "MainMenu");
   // The pages the camera of the scene follows by name.
-  for (const char* page : {"MainMenu", "Play", "Options", "Language", "Quit"}) EXPECT_NE(IndexOf(menus, page), -1) << page;
+  for (const char* page : {"MainMenu", "Play", "Options", "Language", "Quit"})
+    EXPECT_NE(IndexOf(menus, page), -1) << page;
   std::set<int> reached;
   std::vector<int> todo = {IndexOf(menus, "MainMenu")};
   while (!todo.empty()) {
@@ -546,20 +571,27 @@ TEST(ShippedMenus, MainMenuReachesEveryPageByClicksAndEscAsksBeforeQuitting) {
   ASSERT_NE(main.EscIndex, -1);
   EXPECT_EQ(menus[static_cast<size_t>(main.EscIndex)].Name, "Quit");
   EXPECT_NE(ItemAnswering(menus[static_cast<size_t>(main.EscIndex)], "Aquit"), nullptr);
-  for (const char* answer : {"Aquickrace", "Aghostrace", "ADloadreplay", "ADchampionate", "Acredits", "Aintro",
-                             "Aenglish", "Aczech"}) {
-    EXPECT_TRUE(AnyItem(menus, [&](const MenuRecord&, const ItemRecord& i) { return i.Selectable && i.AnswerString == answer; }))
-        << answer;
+  for (const char* answer :
+       {"Aquickrace", "Aghostrace", "ADloadreplay", "ADchampionate", "Acredits", "Aintro", "Aenglish", "Aczech"}) {
+    EXPECT_TRUE(AnyItem(menus, [&](const MenuRecord&, const ItemRecord& i) {
+      return i.Selectable && i.AnswerString == answer;
+    })) << answer;
   }
 }
 
+// Centred flags of a small menu and item written by the tests below.
+const std::string kCentredMenu =
+    R"( maLeft="0" maRight="0" maTop="0" maBottom="0" maVertCenter="1" maHorizCenter="1" maVertStretch="0")"
+    R"( maHorizStretch="0")";
+const std::string kCentredItem = R"( maTop="0" maBottom="0" maVertCenter="1" maLeft="0" maRight="0" maHorizCenter="1")";
+
 // The reader refuses what the game's loader refuses, naming the file, the line and the reason.
 TEST(MenuFileReader, RefusesWhatTheGameRefuses) {
-  const std::string menuFlags =
-      R"( maLeft="0" maRight="0" maTop="0" maBottom="0" maVertCenter="1" maHorizCenter="1" maVertStretch="0" maHorizStretch="0")";
-  const std::string itemFlags = R"( maTop="0" maBottom="0" maVertCenter="1" maLeft="0" maRight="0" maHorizCenter="1")";
+  const std::string& menuFlags = kCentredMenu;
+  const std::string& itemFlags = kCentredItem;
   auto file = [&](const std::string& menuAttributes, const std::string& itemAttributes) {
-    return "<menus>\n<menu Name=\"A\"" + menuAttributes + ">\n<item Text=\"B\"" + itemAttributes + "/>\n</menu>\n</menus>\n";
+    return "<menus>\n<menu Name=\"A\"" + menuAttributes + ">\n<item Text=\"B\"" + itemAttributes +
+           "/>\n</menu>\n</menus>\n";
   };
   const std::string goodMenu = R"( Layout="0" Width="200" Height="100" EscIndex="-1" FirstDisplay="True")" + menuFlags;
   const std::string goodItem = R"( Selectable="False" SelfDestroy="False" OpenMenu="-1")" + itemFlags;
@@ -572,8 +604,6 @@ TEST(MenuFileReader, RefusesWhatTheGameRefuses) {
        "m.xml:2: menu \"A\": attribute \"EscIndex\" is missing"},
       {R"( Layout="0" Width="2x0" Height="100" EscIndex="-1" FirstDisplay="True")" + menuFlags, goodItem,
        "m.xml:2: menu \"A\": \"Width\" \"2x0\" is not an integer"},
-      {R"( Layout="4" Width="200" Height="100" EscIndex="-1" FirstDisplay="True")" + menuFlags, goodItem,
-       "m.xml:2: menu \"A\": \"Layout\" 4 is not a skin 0..3"},
       {R"( Layout="0" Width="200" Height="100" EscIndex="1" FirstDisplay="True")" + menuFlags, goodItem,
        "m.xml:2: menu \"A\": \"EscIndex\" 1 is neither -1 nor a menu index (0..0)"},
       {R"( Layout="0" Width="200" Height="100" EscIndex="-1" FirstDisplay="yes")" + menuFlags, goodItem,
@@ -591,6 +621,47 @@ TEST(MenuFileReader, RefusesWhatTheGameRefuses) {
       EXPECT_EQ(FormatLoadError(e.File(), e.Line(), e.Reason()), c.error);
     }
   }
+}
+
+// The page rules name the menu, the item and the fault.
+TEST(MenuFileChecks, NameWhatSpoilsAPage) {
+  const std::string& flags = kCentredMenu;
+  const std::string& itemFlags = kCentredItem;
+  const std::string still = R"( Selectable="0" SelfDestroy="0" OpenMenu="-1")";
+  const std::vector<MenuRecord> menus = ParseMenuFile(
+      "<m>\n"
+      "<menu Name=\"Wide\" Layout=\"0\" Width=\"900\" Height=\"100\" Right=\"1\" Bottom=\"1\" EscIndex=\"-1\" "
+      "FirstDisplay=\"1\"" +
+          flags +
+          ">\n"
+          "<item Text=\"Hi\" TextCZE=\"Ahoj\" FontScale=\"1\"" +
+          itemFlags + still +
+          "/>\n</menu>\n"
+          "<menu Name=\"Page\" Layout=\"0\" Width=\"200\" Height=\"100\" Right=\"1\" Bottom=\"1\" EscIndex=\"-1\" "
+          "FirstDisplay=\"0\"" +
+          flags +
+          ">\n"
+          "<item Text=\"Far too long a text for this frame\" TextCZE=\"Dlouhé\" FontScale=\"2\"" +
+          itemFlags + still +
+          "/>\n"
+          "<item Text=\"Go\" TextCZE=\"\" PosY=\"0.3\"" +
+          itemFlags + R"( Selectable="1" SelfDestroy="0" OpenMenu="-1")" +
+          "/>\n"
+          "</menu>\n</m>\n",
+      "m.xml");
+  EXPECT_EQ(PageProblems(menus), std::vector<std::string>({
+                                     "menu \"Page\" (line 5), item \"Go\" (line 7): a language without text",
+                                     "menu \"Page\" (line 5), item \"Go\" (line 7): FontScale 0 draws nothing",
+                                     "menu \"Page\" (line 5), item \"Go\" (line 7): selectable but does nothing",
+                                 }));
+  const std::vector<std::string> layout = LayoutProblems(menus, {800, 600}, Language::English, {}, OpenMenuFont());
+  EXPECT_EQ(layout, std::vector<std::string>({
+                        "menu \"Wide\" at 800x600 (ENG): frame leaves the screen",
+                        "menu \"Page\" at 800x600 (ENG), item \"Far too long a text for this frame\" showing \"Far "
+                        "too long a text for this frame\": wraps",
+                        "menu \"Page\" at 800x600 (ENG), item \"Far too long a text for this frame\" showing \"Far "
+                        "too long a text for this frame\": text leaves its frame",
+                    }));
 }
 
 // Names match without regard to case, floats fall back to their defaults, and the frame and text
@@ -611,21 +682,22 @@ TEST(MenuFileReader, ReadsAndLaysOutAsTheManagerDoes) {
   EXPECT_EQ(m.Align, kLeft | kTop);
   const Frame f = LayoutFrame(m, {1024, 768});
   EXPECT_EQ(f.DrawWidth, 512);
-  EXPECT_EQ(f.CenterX, 512);  // 1024 x 0.25 + 256
+  EXPECT_EQ(f.CenterX, 512);     // 1024 x 0.25 + 256
   EXPECT_EQ(f.DrawHeight, 192);  // 256 - 64
-  EXPECT_EQ(f.CenterY, 204);  // 76.8 + 128, truncated
+  EXPECT_EQ(f.CenterY, 204);     // 76.8 + 128, truncated
   const ItemRecord& item = m.Items[0];
   EXPECT_EQ(item.Align, kVertCenter | kRight);
-  const ItemPlace p = PlaceItem(item, f, {1024, 768}, MenuFont(), "Go", 0.75f);
+  const Font font = OpenMenuFont();
+  const ItemPlace p = PlaceItem(item, f, {1024, 768}, font, "Go", 0.75f);
   const float s = 2.0f * 1024.0f / 800.0f;
   // Right-aligned: the text ends at the position, half a frame right of the centre.
   EXPECT_NEAR(p.Right, 512.0f + 256.0f, 0.01f);
-  EXPECT_NEAR(p.Right - p.Left, s * static_cast<float>(MenuFont().TextWidth("Go")), 0.01f);
+  EXPECT_NEAR(p.Right - p.Left, s * static_cast<float>(font.TextWidth("Go")), 0.01f);
   EXPECT_NEAR(p.Top + p.Bottom, 2.0f * 204.0f, 1.0f);
 }
 
 TEST(MenuFileReader, WrapsLongTextsAtWordsWithContinuationLinesStartingWithTheirSpace) {
-  const Font& font = MenuFont();
+  const Font font = OpenMenuFont();
   const std::string text = "aa aa aa aa aa aa";
   EXPECT_EQ(WrapText(font, text, 10000.0f, 1.0f), text);
   const float width = static_cast<float>(font.TextWidth("aa aa"));

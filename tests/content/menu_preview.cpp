@@ -2,23 +2,23 @@
 #include "content/menu_preview.h"
 
 #include <glm/common.hpp>
-#include <map>
+#include <utility>
 
 #include "common/picture.h"
-#include "platform/font.h"
 
 namespace kvr::menucheck {
-namespace {
 
 using content::Blit;
 using content::Rgb;
 
+MenuPainter::MenuPainter(std::string gameFolder)
+    : gameFolder_(std::move(gameFolder)), font_(OpenMenuFont()), atlas_(font_.BuildAtlas()) {}
+
 // A skin piece as the game blends it: its brightness is its opacity.
-Image SkinPiece(const std::string& gameFolder, int layout, const std::string& piece) {
-  static std::map<std::string, Image> cache;
-  const std::string path = gameFolder + "/data/Layout" + std::to_string(layout) + piece + ".bmp";
-  auto found = cache.find(path);
-  if (found != cache.end()) return found->second;
+const Image& MenuPainter::SkinPiece(int layout, const std::string& piece) {
+  const std::string path = gameFolder_ + "/data/Layout" + std::to_string(layout) + piece + ".bmp";
+  auto found = skins_.find(path);
+  if (found != skins_.end()) return found->second;
   Image image = LoadImage(path);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
@@ -27,15 +27,8 @@ Image SkinPiece(const std::string& gameFolder, int layout, const std::string& pi
       image.SetPixel(x, y, p);
     }
   }
-  return cache.emplace(path, image).first->second;
+  return skins_.emplace(path, std::move(image)).first->second;
 }
-
-const FontAtlas& MenuAtlas() {
-  static const FontAtlas atlas = MenuFont().BuildAtlas();
-  return atlas;
-}
-
-}  // namespace
 
 Image Backdrop(Screen screen) {
   Image image(screen.Width, screen.Height);
@@ -51,12 +44,12 @@ Image Backdrop(Screen screen) {
   return image;
 }
 
-void DrawMenu(Image& picture, const MenuRecord& menu, Screen screen, Language language, const std::string& gameFolder,
-              const std::map<std::string, std::string>& written) {
+void MenuPainter::Draw(Image& picture, const MenuRecord& menu, Screen screen, Language language,
+                       const std::map<std::string, std::string>& written) {
   const Frame f = LayoutFrame(menu, screen);
   const int hw = f.DrawWidth / 2, hh = f.DrawHeight / 2;
   auto piece = [&](const char* name, int left, int top, int width, int height) {
-    if (width > 0 && height > 0) Blit(picture, SkinPiece(gameFolder, menu.Layout, name), left, top, width, height);
+    if (width > 0 && height > 0) Blit(picture, SkinPiece(menu.Layout, name), left, top, width, height);
   };
   piece("Plane", f.CenterX - hw, f.CenterY - hh, f.DrawWidth, f.DrawHeight);
   piece("TL", f.CenterX - hw, f.CenterY - hh - 32, 32, 32);
@@ -66,12 +59,11 @@ void DrawMenu(Image& picture, const MenuRecord& menu, Screen screen, Language la
   piece("T", f.CenterX - (f.DrawWidth - 64) / 2, f.CenterY - hh - 32, f.DrawWidth - 64, 32);
   piece("B", f.CenterX - (f.DrawWidth - 64) / 2, f.CenterY + hh, f.DrawWidth - 64, 32);
 
-  const Font& font = MenuFont();
   for (const ItemRecord& item : menu.Items) {
     const auto write = written.find(item.Text);
     const bool isWritten = write != written.end();
     const std::string& text = isWritten ? write->second : language == Language::Czech ? item.TextCZE : item.Text;
-    const ItemPlace p = PlaceItem(item, f, screen, font, text, isWritten ? 0.7f : 0.75f);
+    const ItemPlace p = PlaceItem(item, f, screen, font_, text, isWritten ? 0.7f : 0.75f);
     const float s = item.FontScale * static_cast<float>(screen.Width) / 800.0f;
     const content::Colour colour = item.Selectable ? Rgb(255, 0, 0) : Rgb(255, 255, 255);
     float top = p.Top;
@@ -79,8 +71,8 @@ void DrawMenu(Image& picture, const MenuRecord& menu, Screen screen, Language la
     while (start <= p.Shown.size()) {
       const size_t end = p.Shown.find('\r', start);
       const std::string line = p.Shown.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      content::StampText(picture, MenuAtlas(), line, {p.Left, top}, s, colour);
-      top += s * static_cast<float>(font.CharHeight());
+      content::StampText(picture, atlas_, line, {p.Left, top}, s, colour);
+      top += s * static_cast<float>(font_.CharHeight());
       if (end == std::string::npos) break;
       start = end + 1;
     }
