@@ -158,6 +158,47 @@ TEST(Kvrtool, CheckTrackSaysWhenATrackIsOutsideAGameFolder) {
   EXPECT_EQ(noData.err, bare.Path().string() + ": not a game folder: it has no data folder\n");
 }
 
+TEST(Kvrtool, CheckMenuReportsEveryMenuAndItemScaledToTheScreen) {
+  test::TempDir scratch;
+  const std::string sample = std::string(KVR_MENU_FIXTURES) + "/sample_menus.xml";
+  const ToolRun scaled = Kvrtool("check-menu " + sample + " --width 1024 --height 768", scratch);
+  ASSERT_EQ(scaled.exitCode, 0) << scaled.err;
+  for (const char* expected :
+       {"{\"menus\":[{\"index\":0,\"name\":\"Main\",\"layout\":0,\"width\":512,\"height\":384,"
+        "\"align\":48,\"self_destroy\":-1,\"esc_index\":-1,\"first_display\":true,\"items\":[",
+        "{\"text\":\"Quick race\",\"text_cze\":\"Rychl\xC3\xBD z\xC3\xA1vod\",\"pos\":[0,-0.1],"
+        "\"font_scale\":1.5,\"align\":48,\"selectable\":true,\"self_destroy\":false,\"open_menu\":-1,"
+        "\"answer\":\"Aquickrace\"}",
+        "\"self_destroy\":true,\"open_menu\":1,",
+        "{\"index\":2,\"name\":\"Notice\",\"layout\":2,\"width\":307,\"height\":143,\"align\":5,"
+        "\"self_destroy\":2.5,"}) {
+    EXPECT_NE(scaled.out.find(expected), std::string::npos) << expected << "\n" << scaled.out;
+  }
+  const ToolRun designed = Kvrtool("check-menu " + sample, scratch);
+  ASSERT_EQ(designed.exitCode, 0) << designed.err;
+  EXPECT_NE(designed.out.find("\"name\":\"Main\",\"layout\":0,\"width\":400,\"height\":300,"),
+            std::string::npos)
+      << designed.out;
+}
+
+TEST(Kvrtool, CheckMenuNamesTheFileLineAndMenuOfAnError) {
+  test::TempDir scratch;
+  const std::string broken = scratch.Write(
+      "broken.xml",
+      "<menus>\n"
+      "<menu Name=\"Only\" Layout=\"0\" Width=\"400\" Height=\"300\" maLeft=\"0\" maRight=\"0\" "
+      "maTop=\"0\" maBottom=\"0\" maVertCenter=\"1\" maHorizCenter=\"1\" maVertStretch=\"0\" "
+      "maHorizStretch=\"0\" EscIndex=\"1\" FirstDisplay=\"1\"/>\n"
+      "</menus>\n");
+  const ToolRun run = Kvrtool("check-menu " + broken, scratch);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, broken + ":2: menu 0 \"Only\": EscIndex 1 is not -1 or a menu index (0 .. 0)\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Kvrtool("check-menu", scratch).exitCode, 2);
+  EXPECT_EQ(Kvrtool("check-menu " + broken + " --width 0", scratch).exitCode, 2);
+  EXPECT_EQ(Kvrtool("check-menu " + broken + " --height tall", scratch).exitCode, 2);
+}
+
 TEST(Kvrtool, RaceRecordsAReplayThatCheckReplayReads) {
   test::RaceFixture f;
   f.LoadStraightWithPath(4);

@@ -25,6 +25,8 @@ const std::vector<Subcommand>& Subcommands() {
        "load a track as the game does and report it, with its warnings, as JSON", CheckTrack},
       {"check-replay", "check-replay FILE", "read a replay file and report its cars as JSON",
        CheckReplay},
+      {"check-menu", "check-menu FILE [--width W --height H]",
+       "read a menu file at a screen size (800 x 600) and report its menus as JSON", CheckMenu},
       {"render",
        "render --track NAME --out FILE.png [--view VIEW_START] [--size 800x600]\n"
        "    [--detail PRESET] [--cars N] [--frames K] [--game-folder DIR]",
