@@ -13,6 +13,7 @@
 
 #include "content/menu_check.h"
 #include "content/menu_preview.h"
+#include "menu/menu_file.h"
 #include "platform/file_system.h"
 #include "platform/font.h"
 #include "platform/image.h"
@@ -256,6 +257,9 @@ std::set<int> OpenAfterEsc(const std::vector<MenuRecord>& menus, int menu) {
 class ShippedMenuFile : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedMenuFile, LoadsAndEveryPageIsComplete) {
+  for (const Screen screen : kScreens) {
+    EXPECT_NO_THROW(kvr::ReadMenuFile(MenuPath(GetParam()), screen.Width, screen.Height)) << "the game's loader";
+  }
   std::vector<MenuRecord> menus;
   ASSERT_NO_THROW(menus = Menus(GetParam()));
   ASSERT_FALSE(menus.empty());
