@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/config.h"
 #include "engine/engine.h"
 #include "platform/audio.h"
 #include "platform/file_system.h"
@@ -14,7 +15,6 @@
 #include "platform/window.h"
 #include "render/renderer.h"
 #include "scene/sound_manager.h"
-#include "shell/config.h"
 #include "shell/game_modes.h"
 #include "track/level.h"
 
@@ -123,7 +123,7 @@ void GameApp::StartFirstScene() {
   } else {
     PlaceIntroRacers(e, player, pool);
     e.SetCameraView("VIEW_START", true);
-    e.StartRace(999, 0, 0);
+    e.StartRace(kEndlessLaps, 0, 0);
     e.Level->HudSprite->Visible = false;
     e.Level->ArrowSprite->Visible = false;
   }

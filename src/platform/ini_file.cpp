@@ -5,6 +5,7 @@
 #include <climits>
 #include <optional>
 
+#include "platform/name_compare.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
 
@@ -19,16 +20,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
 }
 
 // What one line of the file means.
@@ -82,7 +73,7 @@ std::optional<SectionSpan> FindSection(const std::vector<std::string>& lines,
                                        std::string_view section) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const IniLine header = Classify(lines[i]);
-    if (header.kind != IniLine::Kind::Section || !SameName(header.name, section)) continue;
+    if (header.kind != IniLine::Kind::Section || !NamesEqual(header.name, section)) continue;
     std::size_t end = i + 1;
     while (end < lines.size() && Classify(lines[end]).kind != IniLine::Kind::Section) ++end;
     return SectionSpan{i, end};
@@ -97,7 +88,7 @@ std::optional<std::size_t> FindKey(const std::vector<std::string>& lines, std::s
   if (!span) return std::nullopt;
   for (std::size_t i = span->Header + 1; i < span->End; ++i) {
     const IniLine line = Classify(lines[i]);
-    if (line.kind == IniLine::Kind::Key && SameName(line.name, key)) return i;
+    if (line.kind == IniLine::Kind::Key && NamesEqual(line.name, key)) return i;
   }
   return std::nullopt;
 }
@@ -113,7 +104,7 @@ std::optional<std::string> FindValue(const std::string& path, std::string_view s
 
 void AddOnce(std::vector<std::string>& names, std::string_view name) {
   for (const std::string& known : names) {
-    if (SameName(known, name)) return;
+    if (NamesEqual(known, name)) return;
   }
   names.emplace_back(name);
 }
@@ -193,7 +184,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     for (std::size_t i = span->Header + 1; i < span->End && !replaced; ++i) {
       const IniLine line = Classify(lines[i]);
       if (line.kind != IniLine::Kind::Key) continue;
-      if (SameName(line.name, key)) {
+      if (NamesEqual(line.name, key)) {
         lines[i] = std::string(line.name) + "=" + std::string(value);
         replaced = true;
       }

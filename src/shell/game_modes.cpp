@@ -17,7 +17,7 @@ TOpponentPool LoadOpponentPool(const TEngine& engine) {
 }
 
 void PlaceIntroRacers(TEngine& engine, const TCarSetup& base, const TOpponentPool& pool) {
-  for (int slot = 0; slot < 6; ++slot) {
+  for (int slot = 0; slot < kRacerSlots; ++slot) {
     // A car that cannot be placed is left out; the race runs with fewer cars.
     engine.AddRacer(MakeOpponentSetup(base, pool.DriverNames, pool.FlagNames,
                                       engine.Config.Difficulty, 1.0f, engine.Random),

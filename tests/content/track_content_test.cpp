@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -34,8 +35,6 @@ namespace {
 
 using content::CentreLine;
 using content::RoadSample;
-
-constexpr float kPi = 3.14159265358979f;
 
 // A generated track and the description it was made from.
 struct TrackCase {
@@ -68,7 +67,7 @@ int RunKvrtool(const std::string& arguments, std::string& out) {
 void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.name; }
 
 glm::vec2 Facing(float turnDegrees) {
-  const float h = turnDegrees * kPi / 180.0f;
+  const float h = turnDegrees * std::numbers::pi_v<float> / 180.0f;
   return {-std::sin(h), -std::cos(h)};
 }
 
