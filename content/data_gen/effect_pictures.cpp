@@ -37,16 +37,18 @@ Image Sheet(const std::function<Colour(int, float, float, float)>& frame) {
   return image;
 }
 
-// Tyre smoke: a soft grey puff that swells and thins out; fully black at the frame's rim.
+// Tyre dust: a soft puff of dry earth that swells and thins out; fully black at the frame's rim.
+// It is added to what lies behind it (its brightness is its opacity), so it stays dim and warm:
+// a pale grey puff at full strength would wash the grass out into a light green cloud.
 Image SmokeSheet() {
   return Sheet([](int i, float t, float x, float y) {
     const float r = std::sqrt(x * x + y * y);
-    const float size = 0.55f + 0.4f * t;
+    const float size = 0.5f + 0.4f * t;
     const float billow = FractalNoise(x * 3.0f + static_cast<float>(i) * 0.37f, y * 3.0f, 77, 3);
     const float edge = std::clamp((size - r + (billow - 0.5f) * 0.35f) / 0.35f, 0.0f, 1.0f);
-    const float density = edge * (0.85f - 0.55f * t) * (0.7f + 0.6f * billow);
+    const float density = edge * (0.62f - 0.42f * t) * (0.7f + 0.6f * billow);
     const float fade = std::clamp((0.98f - r) / 0.1f, 0.0f, 1.0f);
-    return Colour(glm::vec3(0.82f, 0.8f, 0.76f) * density * fade, 1.0f);
+    return Colour(glm::vec3(0.66f, 0.58f, 0.46f) * density * fade, 1.0f);
   });
 }
 

@@ -3,6 +3,7 @@
 #include "track_gen/centre_line.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -223,6 +224,12 @@ float CentreLine::Along(float a, float b) const {
   if (d > length_ * 0.5f) d -= length_;
   if (d < -length_ * 0.5f) d += length_;
   return d;
+}
+
+float CentreLine::EdgeDistance(glm::vec2 p) const {
+  float nearest = std::numeric_limits<float>::infinity();
+  for (const RoadSample& r : samples_) nearest = std::min(nearest, glm::length(r.position - p) - r.width * 0.5f);
+  return nearest;
 }
 
 }  // namespace kvr::content

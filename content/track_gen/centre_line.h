@@ -57,6 +57,8 @@ class CentreLine {
   void SetHeights(const std::vector<float>& heights);
   // Signed shortest distance from a to b along the lap (-L/2 .. L/2).
   float Along(float a, float b) const;
+  // Units from a ground point to the nearest edge of the road, negative on it (by the samples).
+  float EdgeDistance(glm::vec2 p) const;
 
  private:
   std::vector<RoadSample> samples_;

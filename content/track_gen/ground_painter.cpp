@@ -9,14 +9,10 @@
 
 #include "common/noise.h"
 #include "track_gen/road_field.h"
+#include "track_gen/road_markings.h"
 
 namespace kvr::content {
 namespace {
-
-constexpr float kShoulder = 2.4f;      // units of dirt or gravel beside the road
-constexpr float kKerbWidth = 1.1f;     // units, inside the road's edge
-constexpr float kKerbStripe = 1.5f;    // units along the road
-constexpr float kTightForKerbs = 1.0f / 75.0f;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float SmoothStep(float a, float b, float x) {
@@ -25,24 +21,11 @@ float SmoothStep(float a, float b, float x) {
 }
 Colour Mix(const Colour& a, const Colour& b, float t) { return a + (b - a) * Clamp01(t); }
 
-// Which samples have kerbs: the bends, and a few units before and after them.
-std::vector<uint8_t> KerbSamples(const CentreLine& line) {
-  const int n = line.Count();
-  std::vector<uint8_t> tight(static_cast<size_t>(n), 0), kerbs(static_cast<size_t>(n), 0);
-  for (int i = 0; i < n; ++i) tight[static_cast<size_t>(i)] = std::abs(line.Sample(i).curvature) > kTightForKerbs;
-  const int reach = static_cast<int>(8.0f / line.Spacing());
-  for (int i = 0; i < n; ++i) {
-    if (tight[static_cast<size_t>(i)] == 0) continue;
-    for (int k = -reach; k <= reach; ++k) kerbs[static_cast<size_t>(((i + k) % n + n) % n)] = 1;
-  }
-  return kerbs;
-}
-
 class GroundShader {
  public:
   GroundShader(const TrackDescription& d, const TrackTheme& t, const CentreLine& line, const Terrain& terrain,
                const RaceLayout& race)
-      : t_(t), line_(line), terrain_(terrain), race_(race), seed_(d.seed * 613u + 5u), kerbs_(KerbSamples(line)) {}
+      : t_(t), line_(line), terrain_(terrain), markings_(t, line, race), seed_(d.seed * 613u + 5u) {}
 
   Colour Land(glm::vec2 p) const {
     const float large = FractalNoise(p.x / 45.0f, p.y / 45.0f, seed_, 4);
@@ -76,38 +59,8 @@ class GroundShader {
     const float onRoad = Clamp01((half - d) / pixel + 0.5f);
     if (onRoad <= 0) return c;
 
-    // The surface: fine grain, and darker bands where the wheels run.
-    const float wear = std::exp(-std::pow((std::abs(cell.lateral) - r.width * 0.22f) / (r.width * 0.08f), 2.0f));
-    Colour road = Shade(t_.asphalt, 0.92f + 0.14f * grit - 0.07f * wear);
-    const float lateral = std::abs(cell.lateral);
-    const float along = line_.Along(0.0f, cell.s);
-    const int sample = line_.IndexAt(cell.s);
-    // Markings are laid with soft edges one pixel wide, so thin lines stay whole at any angle.
-    auto band = [pixel](float x, float from, float to) {
-      return Clamp01((x - from) / pixel + 0.5f) * Clamp01((to - x) / pixel + 0.5f);
-    };
-    if (t_.edgeLines) road = Mix(road, t_.roadLine, band(lateral, half - 0.95f, half - 0.5f));
-    if (t_.kerbs && kerbs_[static_cast<size_t>(sample)] != 0) {
-      const Colour kerb = static_cast<int>(std::floor(cell.s / kKerbStripe)) % 2 == 0 ? t_.kerbA : t_.kerbB;
-      road = Mix(road, kerb, band(lateral, half - kKerbWidth, half + 1.0f));
-    }
-    if (t_.centreDashes && std::fmod(cell.s, 9.0f) < 4.5f && std::abs(along) > 40.0f) {
-      road = Mix(road, t_.roadLine, band(cell.lateral, -0.2f, 0.2f));
-    }
-    // The start/finish line: a chequered band across the road.
-    if (std::abs(along) < 1.2f) {
-      const int checks = static_cast<int>(std::floor((cell.lateral + 100.0f) / 0.8f)) +
-                         static_cast<int>(std::floor((along + 100.0f) / 0.8f));
-      road = checks % 2 == 0 ? Colour(0.08f, 0.08f, 0.09f, 1.0f) : Colour(0.95f, 0.95f, 0.95f, 1.0f);
-    }
-    // Grid boxes: a bar in front of each slot and short lines at its sides.
-    for (size_t k = 0; k < race_.startS.size(); ++k) {
-      const float a = line_.Along(race_.startS[k], cell.s);
-      const float l = std::abs(cell.lateral - race_.startLateral[k]);
-      const float bar = band(a, 2.25f, 2.65f) * band(l, -1.0f, 1.45f);
-      const float sides = band(l, 1.2f, 1.45f) * band(a, 0.2f, 2.65f);
-      road = Mix(road, t_.roadLine, std::max(bar, sides));
-    }
+    const Colour road = markings_.Paint(cell.s, line_.Along(0.0f, cell.s), cell.lateral, r.width, grit,
+                                        markings_.KerbAt(cell.s), pixel);
     return Mix(c, road, onRoad);
   }
 
@@ -115,9 +68,8 @@ class GroundShader {
   const TrackTheme& t_;
   const CentreLine& line_;
   const Terrain& terrain_;
-  const RaceLayout& race_;
+  RoadMarkings markings_;
   uint32_t seed_;
-  std::vector<uint8_t> kerbs_;
 };
 
 }  // namespace

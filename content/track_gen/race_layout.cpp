@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/name_compare.h"
+#include "track_gen/props.h"
 
 namespace kvr::content {
 namespace {
@@ -54,7 +55,8 @@ float FreeReach(const CentreLine& line, const RoadSample& r, float side) {
   return kCheckpointReach;
 }
 
-// Raises a camera until the ground no longer hides its target.
+}  // namespace
+
 glm::vec3 ClearSight(const GroundMesh& ground, glm::vec3 camera, const glm::vec3& target) {
   for (int attempt = 0; attempt < 40; ++attempt) {
     float worst = 0.0f;
@@ -68,6 +70,8 @@ glm::vec3 ClearSight(const GroundMesh& ground, glm::vec3 camera, const glm::vec3
   }
   return camera;
 }
+
+namespace {
 
 void PlanGrid(const CentreLine& line, const GroundMesh& ground, const std::string& id, RaceLayout& out) {
   for (int k = 0; k < kStartSlots; ++k) {
@@ -161,7 +165,7 @@ void PlanBottles(const TrackDescription& d, const CentreLine& line, const Ground
   }
 }
 
-void PlanViews(const TrackDescription& d, const CentreLine& line, const GroundMesh& ground, float waterLevel,
+void PlanViews(const CentreLine& line, const GroundMesh& ground, float waterLevel,
                RaceLayout& out) {
   // VIEW_START: from behind and above the grid, looking along it to the line.
   {
@@ -196,6 +200,11 @@ void PlanViews(const TrackDescription& d, const CentreLine& line, const GroundMe
     const std::string name = "VIEW_" + std::to_string(k);
     out.views.push_back({name, camera, name + "_AT", target});
   }
+}
+
+// Views named in the description replace the generated ones of the same name or come after them;
+// then every view keeps its camera and sight free of scenery.
+void ApplyDescribedViews(const TrackDescription& d, RaceLayout& out) {
   for (const DescribedView& v : d.views) {
     auto same = std::find_if(out.views.begin(), out.views.end(),
                              [&](const TrackView& r) { return NamesEqual(r.CameraName, v.name); });
@@ -222,7 +231,9 @@ RaceLayout PlanRace(const TrackDescription& d, const CentreLine& line, const Gro
   PlanCheckpoints(d, line, ground, id, out);
   PlanAiPaths(line, ground, out);
   PlanBottles(d, line, ground, id, out);
-  PlanViews(d, line, ground, waterLevel, out);
+  PlanViews(line, ground, waterLevel, out);
+  PlanPropPlaces(d, line, ground, id, out);
+  ApplyDescribedViews(d, out);
   return out;
 }
 

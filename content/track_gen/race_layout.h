@@ -33,8 +33,15 @@ struct RaceLayout {
 };
 
 inline constexpr int kStartSlots = 6;
+// Units beyond each road edge kept free of solid scenery, so a car running wide finds grass and
+// not a tree; only the barriers and walls that line the road, and the fences that keep cars out
+// of the water, stand closer.
+inline constexpr float kVerge = 8.0f;
 inline constexpr int kAiPaths = 6;
 inline constexpr int kGeneratedViews = 10;
+
+// Raises a camera until the ground no longer hides its target.
+glm::vec3 ClearSight(const GroundMesh& ground, glm::vec3 camera, const glm::vec3& target);
 
 // id prefixes the record names. Views named in the description replace the generated view of
 // the same name (ignoring case) or come after them. waterLevel (0: none) lets views look out

@@ -11,6 +11,7 @@
 
 #include "common/mesh_builder.h"
 #include "common/random.h"
+#include "track_gen/road_markings.h"
 #include "track_gen/scenery_models.h"
 
 namespace kvr::content {
@@ -41,15 +42,6 @@ std::vector<glm::vec3> Beside(const RoadsideContext& c, float s0, float s1, floa
     points.emplace_back(p.x, c.ground.Height(p), p.y);
   }
   return points;
-}
-
-// A block from a to b (ground points), `height` above the ground and `thickness` across.
-TrackCollBox BlockBetween(const glm::vec3& a, const glm::vec3& b, float height, float thickness) {
-  const glm::vec2 d(b.x - a.x, b.z - a.z);
-  const float length = glm::length(d);
-  const glm::vec3 mid = (a + b) * 0.5f;
-  return {"", {thickness, height + 1.0f, length + 0.2f}, {mid.x, mid.y + height * 0.5f - 0.5f, mid.z},
-          HeadingOf(length > 0 ? d / length : glm::vec2(0, -1))};
 }
 
 // A wall-like strip along points: two faces (left and right), a top, and end caps.
@@ -90,11 +82,41 @@ RoadsideBuild Finish(std::string name, const MeshBuilder& b) {
 
 }  // namespace
 
+TrackCollBox BlockBetween(const glm::vec3& a, const glm::vec3& b, float height, float thickness) {
+  const glm::vec2 d(b.x - a.x, b.z - a.z);
+  const float length = glm::length(d);
+  const glm::vec3 mid = (a + b) * 0.5f;
+  return {"", {thickness, height + 1.0f, length + 0.2f}, {mid.x, mid.y + height * 0.5f - 0.5f, mid.z},
+          HeadingOf(length > 0 ? d / length : glm::vec2(0, -1))};
+}
+
+void AddFence(MeshBuilder& b, const std::vector<glm::vec3>& posts, RoadsideBuild& build) {
+  const UvRect wood = TileRect(AtlasTile::Wood);
+  const UvRect rail{wood.min, {wood.max.x, wood.min.y + 0.15f * (wood.max.y - wood.min.y)}};
+  for (size_t k = 0; k < posts.size(); ++k) {
+    const glm::vec3 p = posts[k];
+    b.AddCylinder(p + glm::vec3(0, -0.6f, 0), p + glm::vec3(0, 1.5f, 0), 0.14f, 0.12f, 4, false, true, wood, wood);
+    if (k + 1 == posts.size()) break;
+    const glm::vec3 q = posts[k + 1];
+    for (float h : {0.55f, 1.15f}) {
+      AddTwoSidedQuad(b, p + glm::vec3(0, h, 0), q + glm::vec3(0, h, 0), q + glm::vec3(0, h + 0.2f, 0),
+                      p + glm::vec3(0, h + 0.2f, 0), rail);
+    }
+  }
+  // A block over every few posts; neighbours share their end post, so no car slips between them.
+  for (size_t k = 0; k + 1 < posts.size(); k += 3) {
+    const size_t e = std::min(k + 3, posts.size() - 1);
+    build.boxes.push_back(BlockBetween(posts[k], posts[e], 1.6f, 0.5f));
+    build.zones.push_back({{posts[k].x, posts[k].z}, {posts[e].x, posts[e].z}, 1.2f});
+  }
+}
+
 RoadsideBuild BuildGantry(const RoadsideContext& c, bool walls) {
   MeshBuilder b("Gantry", c.texture, c.texture);
   const RoadSample r = c.line.At(0.0f);
   const float heading = HeadingOf(r.tangent);
-  const float legs = r.width * 0.5f + (walls ? 1.8f : 3.0f);
+  // Beyond the verge, so a car running wide off the grid finds open ground; with walls, on them.
+  const float legs = r.width * 0.5f + (walls ? 1.8f : kVerge + 1.0f);
   const glm::vec3 origin(r.position.x, c.ground.Height(r.position), r.position.y);
   b.SetTransform(glm::rotate(glm::translate(glm::mat4(1.0f), origin), heading * std::numbers::pi_v<float> / 180.0f,
                              glm::vec3(0, 1, 0)));
@@ -131,8 +153,6 @@ RoadsideBuild BuildFences(const RoadsideContext& c, float share) {
   ContentRandom random(SeedFromName(c.id + "/fences/" + std::to_string(c.description.seed)));
   const float length = c.line.Length();
   const float wanted = share * length;
-  const UvRect wood = TileRect(AtlasTile::Wood);
-  const UvRect rail{wood.min, {wood.max.x, wood.min.y + 0.15f * (wood.max.y - wood.min.y)}};
   float built = 0.0f;
   float side = random.Chance(0.5f) ? 1.0f : -1.0f;
   for (float s = 40.0f; s < length - 60.0f && built < wanted;) {
@@ -141,29 +161,18 @@ RoadsideBuild BuildFences(const RoadsideContext& c, float share) {
     for (float t = s; t <= s + stretch && straight; t += 2.0f) {
       straight = std::abs(c.line.At(t).curvature) < 1.0f / 90.0f;
     }
-    const float lateral = side * (c.line.At(s).width * 0.5f + 5.5f);
+    // Beyond the verge, and as far from every other part of the road.
+    const float lateral = side * (c.line.At(s).width * 0.5f + kVerge + 1.5f);
     const std::vector<glm::vec3> posts = Beside(c, s, s + stretch, 3.0f, lateral);
     bool clear = straight;
-    for (const glm::vec3& p : posts) clear = clear && !InClearZone(c.race, {p.x, p.z}, 1.0f);
+    for (const glm::vec3& p : posts) {
+      clear = clear && !InClearZone(c.race, {p.x, p.z}, 1.0f) && c.line.EdgeDistance({p.x, p.z}) > kVerge + 1.0f;
+    }
     if (!clear) {
       s += 10.0f;
       continue;
     }
-    for (size_t k = 0; k < posts.size(); ++k) {
-      const glm::vec3 p = posts[k];
-      b.AddCylinder(p + glm::vec3(0, -0.6f, 0), p + glm::vec3(0, 1.5f, 0), 0.14f, 0.12f, 4, false, true, wood, wood);
-      if (k + 1 == posts.size()) break;
-      const glm::vec3 q = posts[k + 1];
-      for (float h : {0.55f, 1.15f}) {
-        AddTwoSidedQuad(b, p + glm::vec3(0, h, 0), q + glm::vec3(0, h, 0), q + glm::vec3(0, h + 0.2f, 0),
-                        p + glm::vec3(0, h + 0.2f, 0), rail);
-      }
-    }
-    for (size_t k = 0; k + 1 < posts.size(); k += 3) {
-      const size_t e = std::min(k + 3, posts.size() - 1);
-      out.boxes.push_back(BlockBetween(posts[k], posts[e], 1.6f, 0.5f));
-      out.zones.push_back({{posts[k].x, posts[k].z}, {posts[e].x, posts[e].z}, 1.2f});
-    }
+    AddFence(b, posts, out);
     built += stretch;
     side = -side;
     s += stretch + random.Range(30.0f, 80.0f);
@@ -201,28 +210,16 @@ RoadsideBuild BuildBarriers(const RoadsideContext& c) {
     k += length;
     if (std::abs(line.Along(0.0f, s0)) < 30.0f || std::abs(line.Along(0.0f, s1)) < 30.0f) continue;
     const float side = bend > 0 ? -1.0f : 1.0f;  // the outside of the bend
-    const std::vector<glm::vec3> points = Beside(c, s0, s1, 2.0f, side * (line.At(s0).width * 0.5f + 4.5f));
-    // Pieces in a TV camera's place are left out; the rest run in unbroken strips.
-    std::vector<glm::vec3> run;
-    auto flush = [&]() {
-      if (run.size() >= 2) {
-        AddStrip(b, run, 1.0f, 0.7f, 0.5f, AtlasTile::Stripes, 4.0f);
-        for (size_t a = 0; a + 1 < run.size(); a += 3) {
-          const size_t e = std::min(a + 3, run.size() - 1);
-          out.boxes.push_back(BlockBetween(run[a], run[e], 1.0f, 0.9f));
-          out.zones.push_back({{run[a].x, run[a].z}, {run[e].x, run[e].z}, 1.0f});
-        }
-      }
-      run.clear();
-    };
-    for (const glm::vec3& p : points) {
-      if (InClearZone(c.race, {p.x, p.z}, 1.0f)) {
-        flush();
-      } else {
-        run.push_back(p);
-      }
+    // Right behind the gravel beside the kerb, in one unbroken strip round the whole bend: a
+    // camera looks over a barrier this low.
+    const std::vector<glm::vec3> run =
+        Beside(c, s0, s1, 2.0f, side * (line.At(s0).width * 0.5f + kShoulder + 0.5f));
+    AddStrip(b, run, 1.0f, 0.7f, 0.5f, AtlasTile::Stripes, 4.0f);
+    for (size_t a = 0; a + 1 < run.size(); a += 3) {
+      const size_t e = std::min(a + 3, run.size() - 1);
+      out.boxes.push_back(BlockBetween(run[a], run[e], 1.0f, 0.9f));
+      out.zones.push_back({{run[a].x, run[a].z}, {run[e].x, run[e].z}, 1.0f});
     }
-    flush();
   }
   RoadsideBuild result = Finish(c.id + "_Barrier", b);
   result.boxes = std::move(out.boxes);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/mesh_builder.h"
 #include "platform/model_file.h"
 #include "track/track_file.h"
 #include "track_gen/centre_line.h"
@@ -29,9 +30,19 @@ struct RoadsideContext {
 struct RoadsideBuild {
   std::string name;                  // the OBJECT name and model tracks/<name>.3ds
   Model model;                       // empty when nothing was built
+  std::string texture;               // its picture under tracks/; empty: the scenery atlas
+  // false: only the model is written; the track file does not name it, as the game itself adds
+  // it to the scene where it is needed.
+  bool listed = true;
   std::vector<TrackCollBox> boxes;   // names are given by the caller
   std::vector<ClearZone> zones;      // ground the build stands on
 };
+
+// A collision block from a to b (ground points), `height` above the ground and `thickness` across.
+TrackCollBox BlockBetween(const glm::vec3& a, const glm::vec3& b, float height, float thickness);
+// A wooden fence of posts and two rails through the posts (ground points), with its collision
+// blocks and ground added to the build.
+void AddFence(MeshBuilder& b, const std::vector<glm::vec3>& posts, RoadsideBuild& build);
 
 // The gantry over the start/finish line; with walls its legs stand on the walls' line.
 RoadsideBuild BuildGantry(const RoadsideContext& c, bool walls);

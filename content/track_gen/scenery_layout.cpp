@@ -10,14 +10,18 @@
 
 #include "common/noise.h"
 #include "common/random.h"
+#include "track_gen/props.h"
 #include "track_gen/road_field.h"
+#include "track_gen/road_surface.h"
 #include "track_gen/roadside_builds.h"
 #include "track_gen/scenery_models.h"
+#include "track_gen/shore_guard.h"
 
 namespace kvr::content {
 namespace {
 
 constexpr float kSquareMargin = 4.0f;  // units kept free along the square's edges
+constexpr float kFieldError = 1.5f;    // units the road field's 2-unit grid may be out by
 constexpr int kSailFrames = 19;        // 90 degrees of a four-sailed mill in 18 steps
 constexpr int kRotorFrames = 25;       // 120 degrees of a three-bladed rotor in 24 steps
 
@@ -64,10 +68,13 @@ class Planner {
 
   SceneryPlan Run() {
     RoadsideContext roadside{d_, theme_, line_, ground_, race_, id_, texture_};
+    AddRoadside(BuildRoadSurface(roadside));
+    for (RoadsideBuild& prop : BuildProps(roadside)) AddRoadside(std::move(prop));
     AddRoadside(BuildGantry(roadside, Amount(SceneryKind::Walls) > 0));
     if (Amount(SceneryKind::Walls) > 0) AddRoadside(BuildWalls(roadside));
     if (Amount(SceneryKind::Barriers) > 0) AddRoadside(BuildBarriers(roadside));
     if (Amount(SceneryKind::Fences) > 0) AddRoadside(BuildFences(roadside, Amount(SceneryKind::Fences)));
+    AddRoadside(BuildShoreFences(roadside, terrain_.WaterLevel()));
     PlaceMills(SceneryKind::Windmills);
     PlaceMills(SceneryKind::Turbines);
     PlaceHouses();
@@ -110,6 +117,18 @@ class Planner {
     return true;
   }
 
+  // Whether a master's collision block, placed so, keeps off the road and its verge (by the road
+  // field's coarse grid, with a margin for it).
+  bool BlockClearOfVerge(const Master& m, glm::vec2 p, glm::vec3 scale, float turn) const {
+    if (m.boxSize.x <= 0) return true;
+    const glm::vec2 middle = p + Turned(glm::vec2(m.boxCentre.x, m.boxCentre.z) * glm::vec2(scale.x, scale.z), turn);
+    const glm::vec2 half = glm::vec2(m.boxSize.x * scale.x, m.boxSize.z * scale.z) * 0.5f;
+    for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+      if (FromRoad(middle + Turned(corner * half, turn)) < kVerge + kFieldError) return false;
+    }
+    return true;
+  }
+
   bool Dry(glm::vec2 p) const {
     return terrain_.WaterLevel() <= 0 || ground_.Height(p) > terrain_.WaterLevel() + 0.6f;
   }
@@ -131,7 +150,9 @@ class Planner {
     }
     placed_.emplace_back(p, m.radius * std::max(scale.x, scale.z));
     const float size = std::max(scale.x, scale.z);
-    if (m.shadow > 0) {
+    // The shadow is painted into the ground, which every detail level shows; an object drawn
+    // only at high detail casts none, or its shadow would lie there without it.
+    if (m.shadow > 0 && !highDetail) {
       plan_.shadows.push_back({p - sunSlant_ * (m.height * scale.y * 0.35f), m.shadow * size, 0.38f});
     }
     if (m.mark.a > 0) plan_.marks.push_back({p, m.radius * size, m.mark});
@@ -139,11 +160,15 @@ class Planner {
 
   void AddRoadside(RoadsideBuild build) {
     if (build.model.meshes.empty()) return;
-    plan_.objects.push_back({build.name, texture_, false, false, true, false, false});
+    if (build.listed) {
+      const std::string& texture = build.texture.empty() ? texture_ : build.texture;
+      plan_.objects.push_back({build.name, texture, false, false, true, false, false});
+    }
     plan_.models.emplace_back(build.name + ".3ds", std::move(build.model));
-    for (TrackCollBox& box : build.boxes) {
-      box.Name = id_ + "_b" + std::to_string(plan_.collBoxes.size() + 1);
-      plan_.collBoxes.push_back(box);
+    // Blocks are named after what they belong to, so a reader of the track file can tell them.
+    for (size_t k = 0; k < build.boxes.size(); ++k) {
+      build.boxes[k].Name = build.name + "_" + std::to_string(k + 1);
+      plan_.collBoxes.push_back(build.boxes[k]);
     }
     builtZones_.insert(builtZones_.end(), build.zones.begin(), build.zones.end());
   }
@@ -227,6 +252,7 @@ class Planner {
       for (glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
         baseY = std::min(baseY, ground_.Height(p + Turned(c * glm::vec2(m.boxSize.x, m.boxSize.z) * 0.5f, turn)));
       }
+      if (!BlockClearOfVerge(m, p, glm::vec3(1.0f), turn)) continue;
       AddProxy(m, p, baseY - 0.05f, glm::vec3(1.0f), turn, false);
       ++placed;
     }
@@ -313,8 +339,10 @@ class Planner {
       const bool highDetail = kind == SceneryKind::Bushes || (far && random_.Chance(0.4f));
       glm::vec3 size(scale);
       if (kind == SceneryKind::Rocks) size.y *= random_.Range(0.6f, 1.0f);
-      AddProxy(m, p, ground_.Height(p) - 0.1f, size, random_.Range(0.0f, 360.0f), highDetail,
-               solid && !highDetail);
+      const float turn = random_.Range(0.0f, 360.0f);
+      const bool blocks = solid && !highDetail;
+      if (blocks && !BlockClearOfVerge(m, p, size, turn)) continue;
+      AddProxy(m, p, ground_.Height(p) - 0.1f, size, turn, highDetail, blocks);
       ++placed;
     }
   }

@@ -57,7 +57,8 @@ Image PaintFace(const SkyStyle& style, int size, DirectionOf directionOf) {
 
 Colour SkyColour(const SkyStyle& style, glm::vec3 d) {
   const float e = d.y;
-  if (e < 0.0f) return Mix(style.horizon, style.below, SmoothStep(0.0f, 0.35f, -e));
+  // Below the horizon the haze holds a while (fogged land and water meet it there), then darkens.
+  if (e < 0.0f) return Mix(style.horizon, style.below, SmoothStep(0.1f, 0.45f, -e));
   Colour c = Mix(style.horizon, style.zenith, std::pow(e, 0.5f));
   // The sun: a wide warm glow and a bright disc.
   const float towardSun = std::max(0.0f, glm::dot(d, style.toSun));
@@ -74,11 +75,18 @@ Colour SkyColour(const SkyStyle& style, glm::vec3 d) {
     const Colour cloud = Mix(style.cloudShade, style.cloud, 0.55f + (nearSun - n) * 6.0f);
     c = Mix(c, cloud, density * 0.95f);
   }
-  // Far hills on the horizon, hazy blue-green, their outline wrapping once round.
+  // Far hills on the horizon, their outline wrapping once round; none over the open sea. Their
+  // feet sink into the haze, so they meet the fogged land below without an edge.
   const float azimuth = std::atan2(d.z, d.x);
-  const float outline = 0.012f + 0.05f * FractalNoise(std::cos(azimuth) * 2.5f + 10.0f, std::sin(azimuth) * 2.5f + 10.0f,
-                                                      style.seed + 3u, 4);
-  if (e < outline) c = Mix(style.farLand, style.horizon, 0.25f + 0.5f * (e / outline));
+  const glm::vec2 flat(std::cos(azimuth), std::sin(azimuth));
+  const float land = glm::length(style.seaward) > 0 ? 1.0f - SmoothStep(0.1f, 0.55f, glm::dot(flat, style.seaward)) : 1.0f;
+  const float outline = (0.012f + 0.05f * FractalNoise(std::cos(azimuth) * 2.5f + 10.0f, std::sin(azimuth) * 2.5f + 10.0f,
+                                                       style.seed + 3u, 4)) * land;
+  if (outline > 0.0f) {
+    const float inside = Clamp01((outline - e) / 0.003f);  // the outline softened over a sliver
+    const float haze = 0.35f + 0.65f * (1.0f - SmoothStep(0.0f, 0.012f, e));
+    c = Mix(c, Mix(style.farLand, style.horizon, haze), inside);
+  }
   c.a = 1.0f;
   return c;
 }

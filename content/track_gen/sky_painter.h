@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/image.h"
@@ -17,6 +18,7 @@ struct SkyStyle {
   Colour zenith, horizon, cloud, cloudShade, farLand, below;
   float cloudCover = 0.4f;
   glm::vec3 toSun{0.0f, 1.0f, 0.0f};  // unit
+  glm::vec2 seaward{0.0f};            // unit (x, z) toward the open sea; zero: no sea
   uint32_t seed = 1;
 };
 

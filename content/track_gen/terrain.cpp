@@ -15,7 +15,10 @@
 namespace kvr::content {
 namespace {
 
-constexpr float kFlatMargin = 3.5f;    // units of flat ground beyond each road edge
+// Units of flat ground beyond each road edge: the verge, and wide enough that every ground
+// triangle under the road (cells of 4.6 units, on a terrain grid of 2) lies wholly on the road's
+// own heights, so the road's surface laid over them never has the ground poke through.
+constexpr float kFlatMargin = 8.0f;
 constexpr float kBankPerHeight = 2.4f; // bank width per unit of height to make up (slope < 0.5)
 constexpr float kMinBank = 10.0f;      // units
 constexpr float kMaxBank = 56.0f;      // units
@@ -66,7 +69,8 @@ Terrain::Terrain(const TrackDescription& d, const TrackTheme& theme, CentreLine&
       ridged_(theme.ridged),
       baseHeight_(theme.baseHeight),
       lakes_(d.lakes),
-      sea_(d.sea) {
+      sea_(d.sea),
+      pads_(PropPads(d)) {
   if (d.waterLevel) {
     waterLevel_ = *d.waterLevel;
   } else if (d.sea || !d.lakes.empty()) {
@@ -184,6 +188,36 @@ void Terrain::CutRoad(const CentreLine& line) {
         fixed[k] = 1;
       } else {
         offset[k] = lift * (1.0f - SmoothStep(flat, flat + bank, cell.distance));
+      }
+    }
+  }
+  // The set pieces' pads: flat at the land's mean height there, with banks like the road's.
+  for (const PropPad& pad : pads_) {
+    float height = 0.0f;
+    for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+      height += Natural(pad.centre + Turned(corner * pad.half, pad.turn)) / 5.0f;
+    }
+    if (waterLevel_ > 0) height = std::max(height, waterLevel_ + kRoadAboveWater);
+    const float reach = glm::length(pad.half) + kMaxBank;
+    for (int j = 0; j < kGridSize; ++j) {
+      for (int i = 0; i < kGridSize; ++i) {
+        const glm::vec2 p = field.PointOf(i, j);
+        if (glm::length(p - pad.centre) > reach) continue;
+        const size_t k = static_cast<size_t>(j) * kGridSize + i;
+        const RoadCell& cell = field.At(i, j);
+        // The road keeps its own flat ground.
+        if (std::isfinite(cell.distance) && cell.distance <= line.At(cell.s).width * 0.5f + kFlatMargin) continue;
+        const glm::vec2 local = glm::abs(Turned(p - pad.centre, -pad.turn));
+        const float outside = glm::length(glm::max(local - pad.half, glm::vec2(0.0f)));
+        const float lift = height - natural[k];
+        const float bank = std::clamp(std::abs(lift) * kBankPerHeight, kMinBank, kMaxBank);
+        if (outside <= 0.0f) {
+          offset[k] = lift;
+          fixed[k] = 1;
+        } else if (outside < bank) {
+          offset[k] = lift * (1.0f - SmoothStep(0.0f, bank, outside));
+          fixed[k] = 0;
+        }
       }
     }
   }

@@ -1,5 +1,6 @@
 // The ground's heights: hills, sea and lakes from the theme and the description, the road's own
-// smooth height profile, and the road cut into the hills with gentle banks either side.
+// smooth height profile, and the road cut into the hills with gentle banks either side; the
+// ground under the set pieces of the special scenes is made flat the same way.
 #pragma once
 
 #include <vector>
@@ -7,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include "track_gen/centre_line.h"
+#include "track_gen/prop_pads.h"
 #include "track_gen/track_description.h"
 #include "track_gen/track_theme.h"
 
@@ -41,6 +43,7 @@ class Terrain {
   float waterLevel_ = 0.0f;
   std::vector<DescribedLake> lakes_;
   std::optional<DescribedSea> sea_;
+  std::vector<PropPad> pads_;
   std::vector<float> grid_;
 };
 

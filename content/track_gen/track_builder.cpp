@@ -2,6 +2,7 @@
 // files, the track file last so a reader never finds it naming files not yet written.
 #include "track_gen/track_builder.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <glm/geometric.hpp>
@@ -10,7 +11,9 @@
 #include "track_gen/centre_line.h"
 #include "track_gen/ground_mesh.h"
 #include "track_gen/ground_painter.h"
+#include "track_gen/props.h"
 #include "track_gen/race_layout.h"
+#include "track_gen/road_surface.h"
 #include "track_gen/scenery_layout.h"
 #include "track_gen/scenery_models.h"
 #include "track_gen/sky_painter.h"
@@ -57,6 +60,7 @@ SkyStyle SkyOf(const TrackDescription& d, const TrackTheme& theme) {
   sky.cloudCover = theme.cloudCover;
   sky.toSun = glm::normalize(theme.sunPosition - glm::vec3(256, 0, 256));
   sky.seed = d.seed * 31u + 11u;
+  if (d.sea) sky.seaward = d.sea->axis == 'x' ? glm::vec2(d.sea->direction, 0) : glm::vec2(0, d.sea->direction);
   return sky;
 }
 
@@ -145,6 +149,11 @@ TrackBuildSummary BuildTrack(const TrackDescription& d, ContentOutput& out) {
   out.Bmp("tracks/" + files.map, PaintTrackMap(line));
   out.Jpeg("tracks/" + d.file + ".jpg", PaintMapPicture(groundPicture, theme, line, terrain, scenery), 90);
   out.Jpeg("tracks/" + files.scenery, PaintSceneryAtlas(theme, d.seed), 92);
+  const RoadsideContext roadside{d, theme, line, ground, race, id, files.scenery};
+  out.Jpeg("tracks/" + id + "_road.jpg", PaintRoadSurface(roadside), 90);
+  // The map board shows this scene's own map until the game puts a chosen track's there.
+  const bool board = std::any_of(d.props.begin(), d.props.end(), [](const DescribedProp& p) { return p.kind == PropKind::Board; });
+  if (board) out.Jpeg(std::string("tracks/") + kMapBoardPicture, PaintMapPicture(groundPicture, theme, line, terrain, scenery), 90);
   for (const auto& [file, model] : scenery.models) out.ModelFile("tracks/" + file, model);
 
   const SkyStyle sky = SkyOf(d, theme);

@@ -37,6 +37,13 @@ constexpr NamedKind kKinds[] = {
     {"barriers", SceneryKind::Barriers, 1},    {"walls", SceneryKind::Walls, 1},
 };
 
+struct NamedProp {
+  const char* keyword;
+  PropKind kind;
+};
+constexpr NamedProp kProps[] = {
+    {"showroom", PropKind::Showroom}, {"board", PropKind::Board}, {"cup", PropKind::Cup}};
+
 // A name the track file accepts: a letter or "_", then letters, digits or "_".
 bool IsIdentifier(std::string_view s) {
   if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0])) != 0) return false;
@@ -126,6 +133,8 @@ class Parser {
       Scenery(w, line);
     } else if (key == "view") {
       View(w, line);
+    } else if (key == "prop") {
+      Prop(w, line);
     } else if (key == "lake") {
       Count(w, line, 3);
       d_.lakes.push_back({{Real(w[1], line, "lake x", 0, kWorldSize),
@@ -268,6 +277,26 @@ class Parser {
     d_.views.push_back(v);
   }
 
+  void Prop(const std::vector<std::string>& w, int line) {
+    if (w.size() != 4 && w.size() != 5) Fail(line, "prop: takes a kind, x z and an optional turn");
+    const NamedProp* named = nullptr;
+    for (const NamedProp& p : kProps) {
+      if (w[1] == p.keyword) named = &p;
+    }
+    if (named == nullptr) Fail(line, "prop: unknown kind \"" + w[1] + "\" (showroom, board, cup)");
+    for (const DescribedProp& other : d_.props) {
+      if (other.kind == named->kind) {
+        Fail(line, "prop: " + w[1] + " is given twice (first on line " + std::to_string(other.line) + ")");
+      }
+    }
+    DescribedProp p;
+    p.kind = named->kind;
+    p.position = {Real(w[2], line, "prop x", 0, kWorldSize), Real(w[3], line, "prop z", 0, kWorldSize)};
+    if (w.size() == 5) p.turn = Real(w[4], line, "prop turn", -360, 360);
+    p.line = line;
+    d_.props.push_back(p);
+  }
+
   void Finish(int lastLine) {
     if (d_.name.empty()) Fail(lastLine, "the key \"name\" is missing");
     if (d_.music.empty()) Fail(lastLine, "the key \"music\" is missing");
@@ -322,6 +351,13 @@ const char* ThemeKeyword(TrackThemeKind theme) {
 const char* SceneryKeyword(SceneryKind kind) {
   for (const NamedKind& k : kKinds) {
     if (k.kind == kind) return k.keyword;
+  }
+  return "";
+}
+
+const char* PropKeyword(PropKind kind) {
+  for (const NamedProp& p : kProps) {
+    if (p.kind == kind) return p.keyword;
   }
   return "";
 }

@@ -64,6 +64,20 @@ struct DescribedSea {
   int line = 0;
 };
 
+// A set piece the generator builds where the description puts it, for the special scenes.
+enum class PropKind {
+  Showroom,  // a car showroom: start points 0, 1 and 2 park in it, VIEW_CAR_1 .. 3 look at them
+  Board,     // the track page's map board, its face the material "ManiMenuMap.jpg"; VIEW_MAP
+  Cup,       // the trophy tracks/Cup.3ds on its podium; VIEW_1 .. VIEW_10 look at it
+};
+
+struct DescribedProp {
+  PropKind kind = PropKind::Showroom;
+  glm::vec2 position{0.0f};  // world x, z of its middle
+  float turn = 0.0f;         // degrees; its front faces the way a car of this turn points
+  int line = 0;
+};
+
 struct TrackDescription {
   std::string source;  // the description's path, for errors
 
@@ -93,6 +107,7 @@ struct TrackDescription {
   std::optional<float> cloudCover;        // 0 clear .. 1 overcast
   std::optional<float> gravity, bounceFactor, slideFactor;  // track physics
   std::vector<DescribedView> views;
+  std::vector<DescribedProp> props;  // at most one of each kind
 
   // The line of a key, for errors about its value after parsing (0 when absent).
   std::map<std::string, int, std::less<>> keyLines;
@@ -107,5 +122,6 @@ TrackDescription ReadTrackDescription(const std::string& path);
 // The keyword of a theme or scenery kind as a description writes it ("meadow", "trees").
 const char* ThemeKeyword(TrackThemeKind theme);
 const char* SceneryKeyword(SceneryKind kind);
+const char* PropKeyword(PropKind kind);
 
 }  // namespace kvr::content

@@ -127,6 +127,11 @@ void TLevel::BuildWater() {
   } else if (config.Reflections == 1) {
     Water->MaterialLibrary = MaterialLibrary.get();
     Water->LibMaterialName = "MATcubemap";
+    // The cube map modulates the material's colour: in the water's own colour the sea mirrors the
+    // sky and stays the sea, where a white material would show the pale sky alone.
+    if (TGLMaterial* m = MaterialLibrary->Find("MATcubemap")) {
+      m->SetDiffuseColor(glm::vec4(WaterColor.r, WaterColor.g, WaterColor.b, 1));
+    }
   }
 }
 

@@ -29,6 +29,29 @@ constexpr int kEngineSoundLoops = 100000;
 constexpr uint8_t kResetBlinks = 12;
 // Units above the car from which a reset looks for the ground under it.
 constexpr float kResetProbeHeight = 10.0f;
+// The shadow: how much larger than the body it spreads, how far above the ground it lies (over
+// the road's own surface), and how dark its middle is.
+constexpr float kShadowSpreadWidth = 1.7f;
+constexpr float kShadowSpreadLength = 1.35f;
+constexpr float kShadowAboveGround = 0.12f;
+constexpr float kShadowDarkness = 0.7f;
+constexpr int kShadowPictureSize = 64;
+
+// A black patch, see-through at its rim: a rounded rectangle whose edge fades over its outer part.
+Image ShadowPicture() {
+  Image picture(kShadowPictureSize, kShadowPictureSize);
+  for (int y = 0; y < kShadowPictureSize; ++y) {
+    for (int x = 0; x < kShadowPictureSize; ++x) {
+      const glm::vec2 p = (glm::vec2(x, y) + 0.5f) / static_cast<float>(kShadowPictureSize) * 2.0f - 1.0f;
+      // Distance from a rounded rectangle's core, 0 inside it and 1 at the picture's edge.
+      const glm::vec2 outside = glm::max(glm::abs(p) - glm::vec2(0.5f), glm::vec2(0.0f));
+      const float r = std::min(glm::length(outside) / 0.5f, 1.0f);
+      const float alpha = kShadowDarkness * (1.0f - r * r * (3.0f - 2.0f * r));
+      picture.SetPixel(x, y, glm::u8vec4(0, 0, 0, static_cast<uint8_t>(std::lround(alpha * 255.0f))));
+    }
+  }
+  return picture;
+}
 
 template <class T>
 T* AddPart(TGLSceneObject& parent, const char* name) {
@@ -83,6 +106,7 @@ bool TRacer::AssembleCar(const TCarSetup& setup) {
   AssembleWheels(c);
   SeatDriver(c);
   PlaceCollisionBoxes(c);
+  if (engine_.Config.Shadows) CastShadow(c);
   PrepareToRace(c);
   StartSounds(c);
   Ready = true;
@@ -176,6 +200,24 @@ void TRacer::PlaceCollisionBoxes(const TCarConfig& c) {
     box->Tag = kTagCarBase + RacerIndex;
     box->TagObject = level_.CarMarkerClear.get();
   }
+}
+
+void TRacer::CastShadow(const TCarConfig& c) {
+  // Under the body on the chassis, so it slides with the car and follows its tilt over the ground.
+  Shadow = AddPart<TGLPlane>(*Chassis, "Shadow");
+  Shadow->SetDirection(glm::vec3(0, 1, 0));
+  Shadow->SetUp(glm::vec3(0, 0, 1));
+  Shadow->SetPosition(0, kShadowAboveGround - c.WheelRadius, 0);
+  Shadow->Width = c.BodyWidth * kShadowSpreadWidth;
+  Shadow->Height = c.BodyLength * kShadowSpreadLength;
+  TGLMaterial& m = Shadow->Material;
+  m.SetTextureImage(std::make_shared<Image>(ShadowPicture()));
+  m.SetTextureEnabled(true);
+  m.SetTextureWrap(false);
+  m.SetTextureMode(TGLTextureMode::Modulate);
+  m.SetBlending(TBlendingMode::Transparency);
+  m.SetDiffuseColor(glm::vec4(1));
+  m.SetLit(false);
 }
 
 void TRacer::PrepareToRace(const TCarConfig& c) {

@@ -108,6 +108,7 @@ class TRacer : public TGLDummyCube {
   std::array<TGLDummyCube*, kCollisionBoxCount> CollisionBoxes{};  // by kBoxFrontLeft ...
   TGLDummyCube* PointerDummy = nullptr;  // only for cars someone drives
   TFXEmmiter* NitroEmitter = nullptr;  // only with particle effects
+  TGLPlane* Shadow = nullptr;          // a soft dark patch under the car; only with Shadows
 
   TCarSetup Setup;
 
@@ -118,6 +119,7 @@ class TRacer : public TGLDummyCube {
   void AssembleWheels(const TCarConfig& c);
   void SeatDriver(const TCarConfig& c);
   void PlaceCollisionBoxes(const TCarConfig& c);
+  void CastShadow(const TCarConfig& c);
   void PrepareToRace(const TCarConfig& c);
   void StartSounds(const TCarConfig& c);
 

@@ -396,6 +396,28 @@ TEST(DataContent, EffectSheetsMatchTheirCatalogue) {
   EXPECT_LT(seam, inside * 3 + water.height * 4);
 }
 
+TEST(DataContent, TyreDustIsASmallThinPuff) {
+  // The dust is added to what lies behind it, its brightness its opacity: a big bright puff turns
+  // the grass it rises from into a pale green cloud. Kept to about a car's width, it adds at most
+  // a quarter of full white anywhere, and little on average.
+  const IniFile fx(Data("FX.ini"));
+  const float size = static_cast<float>(fx.ReadInteger("Dust", "FrameWidth", 0)) /
+                     static_cast<float>(fx.ReadInteger("Dust", "PixelRatio", 1));
+  EXPECT_LE(size, 1.6f) << "units across";
+  const Image sheet = LoadImage(Data(fx.ReadString("Dust", "MatLibName", "")));
+  double added = 0.0, most = 0.0;
+  for (int y = 0; y < sheet.height; ++y) {
+    for (int x = 0; x < sheet.width; ++x) {
+      // What additive blending with luminance as alpha adds: the colour times its brightness.
+      const double luma = Luma(sheet.Pixel(x, y)) / 255.0;
+      added += luma * luma;
+      most = std::max(most, luma * luma);
+    }
+  }
+  EXPECT_LT(most, 0.25);
+  EXPECT_LT(added / (static_cast<double>(sheet.width) * sheet.height), 0.015) << "on average over the sheet";
+}
+
 TEST(DataContent, FlagsAreFramedInTransparentBlack) {
   std::vector<std::string> flags;
   for (const std::string& name : FileSystem::ListFolder(kGame + "/flags")) {

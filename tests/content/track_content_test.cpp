@@ -27,7 +27,12 @@
 #include "track/track_file_writer.h"
 #include "track_gen/centre_line.h"
 #include "track_gen/race_layout.h"
+#include "track_gen/road_markings.h"
 #include "track_gen/road_field.h"
+#include "track_gen/scenery_layout.h"
+#include "track_gen/sky_painter.h"
+#include "track_gen/terrain.h"
+#include "track_gen/track_theme.h"
 #include "track_gen/track_description.h"
 
 namespace kvr {
@@ -105,6 +110,19 @@ class GeneratedTrack : public ::testing::TestWithParam<TrackCase> {
       }
     }
     return {s, best};
+  }
+
+  bool HasProp(content::PropKind kind) const {
+    return std::any_of(description_.props.begin(), description_.props.end(),
+                       [kind](const content::DescribedProp& p) { return p.kind == kind; });
+  }
+
+  // What a collision block belongs to: the build in its name after the track's id
+  // ("GV_Barrier_4" is "Barrier"), or "" for a piece of scattered scenery ("GV_b17").
+  std::string BlockKind(const std::string& name) const {
+    const std::string rest = name.substr(std::min(name.size(), description_.id.size() + 1));
+    const size_t last = rest.rfind('_');
+    return last == std::string::npos ? "" : rest.substr(0, last);
   }
 
   float GroundHeight(glm::vec2 p) const {
@@ -257,7 +275,15 @@ TEST_P(GeneratedTrack, CheckpointsRunInOrderRoundTheLapAndSpanTheRoad) {
 TEST_P(GeneratedTrack, StartGridStandsOnTheRoadBehindTheLineFacingTheRace) {
   ASSERT_EQ(level_->StartPoints->Count(), 6);
   const TGLSceneObject* finish = level_->Checkpoints->Child(level_->Checkpoints->Count() - 2);
-  for (int i = 0; i < 6; ++i) {
+  // A showroom parks the first three cars in it: on the ground, off the road, facing out of it.
+  const int parked = HasProp(content::PropKind::Showroom) ? 3 : 0;
+  for (int i = 0; i < parked; ++i) {
+    const TGLSceneObject* p = level_->StartPoints->Child(i);
+    const glm::vec2 at = Ground(p->Position());
+    EXPECT_NEAR(p->Position().y, GroundHeight(at), 0.05f) << "slot " << i << " stands on the ground";
+    EXPECT_GT(line_->EdgeDistance(at), content::kVerge) << "slot " << i << " is parked off the road";
+  }
+  for (int i = parked; i < 6; ++i) {
     const TGLSceneObject* p = level_->StartPoints->Child(i);
     const glm::vec2 at = Ground(p->Position());
     EXPECT_EQ(level_->RoadCell(at.x, at.y), 1) << "slot " << i;
@@ -326,6 +352,140 @@ TEST_P(GeneratedTrack, BottlesLieOnTheRoadAndBlocksStayOffIt) {
                              glm::vec2(0.5f, 0.5f), glm::vec2(-0.5f, 0.5f)}) {
       const glm::vec3 world = b->AbsoluteMatrix() * glm::vec4(corner.x, 0.0f, corner.y, 1.0f);
       EXPECT_EQ(level_->RoadCell(world.x, world.z), 0) << b->Name;
+    }
+  }
+}
+
+TEST_P(GeneratedTrack, SolidSceneryStandsClearOfTheRoadAndItsVerge) {
+  // A car running wide finds open ground: no block of a tree, rock, house, fence, the gantry's
+  // legs or a set piece stands within the verge. Only what lines the road on purpose stands
+  // closer: barriers, walls, and the fences that keep cars out of the water.
+  int checked = 0;
+  for (int i = 0; i < level_->CollisionBlocks->Count(); ++i) {
+    const TGLSceneObject* b = level_->CollisionBlocks->Child(i);
+    const std::string kind = BlockKind(b->Name);
+    if (kind == "Barrier" || kind == "Wall" || kind == "Shore") continue;
+    ++checked;
+    for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f),
+                             glm::vec2(0.5f, 0.5f), glm::vec2(-0.5f, 0.5f)}) {
+      const glm::vec3 world = b->AbsoluteMatrix() * glm::vec4(corner.x, 0.0f, corner.y, 1.0f);
+      ASSERT_GT(line_->EdgeDistance(Ground(world)), content::kVerge) << b->Name;
+    }
+  }
+  EXPECT_GT(checked, 10);
+}
+
+TEST_P(GeneratedTrack, BarriersRunUnbrokenRightBehindTheKerb) {
+  // Each barrier block stands just behind the gravel at the road's edge, and the blocks join into
+  // runs round whole bends: no short piece stands alone in the grass.
+  std::vector<const TGLSceneObject*> blocks;
+  for (int i = 0; i < level_->CollisionBlocks->Count(); ++i) {
+    const TGLSceneObject* b = level_->CollisionBlocks->Child(i);
+    if (BlockKind(b->Name) == "Barrier") blocks.push_back(b);
+  }
+  if (blocks.empty()) GTEST_SKIP() << "no barriers here";
+  auto end = [](const TGLSceneObject* b, float side) {
+    return Ground(b->AbsoluteMatrix() * glm::vec4(0.0f, 0.0f, side * 0.5f, 1.0f));
+  };
+  std::vector<int> run(blocks.size());
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const float edge = line_->EdgeDistance(Ground(blocks[i]->Position()));
+    EXPECT_GT(edge, 1.0f) << blocks[i]->Name;
+    EXPECT_LT(edge, content::kShoulder + 1.5f) << blocks[i]->Name << " stands away from the kerb";
+    run[i] = static_cast<int>(i);
+  }
+  // Blocks whose ends meet belong to one run; a run's length is the sum of its blocks'.
+  auto root = [&](int i) {
+    while (run[static_cast<size_t>(i)] != i) i = run[static_cast<size_t>(i)];
+    return i;
+  };
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    for (size_t j = i + 1; j < blocks.size(); ++j) {
+      bool meet = false;
+      for (float a : {-1.0f, 1.0f}) {
+        for (float b : {-1.0f, 1.0f}) meet = meet || glm::length(end(blocks[i], a) - end(blocks[j], b)) < 0.5f;
+      }
+      if (meet) run[static_cast<size_t>(root(static_cast<int>(i)))] = root(static_cast<int>(j));
+    }
+  }
+  std::map<int, float> lengths;
+  for (size_t i = 0; i < blocks.size(); ++i) lengths[root(static_cast<int>(i))] += blocks[i]->Scale().z;
+  for (const auto& [first, length] : lengths) {
+    EXPECT_GT(length, 25.0f) << "a short run of barrier at " << blocks[static_cast<size_t>(first)]->Name;
+  }
+}
+
+TEST_P(GeneratedTrack, NoCarCanDriveFromTheRoadIntoTheWater) {
+  if (level_->WaterLevel == 0) GTEST_SKIP() << "no water here";
+  // Every metre of the square a car can reach from the road without passing a collision block
+  // (widened by half a car, so a gap a car cannot pass counts as closed) is dry land.
+  constexpr int kSize = 512;
+  constexpr float kHalfCar = 1.0f;
+  std::vector<uint8_t> state(static_cast<size_t>(kSize) * kSize, 0);  // 1 blocked, 2 reached
+  for (int i = 0; i < level_->CollisionBlocks->Count(); ++i) {
+    const TGLSceneObject* b = level_->CollisionBlocks->Child(i);
+    const glm::mat4 m = b->AbsoluteMatrix();
+    const glm::vec2 middle = Ground(m[3]);
+    const glm::vec2 axisX = Ground(m[0]), axisZ = Ground(m[2]);
+    const float halfX = glm::length(axisX) * 0.5f + kHalfCar, halfZ = glm::length(axisZ) * 0.5f + kHalfCar;
+    const float reach = halfX + halfZ;
+    for (int z = std::max(0, static_cast<int>(middle.y - reach)); z < std::min(kSize, static_cast<int>(middle.y + reach) + 1); ++z) {
+      for (int x = std::max(0, static_cast<int>(middle.x - reach)); x < std::min(kSize, static_cast<int>(middle.x + reach) + 1); ++x) {
+        const glm::vec2 d = glm::vec2(x + 0.5f, z + 0.5f) - middle;
+        if (std::abs(glm::dot(d, glm::normalize(axisX))) <= halfX && std::abs(glm::dot(d, glm::normalize(axisZ))) <= halfZ) {
+          state[static_cast<size_t>(z) * kSize + x] = 1;
+        }
+      }
+    }
+  }
+  std::vector<std::pair<int, int>> queue;
+  for (int z = 0; z < kSize; ++z) {
+    for (int x = 0; x < kSize; ++x) {
+      uint8_t& cell = state[static_cast<size_t>(z) * kSize + x];
+      if (cell == 0 && level_->RoadCell(x + 0.5f, z + 0.5f) == 1) {
+        cell = 2;
+        queue.emplace_back(x, z);
+      }
+    }
+  }
+  for (size_t next = 0; next < queue.size(); ++next) {
+    const auto [x, z] = queue[next];
+    const glm::vec2 at(x + 0.5f, z + 0.5f);
+    ASSERT_GE(GroundHeight(at), level_->WaterLevel) << "a car reaches the water at " << at.x << ", " << at.y;
+    for (const auto& [dx, dz] : {std::pair(1, 0), std::pair(-1, 0), std::pair(0, 1), std::pair(0, -1)}) {
+      const int nx = x + dx, nz = z + dz;
+      if (nx < 0 || nz < 0 || nx >= kSize || nz >= kSize) continue;
+      uint8_t& cell = state[static_cast<size_t>(nz) * kSize + nx];
+      if (cell != 0) continue;
+      cell = 2;
+      queue.emplace_back(nx, nz);
+    }
+  }
+  EXPECT_GT(queue.size(), 20000u) << "the open land round the road is reached";
+}
+
+TEST_P(GeneratedTrack, TheRoadHasItsOwnSharperSurfaceJustAboveTheGround) {
+  auto* road = dynamic_cast<TKObject*>(level_->TrackObjects->FindChild(description_.id + "_Road"));
+  ASSERT_NE(road, nullptr);
+  EXPECT_FALSE(road->IsMaster);
+  EXPECT_FALSE(road->HighDetail) << "every detail level draws it";
+  // Many times the ground picture's pixels for each unit of road.
+  const TGLMaterial& surface = road->ResolvedMaterial();
+  ASSERT_TRUE(surface.TextureImage());
+  const float roadPixels = static_cast<float>(surface.TextureImage()->width) / description_.roadWidth;
+  const float groundPixels = static_cast<float>(level_->Ground->ResolvedMaterial().TextureImage()->width) / 512.0f;
+  EXPECT_GE(roadPixels, 6.0f * groundPixels);
+  // Over the whole road, edge to edge: a little above the ground, never under it, never afloat.
+  road->BuildOctree();
+  for (const RoadSample& r : line_->Samples()) {
+    for (float share : {-0.98f, -0.8f, -0.4f, 0.0f, 0.4f, 0.8f, 0.98f}) {
+      const glm::vec2 p = r.position + r.right * (share * r.width * 0.5f);
+      glm::vec3 hit, normal;
+      ASSERT_TRUE(road->OctreeRayCastIntersect({p.x, 500.0f, p.y}, {0, -1, 0}, &hit, &normal))
+          << "no road surface at s = " << r.s << ", " << share;
+      const float above = hit.y - GroundHeight(p);
+      ASSERT_GT(above, 0.005f) << "the ground shows through the road at s = " << r.s << ", " << share;
+      ASSERT_LT(above, 0.15f) << "the road floats at s = " << r.s << ", " << share;
     }
   }
 }
@@ -429,6 +589,73 @@ TEST(SpecialScenes, HaveTheirNamesAndTheViewsTheGameChooses) {
   }
 }
 
+// A loaded special scene, as the game loads it.
+struct SceneLevel {
+  explicit SceneLevel(const std::string& file) {
+    TEngineEnvironment env;
+    env.ProgramFolder = KVR_GAME_DIR;
+    env.WallClock = &clock;
+    engine = std::make_unique<TEngine>(env);
+    engine->LoadTrack(GameFile("tracks/" + file + ".trk"));
+  }
+  const TLevel& Level() const { return *engine->Level; }
+  const TGLSceneObject* View(const std::string& name, bool target = false) const {
+    const TGLSceneObject* camera = Level().ViewCameras->FindChild(name);
+    if (camera == nullptr || !target) return camera;
+    return Level().ViewTargets->Child(Level().ViewCameras->IndexOf(camera));
+  }
+  ManualClock clock;
+  std::unique_ptr<TEngine> engine;
+};
+
+bool Inside(const glm::vec3& p, const BoundingBox& box, float margin) {
+  return glm::all(glm::greaterThanEqual(p, box.min - margin)) && glm::all(glm::lessThanEqual(p, box.max + margin));
+}
+
+// The game adds tracks/Cup.3ds to the champion's scene as the model stands, so the model stands
+// where the scene's ten views look: on the podium, the views round it from near and far.
+TEST(SpecialScenes, TheTrophyStandsWhereTheChampionsViewsLook) {
+  const std::string path = GameFile("tracks/Cup.3ds");
+  ASSERT_TRUE(FileSystem::IsFile(path));
+  TGLFreeForm cup;
+  cup.AssignModel(LoadModel(path));
+  ASSERT_GT(cup.TriangleCount(), 200);
+  const BoundingBox& box = cup.LocalBoundingBox();
+  const SceneLevel scene("GameOver");
+  ASSERT_TRUE(scene.Level().Loaded);
+  EXPECT_EQ(scene.Level().TrackObjects->FindChild("Cup"), nullptr) << "the game adds the cup itself";
+  const glm::vec3 middle = (box.min + box.max) * 0.5f;
+  glm::vec3 hit, normal;
+  ASSERT_TRUE(scene.Level().ProbeGround({middle.x, 500.0f, middle.z}, 10.0f, hit, normal));
+  EXPECT_GT(box.min.y, hit.y + 1.0f) << "it stands on its podium";
+  EXPECT_GT(box.max.y - box.min.y, 3.0f);
+  for (int k = 1; k <= 10; ++k) {
+    const std::string name = "VIEW_" + std::to_string(k);
+    ASSERT_NE(scene.View(name), nullptr) << name;
+    const glm::vec3 camera = scene.View(name)->Position(), target = scene.View(name, true)->Position();
+    EXPECT_TRUE(Inside(target, box, 0.1f)) << name << " looks at the cup";
+    EXPECT_GT(glm::length(camera - target), 10.0f) << name;
+    EXPECT_LT(glm::length(camera - target), 25.0f) << name;
+  }
+}
+
+// The track page shows the chosen track's picture in the material "ManiMenuMap.jpg" of the menu
+// scene: a board carries it, and VIEW_MAP looks at the board.
+TEST(SpecialScenes, TheMenuSceneHasTheMapBoardInView) {
+  const SceneLevel scene("MainMenu");
+  ASSERT_TRUE(scene.Level().Loaded);
+  ASSERT_NE(scene.Level().MaterialLibrary->Find("ManiMenuMap.jpg"), nullptr);
+  const TKObject* board = nullptr;
+  for (int i = 0; i < scene.Level().TrackObjects->Count(); ++i) {
+    const auto* object = dynamic_cast<const TKObject*>(scene.Level().TrackObjects->Child(i));
+    if (object != nullptr && object->LibMaterialName == "ManiMenuMap.jpg") board = object;
+  }
+  ASSERT_NE(board, nullptr);
+  EXPECT_FALSE(board->IsMaster || board->HighDetail) << "shown at every detail level";
+  ASSERT_NE(scene.View("VIEW_MAP"), nullptr);
+  EXPECT_TRUE(Inside(scene.View("VIEW_MAP", true)->Position(), board->LocalBoundingBox(), 0.5f));
+}
+
 // The track writer speaks the reader's format exactly: a generated file's records, written again
 // under the file's own first line, give back every byte.
 TEST(GeneratedTrackFile, RecordsWriteBackToTheSameBytes) {
@@ -474,6 +701,10 @@ TEST(TrackDescription, ErrorsNameTheLine) {
       {head + "checkpoints 30\n" + square, "t.track:4: checkpoints: 30 is outside 8 .. 20"},
       {head + "id 9lives\n" + square, "t.track:4: id: \"9lives\" must be an identifier of 1 to 8 letters, "
                                       "digits or _"},
+      {head + "prop statue 10 10\n" + square, "t.track:4: prop: unknown kind \"statue\" (showroom, board, cup)"},
+      {head + "prop board 100\n" + square, "t.track:4: prop: takes a kind, x z and an optional turn"},
+      {head + "prop cup 100 200\nprop cup 200 200\n" + square,
+       "t.track:5: prop: cup is given twice (first on line 4)"},
   };
   for (const Case& c : cases) {
     try {
@@ -489,7 +720,7 @@ TEST(TrackDescription, DefaultsAndOptions) {
   const content::TrackDescription d = content::ParseTrackDescription(
       "# a remark\nname  Green Valley   # the name\nmusic tune.mp3\ntheme coast\n"
       "point 100 100\npoint 400 100 lift -2 width 16\npoint 400 400\npoint 100 400\n"
-      "scenery trees 12\nsea -x 60\nview VIEW_CAR_1 1 2 3 4 5 6\n",
+      "scenery trees 12\nsea -x 60\nview VIEW_CAR_1 1 2 3 4 5 6\nprop showroom 250 300 90\n",
       "t.track");
   EXPECT_EQ(d.name, "Green Valley");
   EXPECT_EQ(d.file, "Green Valley");
@@ -505,6 +736,11 @@ TEST(TrackDescription, DefaultsAndOptions) {
   EXPECT_EQ(d.sea->direction, -1);
   ASSERT_EQ(d.views.size(), 1u);
   EXPECT_EQ(d.views[0].target, glm::vec3(4, 5, 6));
+  ASSERT_EQ(d.props.size(), 1u);
+  EXPECT_EQ(d.props[0].kind, content::PropKind::Showroom);
+  EXPECT_EQ(d.props[0].position, glm::vec2(250, 300));
+  EXPECT_EQ(d.props[0].turn, 90.0f);
+  EXPECT_EQ(d.props[0].line, 12);
 }
 
 TEST(TrackDescription, CentreLinesThatCannotBeDrivenNameTheirPoint) {
@@ -536,6 +772,93 @@ TEST(TrackDescription, CentreLinesThatCannotBeDrivenNameTheirPoint) {
       EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
     }
   }
+}
+
+// The pieces of the generator a description goes through before its scenery is placed.
+struct PlannedTrack {
+  explicit PlannedTrack(const std::string& text)
+      : description(content::ParseTrackDescription(text, "t.track")),
+        theme(content::ThemeFor(description.theme)),
+        line(description),
+        terrain(description, theme, line),
+        ground(terrain, 112) {}
+
+  content::RaceLayout Race() const { return content::PlanRace(description, line, ground, "T", terrain.WaterLevel()); }
+
+  content::TrackDescription description;
+  content::TrackTheme theme;
+  CentreLine line;
+  content::Terrain terrain;
+  content::GroundMesh ground;
+};
+
+const std::string kOval = "name T\nmusic m.mp3\ntheme meadow\nseed 5\n"
+                          "point 100 150\npoint 256 110\npoint 412 150\npoint 440 256\npoint 412 362\n"
+                          "point 256 402\npoint 100 362\npoint 72 256\n";
+
+TEST(GeneratedScenery, ShadowsArePaintedOnlyUnderWhatEveryDetailLevelDraws) {
+  // The ground's painted shadows show at every detail level, so only what every level draws casts
+  // one: bushes (drawn only at high detail) none, trees one each unless they too are high-detail.
+  const std::string none = "scenery pines 0\nscenery rocks 0\nscenery houses 0\nscenery windmills 0\n"
+                           "scenery fences 0\nscenery barriers 0\n";
+  for (const bool trees : {false, true}) {
+    const PlannedTrack t(kOval + none + (trees ? "scenery trees 80\nscenery bushes 0\n" : "scenery trees 0\nscenery bushes 80\n"));
+    const content::RaceLayout race = t.Race();
+    const content::SceneryPlan plan =
+        content::PlanScenery(t.description, t.theme, t.line, t.terrain, t.ground, race, "T", "T_scenery.jpg");
+    size_t drawnAlways = 0, highDetail = 0;
+    for (const TrackProxy& p : plan.proxies) (p.HighDetail ? highDetail : drawnAlways) += 1;
+    if (trees) {
+      EXPECT_GT(drawnAlways, 20u);
+      EXPECT_EQ(plan.shadows.size(), drawnAlways) << "one shadow for each tree drawn at every level";
+    } else {
+      EXPECT_GT(highDetail, 20u);
+      EXPECT_TRUE(plan.shadows.empty()) << "no shadow is left on the grass when the bushes vanish";
+    }
+  }
+}
+
+TEST(GeneratedScenery, APropOnTheRoadNamesItsLine) {
+  const PlannedTrack t(kOval + "prop cup 256 120\n");
+  try {
+    t.Race();
+    ADD_FAILURE() << "a cup on the road";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(e.File(), "t.track");
+    EXPECT_EQ(e.Line(), 13);
+    EXPECT_NE(std::string(e.what()).find("prop cup: stands"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("units from the road's edge; keep it at least 12 away"), std::string::npos)
+        << e.what();
+  }
+}
+
+TEST(GeneratedSky, MeetsTheHorizonWithoutAnEdgeAndShowsNoHillsOverTheSea) {
+  content::SkyStyle sky;
+  sky.zenith = content::Rgb(40, 120, 214);
+  sky.horizon = content::Rgb(196, 226, 244);
+  sky.cloud = content::Rgb(255, 255, 255);
+  sky.cloudShade = content::Rgb(200, 210, 220);
+  sky.farLand = content::Rgb(120, 150, 140);
+  sky.below = content::Shade(sky.farLand, 0.8f);
+  sky.seaward = {0.0f, 1.0f};
+  auto differ = [](const content::Colour& a, const content::Colour& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) * 255.0f;
+  };
+  int hills = 0;
+  for (int k = 0; k < 360; ++k) {
+    const float a = static_cast<float>(k) * std::numbers::pi_v<float> / 180.0f;
+    auto along = [&](float e) { return glm::normalize(glm::vec3(std::cos(a), e, std::sin(a))); };
+    // Just above and just below the horizon the sky is one colour: no band ends there.
+    EXPECT_LT(differ(content::SkyColour(sky, along(0.001f)), content::SkyColour(sky, along(-0.001f))), 10.0f)
+        << "at " << k << " degrees";
+    // Out over the sea the sky comes down to the water; the hills stand on the land's side.
+    if (std::sin(a) > 0.8f) {
+      EXPECT_GT(differ(content::SkyColour(sky, along(0.03f)), sky.farLand), 75.0f) << "at " << k << " degrees";
+    } else if (std::sin(a) < -0.8f) {
+      hills += differ(content::SkyColour(sky, along(0.01f)), sky.farLand) < 50.0f;
+    }
+  }
+  EXPECT_GT(hills, 10) << "far hills on the land's side";
 }
 
 }  // namespace

@@ -392,6 +392,7 @@ TEST_F(LevelEnvironmentTest, SkyBoxFacesCrossFrontAndBackAndWaterTakesTheCubeMap
   EXPECT_EQ(level.Water->LibMaterialName, "MATcubemap");
   EXPECT_FLOAT_EQ(level.Water->Position().y, 1.5f);
   EXPECT_FLOAT_EQ(level.WaterColor.b, 1) << "WATER_BLUE that is no number gives 1";
+  EXPECT_EQ(cube->DiffuseColor(), glm::vec4(0, 0, 1, 1)) << "the water mirrors the sky in its own colour";
   // Untextured masters mirror the surroundings too.
   Engine().UnloadTrack();
   TLevel& bottles = Load({"CUBEMAPS", "hills", "NITRO", "B", "1", "1", "1", "0", "0", "0", "0",
