@@ -75,16 +75,17 @@ Colour SkyColour(const SkyStyle& style, glm::vec3 d) {
     const Colour cloud = Mix(style.cloudShade, style.cloud, 0.55f + (nearSun - n) * 6.0f);
     c = Mix(c, cloud, density * 0.95f);
   }
-  // Far hills on the horizon, their outline wrapping once round; none over the open sea. Their
-  // feet sink into the haze, so they meet the fogged land below without an edge.
+  // Far hills on the horizon, their outline wrapping once round; none over the open sea. They are
+  // only a faint shape in the haze, their feet sinking into it, so they meet the fogged land
+  // below without an edge and never stand as a band over it.
   const float azimuth = std::atan2(d.z, d.x);
   const glm::vec2 flat(std::cos(azimuth), std::sin(azimuth));
   const float land = glm::length(style.seaward) > 0 ? 1.0f - SmoothStep(0.1f, 0.55f, glm::dot(flat, style.seaward)) : 1.0f;
   const float outline = (0.012f + 0.05f * FractalNoise(std::cos(azimuth) * 2.5f + 10.0f, std::sin(azimuth) * 2.5f + 10.0f,
                                                        style.seed + 3u, 4)) * land;
   if (outline > 0.0f) {
-    const float inside = Clamp01((outline - e) / 0.003f);  // the outline softened over a sliver
-    const float haze = 0.35f + 0.65f * (1.0f - SmoothStep(0.0f, 0.012f, e));
+    const float inside = Clamp01((outline - e) / 0.008f);  // the outline softened
+    const float haze = 0.85f + 0.15f * (1.0f - SmoothStep(0.0f, 0.012f, e));
     c = Mix(c, Mix(style.farLand, style.horizon, haze), inside);
   }
   c.a = 1.0f;

@@ -832,7 +832,7 @@ TEST(GeneratedScenery, APropOnTheRoadNamesItsLine) {
   }
 }
 
-TEST(GeneratedSky, MeetsTheHorizonWithoutAnEdgeAndShowsNoHillsOverTheSea) {
+TEST(GeneratedSky, MeetsTheHorizonWithoutABandOrAnEdgeAndShowsNoHillsOverTheSea) {
   content::SkyStyle sky;
   sky.zenith = content::Rgb(40, 120, 214);
   sky.horizon = content::Rgb(196, 226, 244);
@@ -852,10 +852,15 @@ TEST(GeneratedSky, MeetsTheHorizonWithoutAnEdgeAndShowsNoHillsOverTheSea) {
     EXPECT_LT(differ(content::SkyColour(sky, along(0.001f)), content::SkyColour(sky, along(-0.001f))), 10.0f)
         << "at " << k << " degrees";
     // Out over the sea the sky comes down to the water; the hills stand on the land's side.
+    // Far hills are a faint shape in the haze, never a band darker than it; over the sea there
+    // are none, and the sky comes down to the water.
+    const content::Colour low = content::SkyColour(sky, along(0.02f));
+    const content::Colour open = content::SkyColour(sky, glm::normalize(glm::vec3(0.0f, 0.02f, 1.0f)));
+    EXPECT_LT(differ(low, sky.horizon), 36.0f) << "at " << k << " degrees";
     if (std::sin(a) > 0.8f) {
-      EXPECT_GT(differ(content::SkyColour(sky, along(0.03f)), sky.farLand), 75.0f) << "at " << k << " degrees";
+      EXPECT_LT(differ(low, open), 2.0f) << "at " << k << " degrees";
     } else if (std::sin(a) < -0.8f) {
-      hills += differ(content::SkyColour(sky, along(0.01f)), sky.farLand) < 50.0f;
+      hills += differ(low, open) > 4.0f;
     }
   }
   EXPECT_GT(hills, 10) << "far hills on the land's side";
