@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "engine/engine.h"
@@ -50,7 +51,7 @@ TCarSetup DefaultPlayerCar(const TEngine& engine, const std::vector<std::string>
 
 }  // namespace
 
-GameApp::GameApp() = default;
+GameApp::GameApp() : warnings_(std::cerr) {}
 
 GameApp::~GameApp() {
   // The music and the engine's sounds go before the device; GL objects before the window.
@@ -87,6 +88,7 @@ void GameApp::CreateEngine() {
       std::chrono::system_clock::now().time_since_epoch().count());
   env.Audio = audio_.get();
   env.Keys = &window_->InputState();
+  env.Warnings = &warnings_;
   engine_ = std::make_unique<TEngine>(env);
 }
 

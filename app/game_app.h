@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/error_report.h"
+#include "platform/warning_sink.h"
 
 namespace kvr {
 
@@ -34,6 +35,7 @@ class GameApp {
 
   SystemClock clock_;
   ErrorReport errors_;
+  WarningSink warnings_;  // the failures the game survives, written to its error log (stderr)
   std::unique_ptr<Window> window_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<TRenderer> renderer_;

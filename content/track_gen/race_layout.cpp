@@ -101,18 +101,18 @@ void PlanCheckpoints(const TrackDescription& d, const CentreLine& line, const Gr
       s = 10.0f;  // never needed; just past the line, out of everyone's way
     }
     const RoadSample r = line.At(s);
-    CheckpointRecord c;
-    c.name = id + "_CP" + std::to_string(k);
+    TrackCheckpoint c;
+    c.Name = id + "_CP" + std::to_string(k);
     // Across the road and well beyond both edges, so a car running wide still touches it. The
     // box stays centred on the road: a car put back on its last checkpoint lands in the middle.
     const float reach = std::min(FreeReach(line, r, -1.0f), FreeReach(line, r, 1.0f));
-    c.size = {r.width + 2.0f * reach, kCheckpointHeight, kCheckpointDepth};
-    c.position = At(ground, r.position, 2.0f);
-    c.turn = HeadingOf(r.tangent);
+    c.Size = {r.width + 2.0f * reach, kCheckpointHeight, kCheckpointDepth};
+    c.Position = At(ground, r.position, 2.0f);
+    c.Turn = HeadingOf(r.tangent);
     // Computer cars heading here may fire nitro (a second of it, some 30 units) when the way
     // to it and a little past it is straight.
     const float spacing = length / static_cast<float>(count - 1);
-    c.aiCanGoNitro = k < count && MaxCurvature(line, s - std::min(70.0f, spacing * 0.8f), s + 20.0f) < kStraight;
+    c.AiCanGoNitro = k < count && MaxCurvature(line, s - std::min(70.0f, spacing * 0.8f), s + 20.0f) < kStraight;
     // A TV camera beside most checkpoints, on the outside of the bend the cars come through,
     // a little past the box, looking back at them.
     if (k < count && k % 4 != 3) {
@@ -120,13 +120,13 @@ void PlanCheckpoints(const TrackDescription& d, const CentreLine& line, const Gr
       const float side = bend > 0 ? -1.0f : 1.0f;
       // Local x runs to the right, local -z along the road (a car's nose), so z = -8 is past the box.
       const glm::vec2 local(side * (r.width * 0.5f + 9.0f), -8.0f);
-      const glm::vec2 world = r.position + Turned(local, c.turn);
-      glm::vec3 camera(world.x, std::max(ground.Height(world) + 5.0f, c.position.y + 6.0f), world.y);
+      const glm::vec2 world = r.position + Turned(local, c.Turn);
+      glm::vec3 camera(world.x, std::max(ground.Height(world) + 5.0f, c.Position.y + 6.0f), world.y);
       // High enough to see the cars coming over the crests before the box.
       for (float back : {30.0f, 60.0f, 90.0f}) {
         camera = ClearSight(ground, camera, At(ground, line.At(s - back).position, 1.0f));
       }
-      c.cameraPoint = glm::vec3(local.x, camera.y - c.position.y, local.y) / c.size;
+      c.CameraPoint = glm::vec3(local.x, camera.y - c.Position.y, local.y) / c.Size;
       out.clearZones.push_back({world, world, 5.0f});
     }
     out.checkpoints.push_back(c);
@@ -140,12 +140,12 @@ void PlanAiPaths(const CentreLine& line, const GroundMesh& ground, RaceLayout& o
     // Lanes on the side of the car's own grid slot, spread across the road; point 0 stands on
     // the line, so every car's first target (point 1) lies ahead of the whole grid.
     const float share = (path % 2 == 0 ? -1.0f : 1.0f) * (0.1f + 0.1f * static_cast<float>(path / 2));
-    std::vector<glm::vec3> lane;
+    TrackAiPath lane;
     for (int k = 0; k < points; ++k) {
       const RoadSample r = line.At(line.Length() * static_cast<float>(k) / static_cast<float>(points));
       const float limit = r.width * 0.5f - 1.5f;
       const float lateral = std::clamp(share * r.width, -limit, limit);
-      lane.push_back(At(ground, r.position + r.right * lateral));
+      lane.Points.emplace_back(At(ground, r.position + r.right * lateral), 0.0f);
     }
     out.aiPaths.push_back(std::move(lane));
   }
@@ -203,17 +203,17 @@ void PlanViews(const TrackDescription& d, const CentreLine& line, const GroundMe
   }
   for (const DescribedView& v : d.views) {
     auto same = std::find_if(out.views.begin(), out.views.end(),
-                             [&](const ViewRecord& r) { return SameName(r.cameraName, v.name); });
-    const ViewRecord record{v.name, v.camera, v.name + "_AT", v.target};
+                             [&](const TrackView& r) { return SameName(r.CameraName, v.name); });
+    const TrackView record{v.name, v.camera, v.name + "_AT", v.target};
     if (same != out.views.end()) {
       *same = record;
     } else {
       out.views.push_back(record);
     }
   }
-  for (const ViewRecord& v : out.views) {
-    out.clearZones.push_back({{v.camera.x, v.camera.z}, {v.camera.x, v.camera.z}, 12.0f});
-    const glm::vec2 a(v.camera.x, v.camera.z), b(v.target.x, v.target.z);
+  for (const TrackView& v : out.views) {
+    const glm::vec2 a(v.CameraPosition.x, v.CameraPosition.z), b(v.TargetPosition.x, v.TargetPosition.z);
+    out.clearZones.push_back({a, a, 12.0f});
     out.clearZones.push_back({a, a + (b - a) * 0.8f, 4.0f});
   }
 }

@@ -7,10 +7,10 @@
 
 #include <glm/vec2.hpp>
 
+#include "track/track_file.h"
 #include "track_gen/centre_line.h"
 #include "track_gen/ground_mesh.h"
 #include "track_gen/track_description.h"
-#include "track_gen/track_file_writer.h"
 
 namespace kvr::content {
 
@@ -21,14 +21,14 @@ struct ClearZone {
 };
 
 struct RaceLayout {
-  std::vector<StartPointRecord> startPoints;  // six, the first at the front of the grid
+  std::vector<TrackStartPoint> startPoints;   // six, the first at the front of the grid
   std::vector<float> startS;                  // arc length of each slot
   std::vector<float> startLateral;            // units right of the centre line
-  std::vector<CheckpointRecord> checkpoints;
+  std::vector<TrackCheckpoint> checkpoints;
   std::vector<float> checkpointS;             // arc length of each checkpoint
-  std::vector<std::vector<glm::vec3>> aiPaths;
-  std::vector<NitroRecord> nitros;
-  std::vector<ViewRecord> views;              // VIEW_START first, then VIEW_1 .. VIEW_10
+  std::vector<TrackAiPath> aiPaths;
+  std::vector<TrackNitro> nitros;
+  std::vector<TrackView> views;               // VIEW_START first, then VIEW_1 .. VIEW_10
   std::vector<ClearZone> clearZones;
 };
 

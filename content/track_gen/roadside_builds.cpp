@@ -45,7 +45,7 @@ std::vector<glm::vec3> Beside(const RoadsideContext& c, float s0, float s1, floa
 }
 
 // A block from a to b (ground points), `height` above the ground and `thickness` across.
-CollBoxRecord BlockBetween(const glm::vec3& a, const glm::vec3& b, float height, float thickness) {
+TrackCollBox BlockBetween(const glm::vec3& a, const glm::vec3& b, float height, float thickness) {
   const glm::vec2 d(b.x - a.x, b.z - a.z);
   const float length = glm::length(d);
   const glm::vec3 mid = (a + b) * 0.5f;

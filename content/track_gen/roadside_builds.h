@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/model_file.h"
+#include "track/track_file.h"
 #include "track_gen/centre_line.h"
 #include "track_gen/ground_mesh.h"
 #include "track_gen/race_layout.h"
 #include "track_gen/track_description.h"
-#include "track_gen/track_file_writer.h"
 #include "track_gen/track_theme.h"
 
 namespace kvr::content {
@@ -29,7 +29,7 @@ struct RoadsideContext {
 struct RoadsideBuild {
   std::string name;                  // the OBJECT name and model tracks/<name>.3ds
   Model model;                       // empty when nothing was built
-  std::vector<CollBoxRecord> boxes;  // names are given by the caller
+  std::vector<TrackCollBox> boxes;   // names are given by the caller
   std::vector<ClearZone> zones;      // ground the build stands on
 };
 

@@ -114,8 +114,9 @@ class Planner {
     return terrain_.WaterLevel() <= 0 || ground_.Height(p) > terrain_.WaterLevel() + 0.6f;
   }
 
-  void AddMaster(const std::string& name, Model model, bool highDetail, Animation animation = Animation::None) {
-    plan_.objects.push_back({name, texture_, true, highDetail, true, animation});
+  // A looped master plays its animation frames over and over.
+  void AddMaster(const std::string& name, Model model, bool highDetail, bool looped = false) {
+    plan_.objects.push_back({name, texture_, true, highDetail, true, looped, looped});
     plan_.models.emplace_back(name + ".3ds", std::move(model));
   }
 
@@ -138,10 +139,10 @@ class Planner {
 
   void AddRoadside(RoadsideBuild build) {
     if (build.model.meshes.empty()) return;
-    plan_.objects.push_back({build.name, texture_, false, false, true, Animation::None});
+    plan_.objects.push_back({build.name, texture_, false, false, true, false, false});
     plan_.models.emplace_back(build.name + ".3ds", std::move(build.model));
-    for (CollBoxRecord& box : build.boxes) {
-      box.name = id_ + "_b" + std::to_string(plan_.collBoxes.size() + 1);
+    for (TrackCollBox& box : build.boxes) {
+      box.Name = id_ + "_b" + std::to_string(plan_.collBoxes.size() + 1);
       plan_.collBoxes.push_back(box);
     }
     builtZones_.insert(builtZones_.end(), build.zones.begin(), build.zones.end());
@@ -165,7 +166,7 @@ class Planner {
       const float angle = -period * static_cast<float>(n) / static_cast<float>(frames - 1);
       return mill ? WindmillSailsModel(texture_, angle) : TurbineRotorModel(texture_, angle);
     };
-    AddMaster(turning.name, frame(0), false, Animation::Looped);
+    AddMaster(turning.name, frame(0), false, /*looped=*/true);
     for (int n = 0; n < frames; ++n) {
       plan_.models.emplace_back("animations/" + turning.name + "/" + turning.name + std::to_string(n) + ".3DS",
                                 frame(n));

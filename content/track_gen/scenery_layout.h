@@ -10,12 +10,12 @@
 #include <glm/vec2.hpp>
 
 #include "platform/model_file.h"
+#include "track/track_file.h"
 #include "track_gen/centre_line.h"
 #include "track_gen/ground_mesh.h"
 #include "track_gen/race_layout.h"
 #include "track_gen/terrain.h"
 #include "track_gen/track_description.h"
-#include "track_gen/track_file_writer.h"
 #include "track_gen/track_theme.h"
 
 namespace kvr::content {
@@ -35,9 +35,9 @@ struct MapMark {
 };
 
 struct SceneryPlan {
-  std::vector<ObjectRecord> objects;
-  std::vector<ProxyRecord> proxies;
-  std::vector<CollBoxRecord> collBoxes;
+  std::vector<TrackObject> objects;
+  std::vector<TrackProxy> proxies;
+  std::vector<TrackCollBox> collBoxes;
   // Models to write, by file name relative to tracks/ (animation frames in their folders).
   std::vector<std::pair<std::string, Model>> models;
   std::vector<GroundShadow> shadows;

@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "track/track_file_writer.h"
 #include "track_gen/centre_line.h"
 #include "track_gen/ground_mesh.h"
 #include "track_gen/ground_painter.h"
@@ -14,7 +15,6 @@
 #include "track_gen/scenery_models.h"
 #include "track_gen/sky_painter.h"
 #include "track_gen/terrain.h"
-#include "track_gen/track_file_writer.h"
 #include "track_gen/track_theme.h"
 
 namespace kvr::content {
@@ -37,6 +37,15 @@ TrackTheme ThemeOf(const TrackDescription& d) {
   return theme;
 }
 
+// The files beside the track file, named after the track's id; the track file names them.
+struct TrackFileNames {
+  std::string map, ground, groundTexture, scenery, cubeMaps;
+};
+
+TrackFileNames FileNamesOf(const std::string& id) {
+  return {id + "_map.bmp", id + "_ground.3ds", id + "_ground.jpg", id + "_scenery.jpg", id + "_sky"};
+}
+
 SkyStyle SkyOf(const TrackDescription& d, const TrackTheme& theme) {
   SkyStyle sky;
   sky.zenith = theme.zenith;
@@ -51,69 +60,103 @@ SkyStyle SkyOf(const TrackDescription& d, const TrackTheme& theme) {
   return sky;
 }
 
+// The file's single values first, then the lists in the order the loader needs (objects before
+// the proxies that name them).
+std::vector<TrackRecord> TrackRecords(const TrackDescription& d, const TrackFileNames& files, const TrackTheme& theme,
+                                      const Terrain& terrain, const RaceLayout& race, const SceneryPlan& scenery) {
+  std::vector<TrackRecord> records;
+  auto text = [&](TrackKeyword k, const std::string& value) {
+    records.push_back({0, k, TrackSingleRecord{k, value}});
+  };
+  auto real = [&](TrackKeyword k, float value) {
+    records.push_back({0, k, TrackSingleRecord{k, "", value}});
+  };
+  auto whole = [&](TrackKeyword k, int value) {
+    records.push_back({0, k, TrackSingleRecord{k, "", 0, value}});
+  };
+  auto list = [&](TrackKeyword k, const auto& values) {
+    for (const auto& value : values) records.push_back({0, k, value});
+  };
+  text(TrackKeyword::TRACK_NAME, d.name);
+  text(TrackKeyword::TRACK_DESCRIPTION, d.music);
+  text(TrackKeyword::TRACK_MAP, files.map);
+  text(TrackKeyword::GROUND_FILE, files.ground);
+  text(TrackKeyword::GROUND_TEXTURE, files.groundTexture);
+  real(TrackKeyword::SUN_POS_X, theme.sunPosition.x);
+  real(TrackKeyword::SUN_POS_Y, theme.sunPosition.y);
+  real(TrackKeyword::SUN_POS_Z, theme.sunPosition.z);
+  real(TrackKeyword::SUN_DIFFUSE_RED, theme.sunDiffuse.r);
+  real(TrackKeyword::SUN_DIFFUSE_GREEN, theme.sunDiffuse.g);
+  real(TrackKeyword::SUN_DIFFUSE_BLUE, theme.sunDiffuse.b);
+  real(TrackKeyword::SUN_AMBIENT_RED, theme.sunAmbient.r);
+  real(TrackKeyword::SUN_AMBIENT_GREEN, theme.sunAmbient.g);
+  real(TrackKeyword::SUN_AMBIENT_BLUE, theme.sunAmbient.b);
+  const glm::u8vec4 fog = ToPixel(theme.horizon);
+  whole(TrackKeyword::FOG_RED, fog.r);
+  whole(TrackKeyword::FOG_GREEN, fog.g);
+  whole(TrackKeyword::FOG_BLUE, fog.b);
+  text(TrackKeyword::CUBEMAPS, files.cubeMaps);
+  real(TrackKeyword::WATER_LEVEL, terrain.WaterLevel());
+  real(TrackKeyword::WATER_RED, theme.water.r);
+  real(TrackKeyword::WATER_GREEN, theme.water.g);
+  real(TrackKeyword::WATER_BLUE, theme.water.b);
+  real(TrackKeyword::GRAVITY, theme.gravity);
+  real(TrackKeyword::BOUNCE_FACTOR, theme.bounceFactor);
+  real(TrackKeyword::SLIDE_FACTOR, theme.slideFactor);
+  list(TrackKeyword::START_POINT, race.startPoints);
+  list(TrackKeyword::CHECKPOINT, race.checkpoints);
+  list(TrackKeyword::OBJECT, scenery.objects);
+  list(TrackKeyword::PROXY, scenery.proxies);
+  list(TrackKeyword::COLL_BOX, scenery.collBoxes);
+  list(TrackKeyword::NITRO, race.nitros);
+  list(TrackKeyword::AIPATH, race.aiPaths);
+  list(TrackKeyword::VIEW_POSITION, race.views);
+  return records;
+}
+
+TrackFileLayout LayoutOf(const TrackDescription& d) {
+  TrackFileLayout layout;
+  // The description by its name only, so the file's bytes do not depend on where the tree lies.
+  layout.Heading = d.name + ": made by gen_tracks from content/tracks/" +
+                   std::filesystem::path(d.source).filename().string() + "; change that description, not this file.";
+  // A millimetre is fine enough for a track, and round values keep the file short and readable.
+  layout.Decimals = 3;
+  return layout;
+}
+
 }  // namespace
 
 TrackBuildSummary BuildTrack(const TrackDescription& d, ContentOutput& out) {
   const TrackTheme theme = ThemeOf(d);
   const std::string& id = d.id;
-  const std::string groundTexture = id + "_ground.jpg";
-  const std::string sceneryTexture = id + "_scenery.jpg";
-  const std::string cubeMaps = id + "_sky";
+  const TrackFileNames files = FileNamesOf(id);
 
   CentreLine line(d);
   line.Validate(d);
   const Terrain terrain(d, theme, line);
   const GroundMesh ground(terrain, kGroundCells);
   const RaceLayout race = PlanRace(d, line, ground, id, terrain.WaterLevel());
-  SceneryPlan scenery = PlanScenery(d, theme, line, terrain, ground, race, id, sceneryTexture);
+  SceneryPlan scenery = PlanScenery(d, theme, line, terrain, ground, race, id, files.scenery);
 
-  const Model groundModel = ground.BuildModel(groundTexture);
-  out.ModelFile("tracks/" + id + "_ground.3ds", groundModel);
+  const Model groundModel = ground.BuildModel(files.groundTexture);
+  out.ModelFile("tracks/" + files.ground, groundModel);
   const Image groundPicture = PaintGroundTexture(d, theme, line, terrain, race, scenery, kGroundTextureSize);
-  out.Jpeg("tracks/" + groundTexture, groundPicture, 88);
-  out.Bmp("tracks/" + id + "_map.bmp", PaintTrackMap(line));
+  out.Jpeg("tracks/" + files.groundTexture, groundPicture, 88);
+  out.Bmp("tracks/" + files.map, PaintTrackMap(line));
   out.Jpeg("tracks/" + d.file + ".jpg", PaintMapPicture(groundPicture, theme, line, terrain, scenery), 90);
-  out.Jpeg("tracks/" + sceneryTexture, PaintSceneryAtlas(theme, d.seed), 92);
+  out.Jpeg("tracks/" + files.scenery, PaintSceneryAtlas(theme, d.seed), 92);
   for (const auto& [file, model] : scenery.models) out.ModelFile("tracks/" + file, model);
 
   const SkyStyle sky = SkyOf(d, theme);
   const std::array<Image, 6> faces = PaintSkyBox(sky, kSkySize);
   const std::array<Image, 6> reflections = PaintReflections(sky, kReflectionSize);
   for (size_t i = 0; i < faces.size(); ++i) {
-    out.Jpeg("tracks/" + cubeMaps + kSkyFaceSuffixes[i] + ".jpg", faces[i], 90);
-    out.Jpeg("tracks/" + cubeMaps + kSkyFaceSuffixes[i] + "r.jpg", reflections[i], 85);
+    out.Jpeg("tracks/" + files.cubeMaps + kSkyFaceSuffixes[i] + ".jpg", faces[i], 90);
+    out.Jpeg("tracks/" + files.cubeMaps + kSkyFaceSuffixes[i] + "r.jpg", reflections[i], 85);
   }
 
-  TrackFileData file;
-  // The description by its name only, so the file's bytes do not depend on where the tree lies.
-  file.remark = d.name + ": made by gen_tracks from content/tracks/" +
-                std::filesystem::path(d.source).filename().string() + "; change that description, not this file.";
-  file.trackName = d.name;
-  file.music = d.music;
-  file.trackMap = id + "_map.bmp";
-  file.groundFile = id + "_ground.3ds";
-  file.groundTexture = groundTexture;
-  file.cubeMaps = cubeMaps;
-  file.sunPosition = theme.sunPosition;
-  file.sunDiffuse = theme.sunDiffuse;
-  file.sunAmbient = theme.sunAmbient;
-  const glm::u8vec4 fog = ToPixel(theme.horizon);
-  file.fog = {fog.r, fog.g, fog.b};
-  file.waterLevel = terrain.WaterLevel();
-  file.waterColour = theme.water;
-  file.gravity = theme.gravity;
-  file.bounceFactor = theme.bounceFactor;
-  file.slideFactor = theme.slideFactor;
-  file.startPoints = race.startPoints;
-  file.checkpoints = race.checkpoints;
-  file.objects = scenery.objects;
-  file.proxies = scenery.proxies;
-  file.collBoxes = scenery.collBoxes;
-  file.nitros = race.nitros;
-  file.aiPaths = race.aiPaths;
-  file.views = race.views;
   const std::string trackFile = "tracks/" + d.file + ".trk";
-  out.Bytes(trackFile, TrackFileText(file));
+  out.Bytes(trackFile, TrackFileText(TrackRecords(d, files, theme, terrain, race, scenery), LayoutOf(d)));
 
   TrackBuildSummary summary;
   summary.trackFile = trackFile;

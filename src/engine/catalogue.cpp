@@ -8,6 +8,8 @@
 namespace kvr {
 namespace {
 
+// One name a line, blanks around it dropped. A blank line would become an entry without a
+// section and fail much later, far from here: it is refused at its line.
 std::vector<std::string> ReadList(const std::string& listFile) {
   auto lines = TextFile::ReadLines(listFile, TextEncoding::Windows1250);
   if (lines.empty()) throw LoadError(listFile, 0, "the list names no entry");
@@ -15,6 +17,12 @@ std::vector<std::string> ReadList(const std::string& listFile) {
     throw LoadError(listFile, static_cast<int>(kMaxCatalogueEntries) + 1,
                     "the list holds " + std::to_string(lines.size()) + " entries; at most " +
                         std::to_string(kMaxCatalogueEntries) + " fit");
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    lines[i] = std::string(TrimBlanks(lines[i]));
+    if (lines[i].empty()) {
+      throw LoadError(listFile, static_cast<int>(i) + 1, "a blank line names no entry");
+    }
   }
   return lines;
 }
@@ -95,7 +103,7 @@ std::vector<TDriverConfig> LoadDriverCatalogue(const std::string& listFile,
     d.AnimName = ReadText(ini, s, "ANIM_NAME");
     const int frames = ini.ReadInteger(s, "ANIM_FRAMES", 1);
     if (frames < 0 || frames > 255) {
-      throw LoadError(iniFile, 0,
+      throw LoadError(iniFile, ini.ValueLine(s, "ANIM_FRAMES"),
                       "[" + s + "] ANIM_FRAMES " + std::to_string(frames) +
                           " is outside 0..255");
     }

@@ -57,8 +57,9 @@ struct TDriverConfig {
 // The most entries a list may hold: an entry's index is one byte.
 inline constexpr size_t kMaxCatalogueEntries = 256;
 
-// Reads the list file and the INI file beside it. Throws LoadError when the list is missing or
-// holds no entry or more than 256. A missing INI file or section gives every key its default.
+// Reads the list file and the INI file beside it: one name a line, blanks around it dropped.
+// Throws LoadError when the list is missing, holds no entry or more than 256, or has a blank
+// line. A missing INI file or section gives every key its default.
 // Number keys are lenient: absent gives 0, "1,5" and "1.5" give 1.5, text that is no number 1.0.
 std::vector<TCarConfig> LoadCarCatalogue(const std::string& listFile, const std::string& iniFile);
 

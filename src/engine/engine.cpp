@@ -5,6 +5,7 @@
 #include "fx/fx_manager.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/warning_sink.h"
 #include "scene/sound_manager.h"
 #include "track/level.h"
 
@@ -14,9 +15,10 @@ TEngine::TEngine(const TEngineEnvironment& env)
     : Random(env.RandomSeed),
       programFolder_(env.ProgramFolder),
       wallClock_(env.WallClock),
-      keys_(env.Keys) {
+      keys_(env.Keys),
+      warnings_(env.Warnings) {
   // 1. Settings first: what is built below depends on them.
-  Config = ReadConfig(GamePath(kConfigFile));
+  Config = env.Config ? *env.Config : ReadConfig(GamePath(kConfigFile));
   // 2. Sound exists only with a volume above 0 at creation.
   hasSound_ = Config.SoundVolume != 0;
 
@@ -117,6 +119,10 @@ std::string TEngine::GamePath(const std::string& relative) const {
 }
 
 double TEngine::Now() const { return wallClock_ ? wallClock_->Now() : 0.0; }
+
+void TEngine::Warn(const std::string& message) const {
+  if (warnings_ != nullptr) warnings_->Warn(message);
+}
 
 std::optional<uint8_t> TEngine::FindCar(const std::string& name) const {
   return kvr::FindCar(CarCatalogue, name);

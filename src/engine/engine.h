@@ -31,6 +31,15 @@ class TFXManager;
 class TLevel;
 class TRacer;
 class TSoundManager;
+class WarningSink;
+
+// The final time of a racer that had not finished when the player did: this plus its slot, so
+// such racers come after every finisher, in slot order.
+inline constexpr double kNoFinalTime = 10000001.0;
+
+// The places 1 .. n of racers with these final times: the shortest time first, equal times in
+// racer order.
+std::vector<int> PlacesByTime(const std::vector<double>& finalTimes);
 
 // What the engine needs of the world outside it.
 struct TEngineEnvironment {
@@ -42,12 +51,18 @@ struct TEngineEnvironment {
   uint64_t RandomSeed = 1;
   AudioDevice* Audio = nullptr;      // where sounds play; none: the engine is silent
   const Input* Keys = nullptr;       // the player's keyboard and controllers; none: no keys held
+  // The settings to build with; none: data/config.ini is read. A tool that loads a track at a
+  // chosen detail decides every switch here, before anything is built.
+  std::optional<TConfig> Config;
+  // Where the failures the game survives are reported; none: they are dropped. Must outlive the
+  // engine.
+  WarningSink* Warnings = nullptr;
 };
 
 class TEngine {
  public:
-  // Reads data/config.ini and the catalogues under env.ProgramFolder and builds the scene.
-  // Throws LoadError when a catalogue list is missing or malformed.
+  // Reads data/config.ini (unless env.Config is given) and the catalogues under env.ProgramFolder
+  // and builds the scene. Throws LoadError when a catalogue list is missing or malformed.
   explicit TEngine(const TEngineEnvironment& env);
   ~TEngine();
   TEngine(const TEngine&) = delete;
@@ -57,6 +72,9 @@ class TEngine {
   std::string GamePath(const std::string& relative) const;
   const Clock& WallClock() const { return *wallClock_; }
   double Now() const;
+  // Reports a failure the game goes on after (a picture that does not decode, a replay that
+  // cannot be written) to the environment's warning sink; message reads "file:line: reason".
+  void Warn(const std::string& message) const;
 
   std::unique_ptr<TGLScene> Scene;
   std::unique_ptr<TGLViewer> Viewer;
@@ -149,6 +167,7 @@ class TEngine {
   std::string programFolder_;
   const Clock* wallClock_;
   const Input* keys_;
+  WarningSink* warnings_;
   bool hasSound_ = false;
   bool hasEffects_ = false;
 };

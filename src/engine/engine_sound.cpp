@@ -1,6 +1,7 @@
 // The engine's sound operations: the sample catalogue data/Sounds.txt with its categories, and
 // playing samples on the emitters of scene objects.
 #include "engine/engine.h"
+#include "platform/load_error.h"
 #include "platform/text_file.h"
 #include "scene/sound_manager.h"
 #include "vehicle/racer.h"
@@ -11,8 +12,10 @@ void TEngine::LoadSoundCategories() {
   if (!SoundManager) return;
   enum class Category { None, Crash, Slide, PickUp, NoPickUp, Fire };
   Category current = Category::None;
-  for (const std::string& line :
-       TextFile::ReadLines(GamePath("data/Sounds.txt"), TextEncoding::Windows1250)) {
+  const std::string listFile = GamePath("data/Sounds.txt");
+  const std::vector<std::string> lines = TextFile::ReadLines(listFile, TextEncoding::Windows1250);
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
     if (line == "CATEGORY_CRASH") {
       current = Category::Crash;
     } else if (line == "CATEGORY_SLIDE") {
@@ -24,7 +27,11 @@ void TEngine::LoadSoundCategories() {
     } else if (line == "CATEGORY_FIRE_NITRO") {
       current = Category::Fire;
     } else {
-      SoundManager->Library().Add(line, GamePath("data/" + line + ".wav"));
+      try {
+        SoundManager->Library().Add(line, GamePath("data/" + line + ".wav"));
+      } catch (const LoadError& e) {
+        throw NestedLoadError(listFile, static_cast<int>(n) + 1, "sample", e);
+      }
       switch (current) {
         case Category::Crash: CrashSounds.push_back(line); break;
         case Category::Slide: SlideSounds.push_back(line); break;

@@ -1,5 +1,6 @@
 // The engine's race operations: cars onto the start grid, the start of a race, the race queries,
 // camera views, replays and the ghost race.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,7 +8,6 @@
 #include "platform/file_system.h"
 #include "platform/load_error.h"
 #include "platform/numbers.h"
-#include "platform/text_file.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
 #include "vehicle/replay_file.h"
@@ -93,6 +93,17 @@ int TEngine::StartRace(int laps, uint8_t bottles, double timeLimit) {
   return level.Racers->Count();
 }
 
+std::vector<int> PlacesByTime(const std::vector<double>& finalTimes) {
+  std::vector<int> order(finalTimes.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return finalTimes[static_cast<size_t>(a)] < finalTimes[static_cast<size_t>(b)];
+  });
+  std::vector<int> places(finalTimes.size());
+  for (size_t r = 0; r < order.size(); ++r) places[static_cast<size_t>(order[r])] = static_cast<int>(r) + 1;
+  return places;
+}
+
 uint8_t TEngine::PlayerPosition() const {
   if (Level == nullptr) return 0;
   const TRacer* player = Level->Racer(Level->PlayerIndex);
@@ -154,17 +165,16 @@ bool TEngine::SetRacerInput(int index, const ReplaySample& sample) {
 }
 
 void TEngine::PlayReplay(const std::string& replayFile) {
-  const auto lines = TextFile::ReadLines(replayFile, TextEncoding::Windows1250);
-  if (lines.size() < 2) throw LoadError(replayFile, static_cast<int>(lines.size()) + 1, "the replay names no track");
-  const std::string& trackName = lines[1];
-  if (Level != nullptr && Level->TrackName == trackName && Level->Loaded) {
+  // The whole file is read before anything changes: a broken replay leaves the race as it was.
+  const ReplayFile replay = ReadReplayFile(replayFile);
+  if (Level != nullptr && Level->TrackName == replay.TrackName && Level->Loaded) {
     Level->ResetForReplay();
   } else {
-    const std::string track = GamePath("tracks/" + trackName + ".trk");
+    const std::string track = GamePath("tracks/" + replay.TrackName + ".trk");
     if (!FileSystem::IsFile(track)) throw LoadError(track, 0, "the replay's track file is missing");
     LoadTrack(track);
   }
-  Level->LoadReplay(replayFile);
+  Level->LoadReplay(replay);
 }
 
 }  // namespace kvr
@@ -207,8 +217,9 @@ void TEngine::StartGhostRace(const std::string& trackFile, const TCarSetup& setu
         for (size_t j = 0; j < car.Samples.size() && j < list.size() - 1; ++j) list[j] = car.Samples[j];
         level.BestLapTime = car.DeclaredCount * static_cast<double>(best.Interval) / 86400000.0;
       }
-    } catch (const LoadError&) {
+    } catch (const LoadError& e) {
       // A broken ghost file is no ghost: the ghost stands still.
+      Warn(e.what());
     }
   }
   level.PlayerIndex = 0;

@@ -46,7 +46,12 @@ TFXManager::TFXManager(const std::string& programFolder, TRandom& random) : rand
     TGLMaterial* m = library_.Add(e.MatLibName);
     const std::string sheet = folder + "data/" + e.MatLibName;
     m->SetTextureFile(sheet);
-    m->SetTextureImage(std::make_shared<Image>(LoadImage(sheet)));
+    try {
+      m->SetTextureImage(std::make_shared<Image>(LoadImage(sheet)));
+    } catch (const LoadError& error) {
+      throw NestedLoadError(ini.Path(), ini.ValueLine(s, "MatLibName"),
+                            "[" + s + "] MatLibName", error);
+    }
     m->SetBlending(TBlendingMode::Additive);
     m->SetTextureEnabled(true);
     m->SetImageAlpha(TGLTextureImageAlpha::Luminance);

@@ -96,6 +96,7 @@ GamepadControls MapGamepad(const GamepadState& pad) {
   controls.right = stickX > kStickDeadZone || pad.Button(GamepadButton::DpadRight);
   controls.handbrake = pad.Button(GamepadButton::X);
   controls.nitro = pad.Button(GamepadButton::RightShoulder) || pad.Button(GamepadButton::Y);
+  controls.reset = pad.Button(GamepadButton::Back);
   return controls;
 }
 
@@ -174,6 +175,7 @@ GamepadControls Input::Gamepad() const {
     all.right = all.right || one.right;
     all.handbrake = all.handbrake || one.handbrake;
     all.nitro = all.nitro || one.nitro;
+    all.reset = all.reset || one.reset;
   }
   return all;
 }

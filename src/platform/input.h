@@ -92,6 +92,7 @@ struct GamepadControls {
   bool right = false;
   bool handbrake = false;
   bool nitro = false;
+  bool reset = false;  // back on the last checkpoint
 
   bool operator==(const GamepadControls&) const = default;
 };
@@ -106,6 +107,7 @@ constexpr float kTriggerThreshold = 0.3f;
 //   accelerate: right trigger or A     brake:     left trigger or B
 //   left/right: left stick X beyond the dead zone, or the d-pad
 //   handbrake:  X                      nitro:     right shoulder or Y
+//   reset:      Back (a stuck car goes back to its last checkpoint)
 // For the menus, Start works as Esc and A as Enter (see Input::IsKeyDown).
 GamepadControls MapGamepad(const GamepadState& pad);
 

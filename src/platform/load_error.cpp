@@ -24,4 +24,9 @@ LoadError::LoadError(std::string file, int line, std::string reason)
       line_(line),
       reason_(std::move(reason)) {}
 
+LoadError NestedLoadError(const std::string& file, int line, const std::string& record,
+                          const LoadError& inner) {
+  return LoadError(file, line, record + ": " + inner.what());
+}
+
 }  // namespace kvr

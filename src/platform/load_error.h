@@ -33,4 +33,10 @@ std::string LineExcerpt(std::string_view line);
 // "file:line: reason", or "file: reason" when the line is unknown.
 std::string FormatLoadError(const std::string& file, int line, const std::string& reason);
 
+// The error of a file that a record names, raised again at that record. The inner error stays
+// whole, file included, so the message says both where the file was named and what is wrong with
+// it: "tracks/a.trk:7: OBJECT: tracks/rock.jpg: picture file not found".
+LoadError NestedLoadError(const std::string& file, int line, const std::string& record,
+                          const LoadError& inner);
+
 }  // namespace kvr

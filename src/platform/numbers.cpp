@@ -25,12 +25,6 @@ constexpr std::int64_t kMsPerDay = 86400000;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // Reads all of text as an unsigned number in the base; no sign, no blanks.
 std::optional<unsigned long long> ParseDigits(std::string_view text, int base) {
   if (text.empty()) return std::nullopt;
@@ -123,6 +117,12 @@ std::optional<int> ParseTwoDigits(std::string_view text) {
 }
 
 }  // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 std::optional<double> ParseReal(std::string_view text) {
   text = TrimBlanks(text);

@@ -12,6 +12,9 @@ namespace kvr {
 inline constexpr double kSecondsPerDay = 86400.0;
 inline constexpr double kMillisecondsPerDay = 86400000.0;
 
+// The text without the blanks (spaces, tabs) at its start and end.
+std::string_view TrimBlanks(std::string_view text);
+
 // Lenient real, as every reader of decimal numbers in the game's files wants it: blanks (spaces,
 // tabs) around, an optional sign, digits with "." or "," as the decimal mark (".5" and "5." too),
 // an optional exponent "e"/"E" with an optional sign. Anything else ("1,5x", "1.2.3", "nan",

@@ -67,6 +67,7 @@ TConfig ReadConfig(const std::string& path) {
   c.Right = ReadByte(ini, "Controls", "Right", 68);
   c.Handbrake = ReadByte(ini, "Controls", "Handbrake", 32);
   c.Nitro = ReadByte(ini, "Controls", "Nitro", 17);
+  c.KeyReset = ReadByte(ini, "Controls", "KeyReset", 82);
   c.Language = ini.ReadString("General", "Language", "ENG");
   c.AutoConfig = ini.ReadBool("General", "AutoConfig", false);
   c.TestTrack = ini.ReadString("General", "TestTrack", "");

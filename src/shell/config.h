@@ -32,6 +32,7 @@ struct TConfig {
   uint8_t Right = 68;            // D
   uint8_t Handbrake = 32;        // space
   uint8_t Nitro = 17;            // Ctrl
+  uint8_t KeyReset = 82;         // R: back on the last checkpoint when the car is stuck
   std::string Language = "ENG";  // "ENG" or "CZE"; anything else behaves as English
   bool AutoConfig = false;       // run the automatic detail test at start
   std::string TestTrack;         // if not empty, start in a one-lap quick race on this track

@@ -109,8 +109,9 @@ void TLevel::InitLevel() {
     try {
       m.SetTextureImage(std::make_shared<Image>(LoadImage(GamePath(picture))));
       m.SetTextureEnabled(true);
-    } catch (const LoadError&) {
+    } catch (const LoadError& e) {
       // A missing HUD picture leaves the square untextured; the race still runs.
+      OwnerEngine.Warn(e.what());
     }
     m.SetBlending(TBlendingMode::Transparency);
     m.SetImageAlpha(TGLTextureImageAlpha::Luminance);

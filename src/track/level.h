@@ -27,6 +27,7 @@ namespace kvr {
 class TEngine;
 class TFXEmmiter;
 class TRacer;
+struct ReplayFile;
 
 // The surface map: 513 x 513 cells, both indexes 0 .. 512; 1 on the road.
 inline constexpr int kRoadMapSize = 513;
@@ -37,6 +38,12 @@ inline constexpr int kTagCollisionBlock = 200;
 inline constexpr int kTagBottleThere = -1;
 inline constexpr int kTagBottleTaken = -2;
 inline constexpr int kTagCarBase = 100;  // a car's boxes carry 100 + its racer index
+
+// The states of a race (TLevel::RaceState).
+inline constexpr uint8_t kRaceIdle = 0;      // before the start, and in the menus
+inline constexpr uint8_t kRaceRunning = 1;
+inline constexpr uint8_t kRaceFinished = 2;  // the player's car has finished
+inline constexpr uint8_t kRacePaused = 4;
 
 class TLevel : public TGLDummyCube {
  public:
@@ -77,8 +84,8 @@ class TLevel : public TGLDummyCube {
   // Replays: the timer's tick, the file, and the ghost race's lap.
   void RecordTick();
   void SaveReplay(const std::string& path) const;
-  // Puts the replay's cars on the level and makes it play. Throws LoadError for a malformed file.
-  void LoadReplay(const std::string& path);
+  // Puts the replay's cars on the level and makes it play.
+  void LoadReplay(const ReplayFile& replay);
   void CloseGhostLap();
   // The controls (and, with position, where the car is) of the racer in slot index.
   bool GetRacerState(int index, bool withPosition, ReplaySample& sample) const;
@@ -122,7 +129,7 @@ class TLevel : public TGLDummyCube {
   bool GhostMode = false;
   bool SpectatorRace = false;
   bool CutToView = true;
-  uint8_t RaceState = 0;  // 0 idle, 1 racing, 2 finished, 4 paused
+  uint8_t RaceState = kRaceIdle;
   double RaceStartTime = 0;  // of the race; of the current lap in a ghost race
   bool RaceStarted = false;
   float WaterPhase = 0, TvSwitchTimer = 0, AnimationTimer = 0;

@@ -13,12 +13,14 @@ namespace {
 constexpr const char* kReflectionSuffixes[6] = {"_RTr.jpg", "_LFr.jpg", "_UPr.jpg",
                                                 "_DNr.jpg", "_BKr.jpg", "_FRr.jpg"};
 
-std::shared_ptr<const Image> TryLoadPicture(const std::string& path) {
+// A sky, reflection or water picture, or nothing. A missing one is normal (a track may leave a
+// side empty); one that is there but does not decode leaves its side empty too, with a warning.
+std::shared_ptr<const Image> TryLoadPicture(const TEngine& engine, const std::string& path) {
   if (!FileSystem::IsFile(path)) return nullptr;
   try {
     return std::make_shared<Image>(LoadImage(path));
-  } catch (const LoadError&) {
-    // An unreadable sky or reflection picture leaves its side empty, as a missing one does.
+  } catch (const LoadError& e) {
+    engine.Warn(e.what());
     return nullptr;
   }
 }
@@ -36,7 +38,7 @@ void TLevel::BuildSkyBox() {
   for (const Face& face : faces) MaterialLibrary->Add(face.material);
   for (const Face& face : faces) {
     const std::string path = GamePath("tracks/" + CubeMapBase + face.file);
-    if (auto picture = TryLoadPicture(path)) {
+    if (auto picture = TryLoadPicture(OwnerEngine, path)) {
       TGLMaterial* m = MaterialLibrary->Find(face.material);
       m->SetTextureFile(path);
       m->SetTextureImage(std::move(picture));
@@ -64,8 +66,8 @@ void TLevel::LoadReflectionPictures() {
   if (reflectionsLoaded_) return;
   reflectionsLoaded_ = true;
   for (int side = 0; side < 6; ++side) {
-    reflectionPictures_[side] =
-        TryLoadPicture(GamePath("tracks/" + CubeMapBase + kReflectionSuffixes[side]));
+    const std::string path = GamePath("tracks/" + CubeMapBase + kReflectionSuffixes[side]);
+    reflectionPictures_[side] = TryLoadPicture(OwnerEngine, path);
   }
 }
 
@@ -113,7 +115,7 @@ void TLevel::BuildWater() {
   if (config.Reflections == 0) {
     TGLMaterial* m = MaterialLibrary->Add("waterMAT");
     const std::string path = GamePath("data/water.jpg");
-    if (auto picture = TryLoadPicture(path)) {
+    if (auto picture = TryLoadPicture(OwnerEngine, path)) {
       m->SetTextureFile(path);
       m->SetTextureImage(std::move(picture));
       m->SetTextureEnabled(true);

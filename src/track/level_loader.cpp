@@ -21,7 +21,7 @@ void LoadMesh(TGLFreeForm& mesh, const std::string& path, const std::string& sou
   try {
     mesh.AssignModel(LoadModel(path));
   } catch (const LoadError& e) {
-    throw LoadError(source, line, std::string(keyword) + ": " + e.what());
+    throw NestedLoadError(source, line, keyword, e);
   }
 }
 
@@ -57,7 +57,7 @@ void TLevel::LoadTrackFile(const std::string& path) {
     try {
       EnsureTrackMaterial(GroundTexture, "tracks/", false);
     } catch (const LoadError& e) {
-      throw LoadError(path, groundTextureLine, std::string("GROUND_TEXTURE: ") + e.Reason());
+      throw NestedLoadError(path, groundTextureLine, "GROUND_TEXTURE", e);
     }
   }
   const std::string groundPath = GamePath("tracks/" + GroundFile);
@@ -66,12 +66,21 @@ void TLevel::LoadTrackFile(const std::string& path) {
     Ground->LibMaterialName = FileNamePart(GroundTexture);
     LoadMesh(*Ground, groundPath, path, groundFileLine, "GROUND_FILE");
     Ground->BuildOctree();
+  } else if (!GroundFile.empty()) {
+    // A misspelt name loads as no ground at all; the track maker hears of it.
+    OwnerEngine.Warn(FormatLoadError(
+        path, groundFileLine, "GROUND_FILE: model " + groundPath + " is missing; no ground"));
   }
   // 6. The surface map.
+  const std::string mapPath = GamePath("tracks/" + TrackMapFile);
+  if (!TrackMapFile.empty() && !FileSystem::IsFile(mapPath)) {
+    OwnerEngine.Warn(FormatLoadError(
+        path, mapLine, "TRACK_MAP: picture " + mapPath + " is missing; no cell is road"));
+  }
   try {
     LoadRoadMap();
   } catch (const LoadError& e) {
-    throw LoadError(path, mapLine, std::string("TRACK_MAP: ") + e.what());
+    throw NestedLoadError(path, mapLine, "TRACK_MAP", e);
   }
   // 7. The sun shines from its position toward the middle of the track.
   const glm::vec3 toSun = OwnerEngine.Light->Position() - glm::vec3(256, 0, 256);
@@ -110,7 +119,7 @@ void TLevel::BuildRecord(const TrackRecord& record, const std::string& source) {
           try {
             BuildNitro(r);
           } catch (const LoadError& e) {
-            throw LoadError(source, record.Line, std::string("NITRO: ") + e.what());
+            throw NestedLoadError(source, record.Line, "NITRO", e);
           }
         } else if constexpr (std::is_same_v<T, TrackAiPath>) {
           AiPaths.push_back(r.Points);
@@ -179,7 +188,7 @@ void TLevel::BuildObject(const TrackObject& r, const std::string& source, int li
   try {
     EnsureTrackMaterial(r.Texture, "tracks/", !r.Opaque);
   } catch (const LoadError& e) {
-    throw LoadError(source, line, std::string("OBJECT: ") + e.Reason());
+    throw NestedLoadError(source, line, "OBJECT", e);
   }
   object->MaterialLibrary = MaterialLibrary.get();
   object->LibMaterialName = FileNamePart(r.Texture);
@@ -192,7 +201,7 @@ void TLevel::BuildObject(const TrackObject& r, const std::string& source, int li
     try {
       LoadAnimationFrames(r.Name, object->LibMaterialName, *object);
     } catch (const LoadError& e) {
-      throw LoadError(source, line, std::string("OBJECT: animation frame ") + e.what());
+      throw NestedLoadError(source, line, "OBJECT: animation frame", e);
     }
   } else {
     object->Animated = 0;

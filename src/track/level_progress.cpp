@@ -110,7 +110,7 @@ bool TLevel::CheckRaceEnd() {
   // Cars without a time come after all others, in slot order.
   for (int i = 0; i < static_cast<int>(e.FinalTimes.size()); ++i) {
     const TRacer* car = Racer(i);
-    e.FinalTimes[i] = (car != nullptr && car->FinishTime != 0) ? car->FinishTime : i + 10000001.0;
+    e.FinalTimes[i] = (car != nullptr && car->FinishTime != 0) ? car->FinishTime : kNoFinalTime + i;
   }
   if (e.RecordingRace) SaveReplay(e.GamePath("replays/LastRace.rpl"));
   RaceState = 2;

@@ -83,14 +83,14 @@ void TLevel::SaveReplay(const std::string& path) const {
   try {
     FileSystem::CreateFolders(std::filesystem::path(path).parent_path().string());
     WriteReplayFile(path, replay);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // A replay that cannot be written is lost; the race goes on.
+    OwnerEngine.Warn(e.what());
   }
 }
 
-void TLevel::LoadReplay(const std::string& path) {
+void TLevel::LoadReplay(const ReplayFile& replay) {
   TEngine& e = OwnerEngine;
-  const ReplayFile replay = ReadReplayFile(path);
   ReplayTimer->SetInterval(replay.Interval > 0 ? replay.Interval : 1);
   FullSampleEvery = replay.PositionEvery;
   TvRacerIndex = replay.PlayerIndex;

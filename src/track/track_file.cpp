@@ -186,7 +186,11 @@ TrackRecordValue ReadRecord(const RecordReader& r, TrackKeyword k) {
       r.Need(1);
       TrackSingleRecord s{k, r.Text(1), 0, 0};
       if (IsFog(k)) {
-        s.Integer = static_cast<int>(r.Integer(1));
+        const long long value = r.Integer(1);
+        if (value < 0 || value > 255) {
+          r.Fail("value line 1 \"" + r.Text(1) + "\" is outside 0..255");
+        }
+        s.Integer = static_cast<int>(value);
       } else if (!IsSingleText(k)) {
         s.Real = r.Real(1, SingleRealDefault(k));
       }
@@ -214,6 +218,11 @@ void ClaimNames(const TrackRecordValue& value, TrackKeyword k, int line, const R
 
 const char* TrackKeywordName(TrackKeyword keyword) {
   return kKeywordNames[static_cast<size_t>(keyword)];
+}
+
+TrackSingleValue SingleValueOf(TrackKeyword keyword) {
+  if (IsSingleText(keyword)) return TrackSingleValue::Text;
+  return IsFog(keyword) ? TrackSingleValue::WholeNumber : TrackSingleValue::Real;
 }
 
 bool IsTrackName(std::string_view name) {

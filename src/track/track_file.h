@@ -31,19 +31,25 @@ enum class TrackKeyword {
 // The keyword's text as it stands in a file.
 const char* TrackKeywordName(TrackKeyword keyword);
 
+// What the value line of a single record holds.
+enum class TrackSingleValue { Text, Real, WholeNumber };
+TrackSingleValue SingleValueOf(TrackKeyword keyword);
+
 // A record with one value line. Text, file and name values keep the line in Text; reals are in
-// Real (the field's default when the line is no number); the fog colours are whole numbers.
+// Real (the field's default when the line is no number); the fog colours are whole numbers 0..255.
 struct TrackSingleRecord {
   TrackKeyword Keyword;
   std::string Text;
   float Real = 0;
   int Integer = 0;
+  bool operator==(const TrackSingleRecord&) const = default;
 };
 
 struct TrackStartPoint {
   std::string Name;
   glm::vec3 Position{0};
   float Turn = 0;  // degrees; the car placed here faces this way
+  bool operator==(const TrackStartPoint&) const = default;
 };
 
 struct TrackCheckpoint {
@@ -53,6 +59,7 @@ struct TrackCheckpoint {
   float Turn = 0;
   glm::vec3 CameraPoint{0};  // in the checkpoint's own frame; x = 0 means no TV camera
   bool AiCanGoNitro = false;
+  bool operator==(const TrackCheckpoint&) const = default;
 };
 
 struct TrackObject {
@@ -63,6 +70,7 @@ struct TrackObject {
   bool Opaque = false;
   bool Animated = false;  // ANIMATED or LOOPED
   bool Looped = false;    // LOOPED
+  bool operator==(const TrackObject&) const = default;
 };
 
 struct TrackProxy {
@@ -72,6 +80,7 @@ struct TrackProxy {
   glm::vec3 Position{0};
   float Turn = 0;
   bool HighDetail = false;
+  bool operator==(const TrackProxy&) const = default;
 };
 
 struct TrackCollBox {
@@ -79,6 +88,7 @@ struct TrackCollBox {
   glm::vec3 Size{1};
   glm::vec3 Position{0};
   float Turn = 0;
+  bool operator==(const TrackCollBox&) const = default;
 };
 
 struct TrackNitro {
@@ -87,10 +97,12 @@ struct TrackNitro {
   glm::vec3 Position{0};
   float Turn = 0;
   float RespawnTime = 0;  // seconds
+  bool operator==(const TrackNitro&) const = default;
 };
 
 struct TrackAiPath {
   std::vector<glm::vec4> Points;  // w = 0
+  bool operator==(const TrackAiPath&) const = default;
 };
 
 struct TrackView {
@@ -98,6 +110,7 @@ struct TrackView {
   glm::vec3 CameraPosition{0};
   std::string TargetName;
   glm::vec3 TargetPosition{0};
+  bool operator==(const TrackView&) const = default;
 };
 
 using TrackRecordValue =
@@ -108,6 +121,7 @@ struct TrackRecord {
   int Line;  // line of the keyword, from 1
   TrackKeyword Keyword;
   TrackRecordValue Value;
+  bool operator==(const TrackRecord&) const = default;
 };
 
 // The records of a file up to the first one in error, and that error. The level builds every

@@ -1,12 +1,21 @@
 // The computer driver: follows an AI path of the track, fires nitro where the track allows it,
 // resets itself when stuck, and pulls its power toward the player's pace.
 #include <cmath>
+#include <optional>
 
 #include "engine/engine.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
 
 namespace kvr {
+
+std::optional<float> DrawAIMood(TRandom& random, float dt, float difficulty) {
+  if (static_cast<float>(random.Uniform()) >= 0.15f * dt) return std::nullopt;
+  // A second number for the push itself: the one that decided to draw is always below 0.15 x dt,
+  // and would hold every opponent back at the bottom of the range.
+  const float r = static_cast<float>(random.Uniform());
+  return r * 20 - 20 + difficulty * 4;
+}
 
 void TRacer::ChooseAIPath() {
   const auto& paths = level_.AiPaths;
@@ -91,13 +100,12 @@ void TRacer::ComputerInput(double dt, bool& resetRequested) {
   if (AIMood <= -0.2f || AIMood >= 0.2f) {
     AIPower += static_cast<float>(engine_.Random.Uniform()) * fdt * AIMood * 0.1f;
   } else {
-    float r = static_cast<float>(engine_.Random.Uniform());
-    if (0.15f * fdt > r) AIMood = r * 20 - 20 + difficulty * 4;
+    if (const std::optional<float> mood = DrawAIMood(engine_.Random, fdt, difficulty)) AIMood = *mood;
     const glm::vec3 gap = Position() - player->Position();
     const float q = glm::dot(gap, gap);
     const float k = 0.01f * difficulty + 0.05f;
     const bool playerAhead = player->Progress > Progress;
-    r = static_cast<float>(engine_.Random.Uniform());
+    const float r = static_cast<float>(engine_.Random.Uniform());
     if (q > 40) {
       AIPower += playerAhead ? r * fdt : -r * fdt;
     } else if (player->Speed > Speed) {

@@ -85,8 +85,9 @@ bool TRacer::AssembleCar(const TCarSetup& setup) {
       m.SetImageAlpha(TGLTextureImageAlpha::SuperBlackTransparent);
       m.SetTextureMode(TGLTextureMode::Modulate);
       m.SetTextureWrap(false);
-    } catch (const LoadError&) {
+    } catch (const LoadError& e) {
       FlagMesh->Clear();
+      engine_.Warn(e.what());
     }
   }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -18,7 +19,13 @@ namespace kvr {
 class TEngine;
 class TFXEmmiter;
 class TLevel;
+class TRandom;
 struct TCarConfig;
+
+// An opponent's new mood, drawn now and then (on average 0.15 times a second) once its last one
+// has faded: a push between 4 x difficulty - 20 (held back) and 4 x difficulty (pushed on).
+// Nothing when no mood is drawn this frame.
+std::optional<float> DrawAIMood(TRandom& random, float dt, float difficulty);
 
 class TRacer : public TGLDummyCube {
  public:
@@ -71,6 +78,7 @@ class TRacer : public TGLDummyCube {
   bool Ready = false;
   bool OffTrack = false;
   std::array<bool, 3> Airborne{};
+  bool ResetKeyHeld = false;  // the player's reset acts once per press
   bool KeyAccelerate = false, KeyBrake = false, KeyLeft = false, KeyRight = false,
        KeyHandbrake = false, KeyNitro = false;
   uint8_t Lap = 1;
@@ -103,7 +111,7 @@ class TRacer : public TGLDummyCube {
   void ReadContacts(std::array<int16_t, 6>& values, std::array<bool, 6>& hit);
   void PickUpNitro(const std::array<int16_t, 6>& values);
   void CountCheckpoints(const std::array<int16_t, 6>& values);
-  void PlayerInput();
+  void PlayerInput(bool& resetRequested);
   void PlayerFeedback(double dt);
   void ComputerInput(double dt, bool& resetRequested);
   void ReplayedInput(double dt);

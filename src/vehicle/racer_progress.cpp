@@ -42,7 +42,7 @@ void TRacer::RacerProgress(double dt) {
   // 6, 7. Input by who drives the car.
   switch (Setup.ControlKind) {
     case kControlPlayer:
-      PlayerInput();
+      PlayerInput(resetRequested);
       PlayerFeedback(dt);
       break;
     case kControlComputer: ComputerInput(dt, resetRequested); break;
@@ -259,7 +259,7 @@ void TRacer::FireNitro(bool playSound) {
   if (playSound) engine_.PlaySound(engine_.FireSound, BodyContainer, 1.0f, 1);
 }
 
-void TRacer::PlayerInput() {
+void TRacer::PlayerInput(bool& resetRequested) {
   const TConfig& c = engine_.Config;
   GamepadControls pad;
   if (engine_.Keys() != nullptr) pad = engine_.Keys()->Gamepad();
@@ -271,6 +271,10 @@ void TRacer::PlayerInput() {
   // A ghost race is driven without nitro.
   KeyNitro = !level_.GhostMode && (engine_.IsKeyDown(c.Nitro) || pad.nitro);
   FireNitro(true);
+  // The player's way out when scenery holds the car: once per press, not while still blinking.
+  const bool resetKey = engine_.IsKeyDown(c.KeyReset) || pad.reset;
+  if (resetKey && !ResetKeyHeld && RecoverBlinks == 0) resetRequested = true;
+  ResetKeyHeld = resetKey;
 }
 
 void TRacer::PlayerFeedback(double dt) {

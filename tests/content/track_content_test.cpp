@@ -3,6 +3,7 @@
 // bottles, views and scenery are where a race needs them. Also the description format's errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,8 @@
 #include "platform/model_file.h"
 #include "support/temp_dir.h"
 #include "track/level.h"
+#include "track/track_file.h"
+#include "track/track_file_writer.h"
 #include "track_gen/centre_line.h"
 #include "track_gen/race_layout.h"
 #include "track_gen/road_field.h"
@@ -382,6 +385,24 @@ INSTANTIATE_TEST_SUITE_P(Tracks, GeneratedTrack, ::testing::ValuesIn(GeneratedTr
                            for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+// The track writer speaks the reader's format exactly: a generated file's records, written again
+// under the file's own first line, give back every byte.
+TEST(GeneratedTrackFile, RecordsWriteBackToTheSameBytes) {
+  for (const TrackCase& track : GeneratedTracks()) {
+    const std::string path = GameFile("tracks/" + track.name + ".trk");
+    const std::string bytes = FileSystem::ReadFile(path);
+    const std::optional<TrackFileContent> read = ReadTrackFile(path);
+    ASSERT_TRUE(read) << path;
+    ASSERT_FALSE(read->Error) << read->Error->what();
+    const std::string heading = bytes.substr(0, bytes.find("\r\n"));
+    const std::string written = TrackFileText(read->Records, {heading, std::nullopt});
+    const size_t at = static_cast<size_t>(std::mismatch(written.begin(), written.end(), bytes.begin(), bytes.end()).first -
+                                          written.begin());
+    EXPECT_TRUE(written == bytes) << path << " differs from byte " << at << ": \"" << written.substr(at, 40)
+                                  << "\" written for \"" << bytes.substr(at, 40) << "\"";
+  }
+}
 
 // The description format: a malformed line names its file and line; a centre line that cannot
 // be driven names the control point nearest to the fault.

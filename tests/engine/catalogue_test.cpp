@@ -58,6 +58,41 @@ TEST(CarCatalogue, ListLimits) {
   }
 }
 
+TEST(CarCatalogue, BlanksAroundANameAreDroppedAndABlankLineIsRefusedAtItsLine) {
+  test::TempDir dir;
+  const auto cars =
+      LoadCarCatalogue(dir.Write("CarList.txt", " Rex\t\r\nMira \r\n"), dir.File("cars.ini"));
+  ASSERT_EQ(cars.size(), 2u);
+  EXPECT_EQ(cars[0].Name, "Rex");
+  EXPECT_EQ(cars[1].Name, "Mira");
+
+  const struct {
+    const char* text;
+    int line;
+  } cases[] = {
+      {"Rex\r\n\r\nMira\r\n", 2},
+      {"\r\nRex\r\n", 1},
+      {"Rex\r\n \t\r\n", 2},
+  };
+  for (const auto& c : cases) {
+    const std::string list = dir.Write("Blank.txt", c.text);
+    const std::string expected =
+        list + ":" + std::to_string(c.line) + ": a blank line names no entry";
+    try {
+      LoadCarCatalogue(list, dir.File("none.ini"));
+      ADD_FAILURE() << expected;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), expected);
+    }
+    try {
+      LoadDriverCatalogue(list, dir.File("none.ini"));
+      ADD_FAILURE() << expected;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), expected) << "the driver list reads the same way";
+    }
+  }
+}
+
 TEST(CarCatalogue, FindCarTakesTheLastEqualNameAndFailsClearlyOnAnUnknownOne) {
   test::TempDir dir;
   const auto cars = LoadCarCatalogue(dir.Write("CarList.txt", "Rex\r\nMira\r\nRex\r\n"),
@@ -77,12 +112,12 @@ TEST(DriverCatalogue, FramesDefaultToOneAndMustFitAByte) {
   EXPECT_EQ(drivers[0].AnimFrames, 12);
   EXPECT_EQ(drivers[1].AnimFrames, 1);
   EXPECT_EQ(drivers[1].Texture, "NODATA");
+  const std::string bad = dir.Write("Bad.ini", "[Bandit]\r\n\r\n[Plain]\r\nANIM_FRAMES=300\r\n");
   try {
-    LoadDriverCatalogue(list, dir.Write("Bad.ini", "[Plain]\r\nANIM_FRAMES=300\r\n"));
+    LoadDriverCatalogue(list, bad);
     FAIL() << "300 frames must not load";
   } catch (const LoadError& e) {
-    EXPECT_NE(std::string(e.what()).find("[Plain] ANIM_FRAMES 300 is outside 0..255"),
-              std::string::npos);
+    EXPECT_EQ(std::string(e.what()), bad + ":4: [Plain] ANIM_FRAMES 300 is outside 0..255");
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/load_error.h"
 #include "support/game_folder.h"
@@ -11,20 +12,26 @@
 namespace kvr {
 namespace {
 
-TEngineEnvironment Environment(const test::GameFolder& folder, const Clock& clock,
+// The engine hears through the silent device, so an engine with sound really makes its sound
+// manager and loads its samples.
+TEngineEnvironment Environment(const test::GameFolder& folder, const Clock& clock, AudioDevice& audio,
                                int desktopBits = 32) {
   TEngineEnvironment env;
   env.ProgramFolder = folder.Path().string();
   env.WallClock = &clock;
   env.DesktopBitsPerPixel = desktopBits;
+  env.Audio = &audio;
   return env;
 }
 
 TEST(Engine, BuildsTheSceneFromTheDefaults) {
   test::GameFolder folder("");
   ManualClock clock;
-  TEngine engine(Environment(folder, clock));
+  const auto audio = AudioDevice::OpenSilent(clock);
+  TEngine engine(Environment(folder, clock, *audio));
   EXPECT_TRUE(engine.HasSound()) << "SoundVolume 80 by default";
+  ASSERT_NE(engine.SoundManager, nullptr);
+  EXPECT_FLOAT_EQ(engine.Config.SoundVolume, 0.8f);
   EXPECT_FALSE(engine.HasEffects());
   EXPECT_FALSE(engine.Cadencer->Enabled);
   EXPECT_EQ(engine.Level, nullptr);
@@ -69,13 +76,16 @@ TEST(Engine, ConfigurationDecidesFogSoundEffectsDepthAndFrameCap) {
   for (const Case& k : cases) {
     test::GameFolder folder(k.config);
     ManualClock clock;
-    TEngine engine(Environment(folder, clock, k.desktopBits));
+    const auto audio = AudioDevice::OpenSilent(clock);
+    TEngine engine(Environment(folder, clock, *audio, k.desktopBits));
     EXPECT_EQ(engine.Viewer->FogEnabled, k.fog) << k.config;
     EXPECT_FLOAT_EQ(engine.Camera->DepthOfView, k.depth) << k.config;
     if (k.fog) {
       EXPECT_FLOAT_EQ(engine.Viewer->FogStart, k.fogStart) << k.config;
     }
     EXPECT_EQ(engine.HasSound(), k.sound) << k.config;
+    EXPECT_EQ(engine.SoundManager != nullptr, k.sound) << k.config;
+    EXPECT_EQ(engine.CrashSounds.size(), k.sound ? 2u : 0u) << k.config;
     EXPECT_EQ(engine.HasEffects(), k.effects) << k.config;
     EXPECT_EQ(engine.Viewer->ColorDepth, k.colorDepth) << k.config;
     EXPECT_DOUBLE_EQ(engine.Cadencer->MinDeltaTime, k.minDelta) << k.config;
@@ -86,11 +96,43 @@ TEST(Engine, AMissingCarListFailsTheEngineWithTheFileNamed) {
   test::GameFolder folder;
   std::filesystem::remove(folder.File("data/CarList.txt"));
   ManualClock clock;
+  const auto audio = AudioDevice::OpenSilent(clock);
   try {
-    TEngine engine(Environment(folder, clock));
+    TEngine engine(Environment(folder, clock, *audio));
     FAIL();
   } catch (const LoadError& e) {
     EXPECT_NE(e.File().find("data/CarList.txt"), std::string::npos);
+  }
+}
+
+TEST(Engine, CatalogueErrorsNameTheLineThatNamedTheFailingFile) {
+  struct Case {
+    const char* config;
+    const char* file;
+    const char* text;
+    std::string expected;  // the start of the message, after the folder
+  };
+  const Case cases[] = {
+      {"[Medium]\r\nPFX=1\r\n[General]\r\nSoundVolume=0\r\n", "data/FX.ini",
+       "[Dust]\r\nFXName=Dust\r\nMatLibName=nosheet.bmp\r\n",
+       "data/FX.ini:3: [Dust] MatLibName: {}data/nosheet.bmp: picture file not found"},
+      {"", "data/Sounds.txt", "CATEGORY_CRASH\r\ncrash1\r\n",
+       "data/Sounds.txt:2: sample: {}data/crash1.wav: "},
+  };
+  for (const Case& k : cases) {
+    test::GameFolder folder(k.config);
+    folder.Write(k.file, k.text);
+    ManualClock clock;
+    const auto audio = AudioDevice::OpenSilent(clock);
+    TEngineEnvironment env = Environment(folder, clock, *audio);
+    std::string expected = folder.File(k.expected);
+    expected.replace(expected.find("{}"), 2, folder.Path().string() + "/");
+    try {
+      TEngine engine(env);
+      ADD_FAILURE() << expected;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected);
+    }
   }
 }
 
@@ -98,7 +140,8 @@ TEST(Engine, LoadsReplacesAndUnloadsLevels) {
   test::GameFolder folder;
   const auto track = folder.WriteTrack("t", {"TRACK_NAME", "T"});
   ManualClock clock;
-  TEngine engine(Environment(folder, clock));
+  const auto audio = AudioDevice::OpenSilent(clock);
+  TEngine engine(Environment(folder, clock, *audio));
   engine.LoadTrack(track);
   ASSERT_NE(engine.Level, nullptr);
   EXPECT_TRUE(engine.Level->Loaded);

@@ -1,10 +1,12 @@
 // The player's car driven with the keyboard around the first circuit of the shipped game folder:
-// a driver script holds W and steers with A and D toward the road ahead, and the race sees every
-// checkpoint, the lap and the end.
+// the test driver holds W and steers with A and D toward the road ahead, and the race sees every
+// checkpoint, the lap and the end; a car held by scenery gets back on the road with R.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "engine/engine.h"
 #include "platform/clock.h"
@@ -13,82 +15,76 @@
 #include "shell/game_modes.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
+#include "vehicle/test_driver.h"
 
 namespace kvr {
 namespace {
 
-void SetKey(Input& keys, int vk, bool down) {
-  Event e;
-  e.type = down ? EventType::KeyDown : EventType::KeyUp;
-  e.key = vk;
-  keys.OnEvent(e);
-}
-
-// Steers toward a point a few waypoints ahead on the path nearest the road's middle.
-class DriverScript {
- public:
-  DriverScript(const std::vector<glm::vec4>& path) : path_(path) {}
-
-  void Drive(const TRacer& car, const TConfig& keys, Input& input) {
-    const glm::vec3 at = car.Position();
-    // The nearest waypoint from here on, then aim three ahead.
-    for (int look = 0; look < 6; ++look) {
-      const size_t next = (index_ + 1) % path_.size();
-      if (glm::distance(at, glm::vec3(path_[next])) < glm::distance(at, glm::vec3(path_[index_]))) {
-        index_ = next;
-      }
-    }
-    const glm::vec3 target(path_[(index_ + 4) % path_.size()]);
-    const glm::vec3 local = car.AbsoluteToLocal(target);
-    // The nose is along local -Z: a target with x < 0 lies to the left, where Steer is positive.
-    const float bearing = std::atan2(local.x, -local.z) * 180.0f / 3.14159265f;
-    const float wanted = std::clamp(-bearing * 1.5f, -45.0f, 45.0f);
-    const float speed = -car.Speed;
-    SetKey(input, keys.Acceleration, std::fabs(bearing) < 35 || speed < 10);
-    SetKey(input, keys.Break, std::fabs(bearing) >= 35 && speed >= 14);
-    SetKey(input, keys.Left, car.Steer < wanted - 3);
-    SetKey(input, keys.Right, car.Steer > wanted + 3);
+// The first circuit of the shipped game folder with the player's car on the grid, driven by the test.
+class FirstCircuitRace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string game = KVR_GAME_FOLDER;
+    const std::string track = game + "/tracks/Green Valley.trk";
+    if (!FileSystem::IsFile(track)) GTEST_SKIP() << "the game folder has no first circuit yet";
+    TEngineEnvironment env;
+    env.ProgramFolder = game;
+    env.WallClock = &clock_;
+    env.Keys = &keys_;
+    env.RandomSeed = 7;
+    engine_ = std::make_unique<TEngine>(env);
+    engine_->Config.Recording = false;
+    engine_->LoadTrack(track);
+    ASSERT_TRUE(engine_->Level && engine_->Level->Loaded);
+    TCarSetup player;
+    player.CarName = engine_->CarCatalogue[1].Name;
+    player.ControlKind = kControlPlayer;
+    player.MaxNitroBottles = 3;
+    ASSERT_TRUE(engine_->AddRacer(player, 0, false));
+    ASSERT_EQ(engine_->StartRace(1, 0, 0), 1);
+    ASSERT_FALSE(Level().AiPaths.empty());
+    driver_ = std::make_unique<TTestDriver>(Level().AiPaths[0], engine_->Config, keys_);
   }
 
- private:
-  const std::vector<glm::vec4>& path_;
-  size_t index_ = 0;
+  TLevel& Level() { return *engine_->Level; }
+  TRacer& Car() { return *Level().Racer(0); }
+  const TConfig& Keys() { return engine_->Config; }
+
+  void Frame() {
+    const double dt = 1.0 / 60;
+    clock_.Advance(dt);
+    engine_->Timers.Deliver(clock_.Seconds());
+    engine_->Cadencer->Advance(dt);
+  }
+  // One frame with the test driver at the wheel.
+  void DriveFrame() {
+    driver_->Drive(Car());
+    Frame();
+  }
+  // The test's own hands on the keys, while the driver holds none.
+  void Hold(int vk, bool down) {
+    if (held_[static_cast<size_t>(vk)] == down) return;
+    held_[static_cast<size_t>(vk)] = down;
+    Event e;
+    e.type = down ? EventType::KeyDown : EventType::KeyUp;
+    e.key = vk;
+    keys_.OnEvent(e);
+  }
+
+  ManualClock clock_;
+  Input keys_;
+  std::unique_ptr<TEngine> engine_;
+  std::unique_ptr<TTestDriver> driver_;
+  std::array<bool, 256> held_{};
 };
 
-TEST(FirstCircuit, ThePlayerDrivesALapWithTheKeyboardAndTheRaceEnds) {
-  const std::string game = KVR_GAME_FOLDER;
-  const std::string track = game + "/tracks/Green Valley.trk";
-  if (!FileSystem::IsFile(track)) GTEST_SKIP() << "the game folder has no first circuit yet";
-  ManualClock clock;
-  Input keys;
-  TEngineEnvironment env;
-  env.ProgramFolder = game;
-  env.WallClock = &clock;
-  env.Keys = &keys;
-  env.RandomSeed = 7;
-  TEngine engine(env);
-  engine.Config.Recording = false;
-  engine.LoadTrack(track);
-  ASSERT_TRUE(engine.Level && engine.Level->Loaded);
-  TLevel& level = *engine.Level;
-  TCarSetup player;
-  player.CarName = engine.CarCatalogue[1].Name;
-  player.ControlKind = kControlPlayer;
-  player.MaxNitroBottles = 3;
-  ASSERT_TRUE(engine.AddRacer(player, 0, false));
-  ASSERT_EQ(engine.StartRace(1, 0, 0), 1);
-  TRacer& car = *level.Racer(0);
-  ASSERT_FALSE(level.AiPaths.empty());
-  DriverScript script(level.AiPaths[0]);
-
-  const double dt = 1.0 / 60;
+TEST_F(FirstCircuitRace, ThePlayerDrivesALapWithTheKeyboardAndTheRaceEnds) {
+  TLevel& level = Level();
+  TRacer& car = Car();
   int highest = 0;
   std::vector<int> order;
   for (int frame = 0; frame < 60 * 300 && level.RaceState == 1; ++frame) {
-    script.Drive(car, engine.Config, keys);
-    clock.Advance(dt);
-    engine.Timers.Deliver(clock.Seconds());
-    engine.Cadencer->Advance(dt);
+    DriveFrame();
     if (car.Lap == 1 && car.NextCheckpoint > highest) {
       highest = car.NextCheckpoint;
       order.push_back(highest);
@@ -102,6 +98,76 @@ TEST(FirstCircuit, ThePlayerDrivesALapWithTheKeyboardAndTheRaceEnds) {
   EXPECT_GT(car.FinishTime * 86400, 20.0);
   RecordProperty("lap_seconds", std::to_string(car.FinishTime * 86400));
   RecordProperty("resets", std::to_string(car.ResetCount));
+}
+
+// The solid block (a tree, a post, a house) nearest to a point.
+const TGLSceneObject* NearestBlock(const TLevel& level, const glm::vec3& at) {
+  const TGLSceneObject* nearest = nullptr;
+  float best = 1e9f;
+  for (int i = 0; i < level.CollisionBlocks->Count(); ++i) {
+    const TGLSceneObject* block = level.CollisionBlocks->Child(i);
+    const float d = glm::distance(at, block->AbsolutePosition());
+    if (d < best) {
+      best = d;
+      nearest = block;
+    }
+  }
+  return nearest;
+}
+
+TEST_F(FirstCircuitRace, AStuckPlayerPressesResetAndDrivesOn) {
+  TLevel& level = Level();
+  TRacer& car = Car();
+  for (int frame = 0; frame < 60 * 120 && car.NextCheckpoint < 3; ++frame) DriveFrame();
+  ASSERT_GE(car.NextCheckpoint, 3);
+
+  // Off the road and into the nearest solid scenery, the accelerator held down.
+  driver_->ReleaseAll();
+  const TGLSceneObject* block = NearestBlock(level, car.Position());
+  ASSERT_NE(block, nullptr) << "the circuit has solid scenery";
+  const glm::vec3 target = block->AbsolutePosition();
+  // Held: for three seconds the car stays within a unit of where it was (it rocks against it).
+  int stillFrames = 0;
+  glm::vec3 held = car.Position();
+  for (int frame = 0; frame < 60 * 60 && stillFrames < 180; ++frame) {
+    const glm::vec3 local = car.AbsoluteToLocal(target);
+    const float bearing = std::atan2(local.x, -local.z) * 180.0f / 3.14159265f;
+    const float wanted = std::clamp(-bearing * 1.5f, -45.0f, 45.0f);
+    Hold(Keys().Acceleration, -car.Speed < 8 || std::fabs(bearing) < 10);
+    Hold(Keys().Left, car.Steer < wanted - 3);
+    Hold(Keys().Right, car.Steer > wanted + 3);
+    Frame();
+    if (glm::distance(car.Position(), held) < 1.0f) {
+      ++stillFrames;
+    } else {
+      stillFrames = 0;
+      held = car.Position();
+    }
+  }
+  ASSERT_EQ(stillFrames, 180) << "the car is held by the scenery, "
+                              << glm::distance(car.Position(), target) << " units from it";
+  EXPECT_EQ(car.ResetCount, 0);
+  const int nextCheckpoint = car.NextCheckpoint;
+
+  // R puts it back on the last checkpoint passed, blinking; holding R does not reset it again.
+  Hold(Keys().Acceleration, false);
+  Hold(Keys().Left, false);
+  Hold(Keys().Right, false);
+  Hold(Keys().KeyReset, true);
+  Frame();
+  EXPECT_EQ(car.ResetCount, 1);
+  EXPECT_GT(car.RecoverBlinks, 0);
+  const glm::vec3 checkpoint = level.Checkpoints->Child(nextCheckpoint - 2)->Position();
+  EXPECT_LT(glm::distance(glm::vec2(car.Position().x, car.Position().z),
+                          glm::vec2(checkpoint.x, checkpoint.z)), 1.0f);
+  for (int frame = 0; frame < 60 * 4; ++frame) Frame();
+  EXPECT_EQ(car.ResetCount, 1) << "one reset per press";
+  Hold(Keys().KeyReset, false);
+
+  // And on from there to the end of the lap.
+  for (int frame = 0; frame < 60 * 300 && level.RaceState == 1; ++frame) DriveFrame();
+  EXPECT_EQ(level.RaceState, 2);
+  EXPECT_EQ(car.Lap, 2);
 }
 
 }  // namespace

@@ -101,16 +101,17 @@ TEST_F(IniFileTest, ListsSectionsAndKeys) {
   EXPECT_FALSE(ini_.ValueExists("General", "MusicOn"));
 }
 
-TEST_F(IniFileTest, NamesTheLineOfTheValueItReads) {
+TEST_F(IniFileTest, ValueLineIsTheLineTheReadersRead) {
   const struct {
     const char* section;
     const char* key;
     int line;
   } cases[] = {
-      {"General", "LevelOfDetail", 4}, {"general", "LANGUAGE", 7},
-      {"Controls", "Acceleration", 15},  // the first of two
+      {"general", "LEVELOFDETAIL", 4},
+      {"Controls", "Acceleration", 15},  // the first key wins
       {"General", "Extra", 0},           // only in a later section of the same name
-      {"General", "MusicOn", 0},         {"Lowest", "ViewDistance", 0},
+      {"General", "MusicOn", 0},         // commented out
+      {"Lowest", "ViewDistance", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ini_.ValueLine(c.section, c.key), c.line) << c.section << "/" << c.key;

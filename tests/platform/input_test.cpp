@@ -179,11 +179,12 @@ TEST(MapGamepad, DrivingControlsFromAxesAndButtons) {
       {"Y", {}, 0, {B::Y}, {.nitro = true}},
       {"left shoulder does nothing", {}, 0, {B::LeftShoulder}, {}},
       {"Start drives nothing", {}, 0, {B::Start}, {}},
+      {"Back puts the car back on the road", {}, 0, {B::Back}, {.reset = true}},
       {"everything at once",
        {A::TriggerRight, A::TriggerLeft},
        1.0f,
        {B::DpadLeft, B::DpadRight, B::X, B::Y},
-       {true, true, true, true, true, true}},
+       {true, true, true, true, true, true, false}},
   };
   for (const PadRow& row : rows) {
     GamepadState pad;

@@ -31,5 +31,13 @@ TEST(LoadError, AnExcerptKeepsTheFirst200CharactersOfALine) {
   for (const auto& c : cases) EXPECT_EQ(LineExcerpt(c.line), c.excerpt) << c.line.size();
 }
 
+TEST(LoadError, ANestedErrorKeepsTheInnerFileWhole) {
+  const LoadError inner("tracks/rock.jpg", 0, "picture file not found");
+  const LoadError outer = NestedLoadError("tracks/a.trk", 7, "OBJECT", inner);
+  EXPECT_STREQ(outer.what(), "tracks/a.trk:7: OBJECT: tracks/rock.jpg: picture file not found");
+  EXPECT_EQ(outer.File(), "tracks/a.trk");
+  EXPECT_EQ(outer.Line(), 7);
+}
+
 }  // namespace
 }  // namespace kvr

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "platform/ini_file.h"
 #include "support/temp_dir.h"
 
@@ -28,6 +32,7 @@ TEST(Config, MissingFileGivesTheGameDefaults) {
   EXPECT_EQ(c.Right, 68);
   EXPECT_EQ(c.Handbrake, 32);
   EXPECT_EQ(c.Nitro, 17);
+  EXPECT_EQ(c.KeyReset, 82);
   EXPECT_EQ(c.Language, "ENG");
   EXPECT_EQ(c.TestTrack, "");
 
@@ -71,12 +76,12 @@ TEST(Config, MalformedAndOutOfRangeValuesTakeTheirDefaults) {
   test::TempDir dir;
   const std::string path = dir.Write("config.ini",
                                      "[General]\r\nLevelOfDetail=Custom\r\nSoundVolume=loud\r\n"
-                                     "Difficulty=2,5e2\r\nRecordingInterval=fast\r\n"
+                                     "Difficulty=275x\r\nRecordingInterval=fast\r\n"
                                      "MusicOn=yes\r\n"
                                      "[Controls]\r\nAcceleration=300\r\nNitro=-1\r\nLeft=0x25\r\n");
   const TConfig c = ReadConfig(path);
   EXPECT_FLOAT_EQ(c.SoundVolume, 0.8f);
-  EXPECT_FLOAT_EQ(c.Difficulty, 2.5f);
+  EXPECT_FLOAT_EQ(c.Difficulty, 2.5f) << "a number with text after it is refused, not read as 2.75";
   EXPECT_EQ(c.RecordingInterval, 50);
   EXPECT_TRUE(c.MusicOn);
   EXPECT_EQ(c.Acceleration, 87);
@@ -125,7 +130,20 @@ TEST(Config, PercentagesAreWrittenWithoutLosingAPercent) {
 
 TEST(Config, AFailedWriteReportsFalseAndKeepsNothingHalfWritten) {
   test::TempDir dir;
-  EXPECT_FALSE(WriteDifficulty(dir.File("missing-folder/config.ini"), 2.5f));
+  // The file cannot be made: its folder is missing, or a folder has taken its name.
+  std::filesystem::create_directories(dir.Path() / "taken/config.ini");
+  for (const char* relative : {"missing-folder/config.ini", "taken/config.ini"}) {
+    EXPECT_FALSE(WriteDifficulty(dir.File(relative), 2.75f)) << relative;
+  }
+  // Nothing is left on disk: no folder made, no temporary file beside the name, the folder in the
+  // way untouched.
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing-folder"));
+  std::vector<std::string> beside;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "taken")) {
+    beside.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(beside, std::vector<std::string>{"config.ini"});
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "taken/config.ini"));
 }
 
 }  // namespace

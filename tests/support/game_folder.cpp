@@ -1,6 +1,10 @@
 #include "support/game_folder.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "platform/image.h"
+#include "platform/sound_file.h"
 
 namespace kvr::test {
 
@@ -70,6 +74,13 @@ GameFolder::GameFolder(const std::string& config) {
                                   "FrameWidth=8", "PixelRatio=8", "TimePBirth=0.05",
                                   "TimePLife=1", "TimeFadeOut=0.5", "MoveVY=1"}));
   WritePicture("data/dust.bmp", 16, 16, {128, 128, 128, 255});
+  Write("data/Sounds.txt", CrLfLines({"CATEGORY_CRASH", "Crash1", "Crash2", "CATEGORY_SLIDE", "Slide1",
+                                      "Slide2", "CATEGORY_PICK_UP_NITRO", "PickUp",
+                                      "CATEGORY_NO_PICK_UP_NITRO", "NoPickUp", "CATEGORY_FIRE_NITRO",
+                                      "Fire"}));
+  for (const char* sound : {"Crash1", "Crash2", "Slide1", "Slide2", "PickUp", "NoPickUp", "Fire"}) {
+    WriteSound(std::string("data/") + sound + ".wav");
+  }
 }
 
 void GameFolder::WriteConfig(const std::string& text) const { Write("data/config.ini", text); }
@@ -92,6 +103,18 @@ void GameFolder::WritePicture(const std::string& relative, int width, int height
   } else {
     SaveImageJpeg(path, image);
   }
+}
+
+void GameFolder::WriteSound(const std::string& relative, double hertz) const {
+  std::filesystem::create_directories((Path() / relative).parent_path());
+  PcmSound sound;
+  sound.sampleRate = 22050;
+  sound.channels = 1;
+  for (int frame = 0; frame < sound.sampleRate / 5; ++frame) {
+    const double phase = 2 * std::numbers::pi * hertz * frame / sound.sampleRate;
+    sound.samples.push_back(static_cast<int16_t>(std::lround(16000 * std::sin(phase))));
+  }
+  WriteWav(File(relative), sound);
 }
 
 std::string GameFolder::WriteTrack(const std::string& name,

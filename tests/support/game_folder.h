@@ -21,13 +21,16 @@ Model FlatGroundModel(float size, float height = 0, float origin = 0);
 class GameFolder : public TempDir {
  public:
   // Writes data/config.ini (the text given, CR LF kept), a one-car and one-driver catalogue,
-  // the bottle models and picture, and data/HUDhud.bmp and data/arrow.bmp.
+  // the bottle models and picture, data/HUDhud.bmp and data/arrow.bmp, and the sound catalogue
+  // data/Sounds.txt (two crash and two slide samples, one of each nitro sound) with its samples.
   explicit GameFolder(const std::string& config = "[General]\r\nSoundVolume=0\r\n");
 
   void WriteConfig(const std::string& text) const;
   void WriteModel(const std::string& relative, const Model& model) const;
   void WritePicture(const std::string& relative, int width, int height,
                     glm::u8vec4 colour = {200, 120, 40, 255}) const;
+  // A short mono tone as a WAV file.
+  void WriteSound(const std::string& relative, double hertz = 440) const;
   // tracks/<name>.trk from lines joined with CR LF.
   std::string WriteTrack(const std::string& name, std::initializer_list<std::string> lines) const;
 };

@@ -1,5 +1,6 @@
 #include "support/race_fixture.h"
 
+#include "scene/sound_manager.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
 
@@ -18,7 +19,10 @@ RaceFixture::RaceFixture(const std::string& config) : Folder(config) {
                           "WHEEL_WIDTH=0.3", "WHEEL_FRONT_POS_X=0.9", "WHEEL_REAR_POS_X=0.9",
                           "WHEEL_FRONT_POS_Z=1.5", "WHEEL_REAR_POS_Z=1.5", "SLIDE_FACTOR=20",
                           "ACCEL=12", "TOP_SPEED=40", "TOP_REVERSE_SPEED=8", "STEER_SPEED=90",
-                          "SUSPENSION=1", "BODY_SHAKING=1", "MAX_BANK=5", "WEIGHT=1"}));
+                          "SUSPENSION=1", "BODY_SHAKING=1", "MAX_BANK=5", "WEIGHT=1",
+                          "SOUND_ENGINE=Engine", "SOUND_START=Start"}));
+  Folder.WriteSound("data/Engine.wav", 110);
+  Folder.WriteSound("data/Start.wav", 660);
   // The ground reaches past the world's edges, so cars held at the edge still find it.
   Folder.WriteModel("tracks/ground.3ds", FlatGroundModel(612, 0, -50));
   Folder.WritePicture("tracks/ground.jpg", 8, 8);
@@ -28,6 +32,8 @@ RaceFixture::RaceFixture(const std::string& config) : Folder(config) {
   env.ProgramFolder = Folder.Path().string();
   env.WallClock = &Clock;
   env.Keys = &Keys;
+  env.Warnings = &Warnings;
+  env.Audio = Audio.get();
   Engine = std::make_unique<TEngine>(env);
 }
 
@@ -96,9 +102,11 @@ TRacer& RaceFixture::AddCar(uint8_t controlKind, uint8_t slot) {
 void RaceFixture::Run(double seconds, double dt) {
   for (double t = 0; t < seconds - 1e-9; t += dt) {
     Clock.Advance(dt);
-    // Between frames, as the main loop does: the replay timer's ticks, then the scene pass.
+    // Between frames, as the main loop does: the replay timer's ticks, the scene pass, then the
+    // sound (emitters follow their objects; the silent device mixes the time gone by).
     Engine->Timers.Deliver(Clock.Seconds());
     Engine->Cadencer->Advance(dt);
+    if (Engine->SoundManager) Engine->SoundManager->Update();
   }
 }
 

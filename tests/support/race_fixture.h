@@ -1,5 +1,6 @@
 // A small race world for tests: a game folder with one car, a flat ground, checkpoints in a row
-// along the way ahead (-Z), an engine on a manual clock and a keyboard the test holds keys on.
+// along the way ahead (-Z), an engine on a manual clock heard through the silent sound device, and
+// a keyboard the test holds keys on.
 #pragma once
 
 #include <initializer_list>
@@ -9,8 +10,10 @@
 
 #include "engine/car_setup.h"
 #include "engine/engine.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/warning_sink.h"
 #include "support/game_folder.h"
 
 namespace kvr {
@@ -36,13 +39,16 @@ class RaceFixture {
   static TCarSetup Setup(uint8_t controlKind, const std::string& car = "Tester");
   TRacer& AddCar(uint8_t controlKind, uint8_t slot);
 
-  // Runs frames of dt seconds: the wall clock moves, the replay timer ticks, one cadencer pass.
+  // Runs frames of dt seconds: the wall clock moves, the replay timer ticks, one cadencer pass,
+  // then the sound update.
   void Run(double seconds, double dt = 1.0 / 60.0);
   void Hold(int virtualKey, bool down);
 
   GameFolder Folder;
   ManualClock Clock;
   Input Keys;
+  WarningSink Warnings;  // what the engine survived
+  std::unique_ptr<AudioDevice> Audio = AudioDevice::OpenSilent(Clock);
   std::unique_ptr<TEngine> Engine;
 };
 

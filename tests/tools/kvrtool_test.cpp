@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/image.h"
+#include "platform/load_error.h"
 #include "support/game_folder.h"
 #include "support/race_fixture.h"
 
@@ -39,6 +40,7 @@ TEST(Kvrtool, HelpListsTheSubcommandsAndUsageErrorsExitTwo) {
   EXPECT_EQ(Kvrtool("fly-to-the-moon", scratch).exitCode, 2);
   EXPECT_EQ(Kvrtool("check-track", scratch).exitCode, 2);
   EXPECT_EQ(Kvrtool("check-track a.trk --detail Ultra", scratch).exitCode, 2);
+  EXPECT_NE(Kvrtool("check-track a.trk --detail Custom", scratch).exitCode, 2);
   EXPECT_EQ(Kvrtool("check-track a.trk --speed 3", scratch).exitCode, 2);
 }
 
@@ -84,6 +86,119 @@ TEST(Kvrtool, CheckTrackNamesTheFileAndLineOfAnError) {
   EXPECT_NE(missing.err.find("none.trk: the track file does not exist"), std::string::npos);
 }
 
+TEST(Kvrtool, CheckTrackListsWarningsInTheJsonAndOnStderr) {
+  test::GameFolder folder;
+  const std::string track =
+      folder.WriteTrack("spelt", {"TRACK_NAME", "Spelt", "GROUND_FILE", "grund.3ds"});
+  const std::string warning = track + ":3: GROUND_FILE: model " +
+                              folder.File("tracks/grund.3ds") + " is missing; no ground";
+  const ToolRun run = Kvrtool("check-track " + track, folder);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\"warnings\":[\"" + warning + "\"]"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, warning + "\n");
+
+  // Warnings before an error are shown too, the error last.
+  const std::string map = folder.Write("tracks/map.bmp", "not a picture");
+  std::string mapError;
+  try {
+    LoadImage(map);
+  } catch (const LoadError& e) {
+    mapError = e.what();
+  }
+  const std::string broken =
+      folder.WriteTrack("broken", {"GROUND_FILE", "grund.3ds", "TRACK_MAP", "map.bmp"});
+  const ToolRun failed = Kvrtool("check-track " + broken, folder);
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err, broken + ":1: GROUND_FILE: model " + folder.File("tracks/grund.3ds") +
+                            " is missing; no ground\n" + broken + ":3: TRACK_MAP: " + mapError +
+                            "\n");
+}
+
+TEST(Kvrtool, CheckTrackDecidesEverySwitchBeforeTheEngineIsBuilt) {
+  // The configured level has effects; the preset asked for decides, Custom included.
+  test::GameFolder folder(
+      "[General]\r\nSoundVolume=0\r\nLevelOfDetail=Medium\r\n[Medium]\r\nPFX=1\r\n"
+      "[Lowest]\r\nPFX=0\r\n[Custom]\r\nPFX=1\r\nSkyBox=1\r\n");
+  const std::string track = folder.WriteTrack("plain", {"TRACK_NAME", "Plain"});
+  const struct {
+    const char* detail;
+    const char* switches;
+  } cases[] = {
+      {"Lowest",
+       "\"switches\":{\"detail_objects\":false,\"sky_box\":false,\"reflections\":0,"
+       "\"animated_water\":false,\"animated_objects\":false,\"pfx\":false}"},
+      {"Custom",
+       "\"switches\":{\"detail_objects\":false,\"sky_box\":true,\"reflections\":0,"
+       "\"animated_water\":false,\"animated_objects\":false,\"pfx\":true}"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Kvrtool("check-track " + track + " --detail " + c.detail, folder);
+    ASSERT_EQ(run.exitCode, 0) << c.detail << ": " << run.err;
+    EXPECT_NE(run.out.find(c.switches), std::string::npos) << c.detail << ": " << run.out;
+  }
+}
+
+TEST(Kvrtool, CheckTrackSaysWhenATrackIsOutsideAGameFolder) {
+  test::GameFolder folder;
+  const std::string loose = folder.Write("loose.trk", "TRACK_NAME\r\nLoose\r\n");
+  const ToolRun outside = Kvrtool("check-track " + loose, folder);
+  EXPECT_EQ(outside.exitCode, 1);
+  EXPECT_EQ(outside.err, loose +
+                             ": the track is not in the tracks folder of a game folder; name the "
+                             "game folder with --game-folder DIR\n");
+  EXPECT_EQ(Kvrtool("check-track " + loose + " --game-folder " + folder.Path().string(), folder)
+                .exitCode,
+            0);
+
+  test::TempDir bare;
+  const std::string track = bare.Write("tracks/t.trk", "TRACK_NAME\r\nT\r\n");
+  const ToolRun noData = Kvrtool("check-track " + track, bare);
+  EXPECT_EQ(noData.exitCode, 1);
+  EXPECT_EQ(noData.err, bare.Path().string() + ": not a game folder: it has no data folder\n");
+}
+
+TEST(Kvrtool, CheckMenuReportsEveryMenuAndItemScaledToTheScreen) {
+  test::TempDir scratch;
+  const std::string sample = std::string(KVR_MENU_FIXTURES) + "/sample_menus.xml";
+  const ToolRun scaled = Kvrtool("check-menu " + sample + " --width 1024 --height 768", scratch);
+  ASSERT_EQ(scaled.exitCode, 0) << scaled.err;
+  for (const char* expected :
+       {"{\"menus\":[{\"index\":0,\"name\":\"Main\",\"layout\":0,\"width\":512,\"height\":384,"
+        "\"align\":48,\"self_destroy\":-1,\"esc_index\":-1,\"first_display\":true,\"items\":[",
+        "{\"text\":\"Quick race\",\"text_cze\":\"Rychl\xC3\xBD z\xC3\xA1vod\",\"pos\":[0,-0.1],"
+        "\"font_scale\":1.5,\"align\":48,\"selectable\":true,\"self_destroy\":false,\"open_menu\":-1,"
+        "\"answer\":\"Aquickrace\"}",
+        "\"self_destroy\":true,\"open_menu\":1,",
+        "{\"index\":2,\"name\":\"Notice\",\"layout\":2,\"width\":307,\"height\":143,\"align\":5,"
+        "\"self_destroy\":2.5,"}) {
+    EXPECT_NE(scaled.out.find(expected), std::string::npos) << expected << "\n" << scaled.out;
+  }
+  const ToolRun designed = Kvrtool("check-menu " + sample, scratch);
+  ASSERT_EQ(designed.exitCode, 0) << designed.err;
+  EXPECT_NE(designed.out.find("\"name\":\"Main\",\"layout\":0,\"width\":400,\"height\":300,"),
+            std::string::npos)
+      << designed.out;
+}
+
+TEST(Kvrtool, CheckMenuNamesTheFileLineAndMenuOfAnError) {
+  test::TempDir scratch;
+  const std::string broken = scratch.Write(
+      "broken.xml",
+      "<menus>\n"
+      "<menu Name=\"Only\" Layout=\"0\" Width=\"400\" Height=\"300\" maLeft=\"0\" maRight=\"0\" "
+      "maTop=\"0\" maBottom=\"0\" maVertCenter=\"1\" maHorizCenter=\"1\" maVertStretch=\"0\" "
+      "maHorizStretch=\"0\" EscIndex=\"1\" FirstDisplay=\"1\"/>\n"
+      "</menus>\n");
+  const ToolRun run = Kvrtool("check-menu " + broken, scratch);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, broken + ":2: menu 0 \"Only\": EscIndex 1 is not -1 or a menu index (0 .. 0)\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Kvrtool("check-menu", scratch).exitCode, 2);
+  EXPECT_EQ(Kvrtool("check-menu " + broken + " --width 0", scratch).exitCode, 2);
+  EXPECT_EQ(Kvrtool("check-menu " + broken + " --height tall", scratch).exitCode, 2);
+}
+
 TEST(Kvrtool, RaceRecordsAReplayThatCheckReplayReads) {
   test::RaceFixture f;
   f.LoadStraightWithPath(4);
@@ -93,8 +208,10 @@ TEST(Kvrtool, RaceRecordsAReplayThatCheckReplayReads) {
                                f.Folder);
   ASSERT_EQ(race.exitCode, 0) << race.err;
   EXPECT_NE(race.out.find("\"track\":\"test\""), std::string::npos) << race.out;
-  EXPECT_NE(race.out.find("\"cars\":[{\"index\":0,\"car\":\"Tester\",\"lap\":2"),
+  EXPECT_NE(race.out.find("\"cars\":[{\"index\":0,\"car\":\"Tester\",\"player\":false,\"place\":"),
             std::string::npos)
+      << race.out;
+  EXPECT_EQ(race.out.find("\"lap\":1,"), std::string::npos)
       << "both cars drive the path through the checkpoints and finish: " << race.out;
   EXPECT_EQ(race.out.find("\"finish_time_s\":null"), std::string::npos) << race.out;
 
@@ -116,6 +233,34 @@ TEST(Kvrtool, RaceRecordsAReplayThatCheckReplayReads) {
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.err.find("bad.rpl:"), std::string::npos);
   EXPECT_NE(refused.err.find(": the racer index 6 is outside 0..5"), std::string::npos) << refused.err;
+}
+
+TEST(Kvrtool, RaceWithThePlayerEndsWhenThePlayerFinishesAndGivesEveryCarItsPlace) {
+  test::RaceFixture f;
+  f.LoadStraightWithPath(4);
+  const ToolRun race = Kvrtool("race --track test --cars 3 --player --difficulty 3 --seconds 120 "
+                               "--dt 0.02 --game-folder " + f.Folder.Path().string(),
+                               f.Folder);
+  ASSERT_EQ(race.exitCode, 0) << race.err;
+  EXPECT_NE(race.out.find("\"difficulty\":3,"), std::string::npos) << race.out;
+  EXPECT_NE(race.out.find("{\"index\":0,\"car\":\"Tester\",\"player\":true,\"place\":"),
+            std::string::npos)
+      << race.out;
+  EXPECT_NE(race.out.find("\"index\":1,\"car\":\"Tester\",\"player\":false"), std::string::npos);
+  for (const char* place : {"\"place\":1,", "\"place\":2,", "\"place\":3,"}) {
+    EXPECT_NE(race.out.find(place), std::string::npos) << place << " " << race.out;
+  }
+  // The test driver brings the player's car home, and the race ends there.
+  EXPECT_NE(race.out.find("\"player\":true,\"place\":"), std::string::npos);
+  const auto player = race.out.find("\"player\":true");
+  const auto next = race.out.find("}", player);
+  EXPECT_EQ(race.out.substr(player, next - player).find("\"finish_time_s\":null"), std::string::npos)
+      << race.out;
+
+  const ToolRun wrong = Kvrtool("race --track test --difficulty 9 --game-folder " +
+                                f.Folder.Path().string(), f.Folder);
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_NE(wrong.err.find("--difficulty takes 1 to 5"), std::string::npos) << wrong.err;
 }
 
 TEST(Kvrtool, RenderDrawsAViewIntoAPicture) {

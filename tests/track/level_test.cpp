@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/image.h"
 #include "platform/load_error.h"
+#include "platform/warning_sink.h"
 #include "support/game_folder.h"
 
 namespace kvr {
@@ -31,6 +32,7 @@ class LevelTest : public ::testing::Test {
       TEngineEnvironment env;
       env.ProgramFolder = folder_.Path().string();
       env.WallClock = &clock_;
+      env.Warnings = &warnings_;
       engine_ = std::make_unique<TEngine>(env);
     }
     return *engine_;
@@ -49,8 +51,21 @@ class LevelTest : public ::testing::Test {
     return {"OBJECT", name, texture, master, detail, opaque, anim};
   }
 
+  // A picture file that does not decode, and the decoder's own error for it.
+  std::string WriteBrokenPicture(const std::string& relative) {
+    const std::string path = folder_.Write(relative, "not a picture");
+    try {
+      LoadImage(path);
+    } catch (const LoadError& e) {
+      return e.what();
+    }
+    ADD_FAILURE() << relative << " decodes";
+    return "";
+  }
+
   test::GameFolder folder_;
   ManualClock clock_;
+  WarningSink warnings_;
   std::unique_ptr<TEngine> engine_;
 };
 
@@ -95,6 +110,7 @@ TEST_F(LevelTest, RecordsBuildTheirObjects) {
   EXPECT_FLOAT_EQ(level.HudSprite->Width, 80) << "viewer width div 10";
   EXPECT_EQ(level.HudSprite->Position(), glm::vec3(720, 520, 0));
   EXPECT_FLOAT_EQ(level.BottleMessageTime, -1);
+  EXPECT_TRUE(warnings_.Messages().empty()) << "every file the track names is there";
 }
 
 TEST_F(LevelTest, AbsentRecordsKeepTheLevelDefaults) {
@@ -271,20 +287,25 @@ TEST_F(LevelTest, SunAndFogLiveOnFromTrackToTrack) {
 }
 
 TEST_F(LevelTest, AFailedLoadKeepsWhatWasBuiltAndIsNotLoaded) {
+  const std::string brokenPicture = WriteBrokenPicture("tracks/broken.jpg");
   struct Case {
     std::vector<std::string> lines;
-    std::string message;
+    std::string message;  // after the track file's path
   };
   const Case cases[] = {
       {{"START_POINT", "A", "0", "0", "0", "0", "OBJECT", "Missing", "rock.jpg", "", "", "", ""},
-       ":7: OBJECT: model "},
+       ":7: OBJECT: model " + folder_.File("tracks/Missing.3ds") + " is missing"},
       {{"START_POINT", "A", "0", "0", "0", "0", "OBJECT", "Rock", "nopic.jpg", "", "", "", ""},
-       ":7: OBJECT: the picture file is missing"},
+       ":7: OBJECT: " + folder_.File("tracks/nopic.jpg") + ": the picture file is missing"},
+      {{"START_POINT", "A", "0", "0", "0", "0", "OBJECT", "Rock", "broken.jpg", "", "", "", ""},
+       ":7: OBJECT: " + brokenPicture},
       {{"START_POINT", "A", "0", "0", "0", "0", "CHECKPOINT", "a", "1", "1", "1", "0", "0", "0",
         "0", "0", "0", "0", ""},
        ":7: CHECKPOINT: name \"a\" is already used by START_POINT (line 1)"},
       {{"START_POINT", "A", "0", "0", "0", "0", "GROUND_TEXTURE", "none.jpg"},
-       ":7: GROUND_TEXTURE: the picture file is missing"},
+       ":7: GROUND_TEXTURE: " + folder_.File("tracks/none.jpg") + ": the picture file is missing"},
+      {{"START_POINT", "A", "0", "0", "0", "0", "GROUND_TEXTURE", "broken.jpg"},
+       ":7: GROUND_TEXTURE: " + brokenPicture},
   };
   for (const Case& k : cases) {
     std::string text;
@@ -294,7 +315,7 @@ TEST_F(LevelTest, AFailedLoadKeepsWhatWasBuiltAndIsNotLoaded) {
       Engine().LoadTrack(path);
       FAIL() << k.message;
     } catch (const LoadError& e) {
-      EXPECT_NE(std::string(e.what()).find(path + k.message), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()), path + k.message);
     }
     TLevel& level = *Engine().Level;
     EXPECT_FALSE(level.Loaded);
@@ -302,6 +323,26 @@ TEST_F(LevelTest, AFailedLoadKeepsWhatWasBuiltAndIsNotLoaded) {
     EXPECT_EQ(level.CheckpointMarker, nullptr);
     EXPECT_FALSE(Engine().Cadencer->Enabled);
   }
+}
+
+TEST_F(LevelTest, MisspeltFilesAndABrokenWaterPictureLoadWithWarnings) {
+  const std::string brokenWater = WriteBrokenPicture("data/water.jpg");
+  const std::string path = folder_.WriteTrack(
+      "t", {"GROUND_FILE", "grund.3ds", "GROUND_TEXTURE", "grass.jpg", "TRACK_MAP", "mapp.bmp",
+            "WATER_LEVEL", "1"});
+  Engine().LoadTrack(path);
+  TLevel& level = *Engine().Level;
+  ASSERT_TRUE(level.Loaded) << "the load goes on as without those files";
+  EXPECT_EQ(level.Ground->TriangleCount(), 0);
+  ASSERT_NE(level.Water, nullptr);
+  EXPECT_FALSE(level.MaterialLibrary->Find("waterMAT")->TextureImage());
+  EXPECT_EQ(warnings_.Messages(),
+            (std::vector<std::string>{
+                path + ":1: GROUND_FILE: model " + folder_.File("tracks/grund.3ds") +
+                    " is missing; no ground",
+                path + ":5: TRACK_MAP: picture " + folder_.File("tracks/mapp.bmp") +
+                    " is missing; no cell is road",
+                brokenWater}));
 }
 
 TEST_F(LevelTest, ASecondLoadOfALoadedLevelChangesNothing) {
@@ -357,6 +398,16 @@ TEST_F(LevelEnvironmentTest, SkyBoxFacesCrossFrontAndBackAndWaterTakesTheCubeMap
                           "0"});
   auto* green = dynamic_cast<TGLFreeForm*>(bottles.MasterMeshes->FindChild("M02550Tarvina"));
   EXPECT_TRUE(green->Material.HasCubeMap());
+}
+
+TEST_F(LevelEnvironmentTest, BrokenSkyAndReflectionPicturesLeaveTheirSideEmptyWithAWarning) {
+  const std::string brokenSky = WriteBrokenPicture("tracks/hills_UP.jpg");
+  const std::string brokenReflection = WriteBrokenPicture("tracks/hills_DNr.jpg");
+  TLevel& level = Load({"CUBEMAPS", "hills"});
+  ASSERT_TRUE(level.Loaded);
+  EXPECT_FALSE(level.MaterialLibrary->Find("_UP")->TextureImage());
+  EXPECT_EQ(warnings_.Messages(), (std::vector<std::string>{brokenSky, brokenReflection}))
+      << "a missing side is normal and says nothing";
 }
 
 TEST_F(LevelEnvironmentTest, WaterLevelZeroGivesNoWater) {

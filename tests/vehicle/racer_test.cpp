@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/image.h"
+#include "platform/load_error.h"
 #include "support/race_fixture.h"
 #include "track/level.h"
-#include "track/race_hud.h"
 
 namespace kvr {
 namespace {
@@ -31,6 +32,26 @@ TEST(Racer, AssemblyPlacesTheCarOnItsStartPoint) {
   EXPECT_EQ(car.WheelRearRight->Up(), glm::vec3(-1, 0, 0));
   EXPECT_NEAR(car.WheelTurnFactor, 0.4f * 100.53096491487338f, 1e-4);
   EXPECT_NE(level.MasterMeshes->FindChild("M000body"), nullptr);
+}
+
+TEST(Racer, AFlagPictureThatDoesNotDecodeLeavesTheFlagOffWithAWarning) {
+  test::RaceFixture f;
+  f.Folder.WriteModel("data/flag.3ds", test::BoxModel({0.1f, 0.5f, 0.8f}));
+  const std::string picture = f.Folder.Write("flags/cz.bmp", "not a picture");
+  std::string decodeError;
+  try {
+    LoadImage(picture);
+  } catch (const LoadError& e) {
+    decodeError = e.what();
+  }
+  ASSERT_FALSE(decodeError.empty());
+  f.Engine->CarCatalogue[0].FlagModel = "flag.3ds";
+  f.LoadStraight(2);
+  TCarSetup setup = test::RaceFixture::Setup(kControlPlayer);
+  setup.Flag = "cz.bmp";
+  ASSERT_TRUE(f.Engine->AddRacer(setup, 0, false));
+  EXPECT_EQ(f.Engine->Level->Racer(0)->FlagMesh->TriangleCount(), 0);
+  EXPECT_EQ(f.Warnings.Messages(), std::vector<std::string>{decodeError});
 }
 
 TEST(Racer, TyreUpgradeWidensTheWheelsAndTheTrackScalesGrip) {
@@ -148,127 +169,6 @@ TEST(Racer, ResetToCheckpointTakesTheLastOnePassed) {
     EXPECT_EQ(car.Position(), level.Checkpoints->Child(object)->Position()) << next;
     EXPECT_EQ(car.RecoverBlinks, 12);
   }
-}
-
-TEST(Racer, NoStartWithoutASpotAndOnlyOnePlayer) {
-  test::RaceFixture f;
-  f.LoadStraight(3, 2);
-  EXPECT_FALSE(f.Engine->AddRacer(test::RaceFixture::Setup(kControlPlayer), 5, false))
-      << "no start point 5";
-  EXPECT_FALSE(f.Engine->AddRacer(test::RaceFixture::Setup(kControlPlayer, "Nobody"), 0, false))
-      << "a car the catalogue lacks";
-  EXPECT_EQ(f.Engine->RacerCount(), 0);
-  EXPECT_TRUE(f.Engine->AddRacer(test::RaceFixture::Setup(kControlPlayer), 0, false));
-  EXPECT_FALSE(f.Engine->AddRacer(test::RaceFixture::Setup(kControlPlayer), 1, false));
-  EXPECT_FALSE(f.Engine->AddRacer(test::RaceFixture::Setup(kControlComputer), 0, false)) << "taken";
-  EXPECT_TRUE(f.Engine->AddRacer(test::RaceFixture::Setup(kControlComputer), 1, true));
-  EXPECT_FALSE(f.Engine->AddRacer(test::RaceFixture::Setup(kControlComputer), 0, true))
-      << "every point taken: 101 draws find nothing";
-  EXPECT_EQ(f.Engine->RacerCount(), 2);
-}
-
-TEST(Racer, SixCarsAtMost) {
-  test::RaceFixture f;
-  f.LoadStraight(3, 8);
-  for (int slot = 0; slot < 6; ++slot) f.AddCar(kControlComputer, static_cast<uint8_t>(slot));
-  EXPECT_FALSE(f.Engine->AddRacer(test::RaceFixture::Setup(kControlComputer), 6, false));
-  EXPECT_EQ(f.Engine->RacerCount(), 6);
-}
-
-TEST(RaceControl, StartRaceSetsTheConditionsAndTheOpponentPowerCap) {
-  test::RaceFixture f;
-  TLevel& level = f.LoadStraight(3);
-  EXPECT_EQ(f.Engine->StartRace(1, 0, 0), 0) << "no cars";
-  f.AddCar(kControlComputer, 0);
-  EXPECT_EQ(f.Engine->StartRace(2, 5, 0.01), 1);
-  EXPECT_TRUE(level.SpectatorRace);
-  EXPECT_FLOAT_EQ(level.OpponentSpeedCap, 1.0f);
-  EXPECT_EQ(f.Engine->StartRace(2, 5, 0), 0) << "already racing";
-  EXPECT_TRUE(level.ArrowSprite->Visible);
-
-  test::RaceFixture g;
-  TLevel& other = g.LoadStraight(3);
-  g.AddCar(kControlComputer, 0);
-  g.AddCar(kControlPlayer, 1);
-  g.Engine->StartRace(3, 0, 0);
-  EXPECT_FALSE(other.SpectatorRace);
-  EXPECT_FLOAT_EQ(other.OpponentSpeedCap, 7.0f) << "default upgrades at difficulty 2.5";
-  EXPECT_EQ(g.Engine->LapCount(), 3);
-  EXPECT_EQ(g.Engine->PlayerLap(), 1);
-}
-
-TEST(RaceControl, EqualProgressKeepsThePlayersPlace) {
-  test::RaceFixture f;
-  f.LoadStraight(3);
-  TRacer& a = f.AddCar(kControlComputer, 0);
-  TRacer& player = f.AddCar(kControlPlayer, 1);
-  TRacer& b = f.AddCar(kControlComputer, 2);
-  player.Progress = 5000;
-  a.Progress = 5000;
-  b.Progress = 4000;
-  EXPECT_EQ(f.Engine->PlayerPosition(), 1);
-  b.Progress = 5000.5f;
-  EXPECT_EQ(f.Engine->PlayerPosition(), 2);
-}
-
-TEST(RaceControl, RaceEndRules) {
-  // No laps, no bottles, no time limit: the race ends on its first racing frame.
-  test::RaceFixture f;
-  TLevel& level = f.LoadStraight(3);
-  f.AddCar(kControlPlayer, 0);
-  f.Engine->StartRace(0, 0, 0);
-  f.Run(kDt);
-  EXPECT_EQ(level.RaceState, 2);
-  // Laps with a time limit that runs out: the race goes on.
-  test::RaceFixture g;
-  TLevel& timed = g.LoadStraight(3);
-  g.AddCar(kControlPlayer, 0);
-  g.Engine->StartRace(3, 0, 1.0 / 86400);
-  g.Run(3.0);
-  EXPECT_EQ(timed.RaceState, 1);
-  EXPECT_GT(g.Engine->RaceTime(), 2.9 / 86400);
-}
-
-TEST(RaceControl, CameraViewsByNameAnyCase) {
-  test::RaceFixture f;
-  TLevel& level = f.LoadStraight(3, 6, {"VIEW_POSITION", "VIEW_START", "1", "2", "3", "T0", "0",
-                                        "0", "0", "VIEW_POSITION", "VIEW_1", "10", "20", "30",
-                                        "T1", "5", "5", "5"});
-  f.Engine->SetCameraView("view_1", false);
-  EXPECT_EQ(level.ViewIndex, 1);
-  EXPECT_FALSE(level.CutToView);
-  f.Engine->SetCameraView("VIEW_NOWHERE", true);
-  EXPECT_EQ(level.ViewIndex, 0);
-  f.Run(kDt);
-  EXPECT_EQ(f.Engine->Camera->Position(), glm::vec3(1, 2, 3)) << "idle camera cuts to the view";
-}
-
-TEST(RaceHud, ArrowBearingAndColours) {
-  struct Case {
-    float x, z, angle;
-  };
-  const Case cases[] = {{0, -1, 360}, {0, 1, 180}, {-1, 0, 90}, {1, 0, 270}};
-  for (const Case& k : cases) EXPECT_NEAR(ArrowAngle(k.x, k.z), k.angle, 1e-3) << k.x << k.z;
-
-  test::RaceFixture f;
-  TLevel& level = f.LoadStraight(3);
-  TRacer& car = f.AddCar(kControlPlayer, 0);
-  EXPECT_FLOAT_EQ(level.CheckpointMarker->Position().x, 5000);
-  f.Engine->StartRace(3, 0, 0);
-  f.Run(kDt);
-  EXPECT_EQ(level.CheckpointMarker->Position(), level.Checkpoints->Child(0)->Position());
-  EXPECT_EQ(level.CheckpointMarker->Material.DiffuseColor(), glm::vec4(1, 1, 0, 0.3f));
-  EXPECT_EQ(level.ArrowSprite->Material.EnvColor(), glm::vec4(0, 1, 0, 1)) << "ahead: green";
-  car.NextCheckpoint = 2;  // the checkpoint that closes the lap (N - 1)
-  UpdateRaceHud(car);
-  EXPECT_EQ(level.CheckpointMarker->Material.DiffuseColor(), glm::vec4(0, 1, 0, 0.3f));
-  car.OffTrack = true;
-  UpdateRaceHud(car);
-  EXPECT_EQ(level.ArrowSprite->Material.EnvColor(), glm::vec4(1, 1, 0, 1)) << "off the road";
-  car.OffTrack = false;
-  car.Turn(180);  // the checkpoint is now behind
-  UpdateRaceHud(car);
-  EXPECT_EQ(level.ArrowSprite->Material.EnvColor(), glm::vec4(1, 0, 0, 1));
 }
 
 }  // namespace

@@ -139,6 +139,29 @@ TEST(Replay, ACarTheCatalogueLacksIsLeftOutAndTheOthersPlay) {
   EXPECT_TRUE(level.SampleLists[0][1].Left) << "and driven by its own samples";
 }
 
+TEST(Replay, ABrokenReplayIsRefusedBeforeItsTrackIsLoaded) {
+  test::RaceFixture f;
+  TLevel& level = f.LoadStraightWithPath(4);
+  f.AddCar(kControlComputer, 0);
+  f.Folder.WriteTrack("Other", {"TRACK_NAME", "Other"});
+  // A good header naming a track that is there, and a sample that breaks further down.
+  const std::vector<std::string> lines = {"REPLAY_FILE", "Other", "50", "5", "-1", "CAR_PRESENT_ID", "0",
+                                          "Bob", "Tester", "bandit", "1", "1", "1", "1", "1", "1", "1",
+                                          "1", "1", "0", "0", "1", "S", "yes"};
+  std::filesystem::create_directories(f.Folder.Path() / "replays");
+  const std::string file = f.Folder.File("replays/broken.rpl");
+  TextFile::WriteLines(file, lines, TextEncoding::Windows1250);
+  try {
+    f.Engine->PlayReplay(file);
+    FAIL() << "the replay loaded";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), file + ":24: \"yes\" is not a yes/no number");
+  }
+  ASSERT_EQ(f.Engine->Level, &level) << "the race on the straight stays";
+  EXPECT_EQ(level.TrackName, "Straight");
+  EXPECT_EQ(level.Racers->Count(), 1);
+}
+
 TEST(Replay, ARecordedRacePlaysBackAlongTheRecordedPositions) {
   test::RaceFixture f;
   TLevel& level = f.LoadStraightWithPath(4);
@@ -197,36 +220,81 @@ TEST(Replay, AGhostRaceWithoutAGhostFileMakesTheFirstLapTheBest) {
   EXPECT_TRUE(std::filesystem::exists(f.Folder.File("replays/StraightBestGhost.rpl")));
 }
 
-TEST(Opponent, PowerCapAppliesBelowDifficultyThree) {
-  for (const char* difficulty : {"250", "300"}) {
-    test::RaceFixture f(std::string("[General]\r\nSoundVolume=0\r\nDifficulty=") + difficulty + "\r\n");
-    TLevel& level = f.LoadStraightWithPath(4);
-    TRacer& ai = f.AddCar(kControlComputer, 0);
-    f.AddCar(kControlPlayer, 1);
-    f.Engine->StartRace(3, 0, 0);
-    ai.AIPower = 50;
-    ai.AIMood = 1;  // a push: the distance rules are skipped, then the clamps
-    f.Run(1.0 / 60);
-    if (std::string(difficulty) == "250") {
-      EXPECT_FLOAT_EQ(ai.AIPower, level.OpponentSpeedCap);
-    } else {
-      EXPECT_GT(ai.AIPower, 40);
-    }
-  }
+TEST(Replay, AReplayThatCannotBeWrittenAndABrokenGhostAreWarnings) {
+  test::RaceFixture f;
+  TLevel& level = f.LoadStraightWithPath(4);
+  f.AddCar(kControlComputer, 0);
+  f.Folder.Write("blocker", "a file where a folder should be");
+  const std::string unwritable = f.Folder.File("blocker/LastRace.rpl");
+  level.SaveReplay(unwritable);
+  EXPECT_EQ(f.Warnings.Messages(),
+            std::vector<std::string>{unwritable + ": cannot write the file: Not a directory"});
+
+  // A ghost file whose third line is no number: the ghost stands still, and says why.
+  const std::string ghost = f.Folder.File("replays/StraightBestGhost.rpl");
+  level.SaveReplay(ghost);
+  auto lines = TextFile::ReadLines(ghost, TextEncoding::Windows1250);
+  lines[2] = "fifty";
+  TextFile::WriteLines(ghost, lines, TextEncoding::Windows1250);
+  f.Engine->StartGhostRace(f.Folder.File("tracks/test.trk"),
+                           test::RaceFixture::Setup(kControlPlayer));
+  EXPECT_EQ(f.Engine->Level->SampleLists[1].size(), 10000u) << "an empty ghost";
+  ASSERT_EQ(f.Warnings.Messages().size(), 2u);
+  EXPECT_EQ(f.Warnings.Messages()[1],
+            ghost + ":3: the recording interval \"fifty\" is not a whole number");
 }
 
-TEST(Opponent, ACarFacingAwayFromItsWaypointReverses) {
-  test::RaceFixture f;
-  f.LoadStraightWithPath(4);
-  TRacer& ai = f.AddCar(kControlComputer, 0);
-  f.Engine->StartRace(3, 0, 0);
-  ai.Turn(180);  // nose toward +Z, the path goes on toward -Z
-  ai.Waypoint = 5;
-  ai.PathIndex = 0;
-  f.Run(1.0 / 60);
-  EXPECT_TRUE(ai.KeyBrake);
-  EXPECT_FALSE(ai.KeyAccelerate);
-  EXPECT_NE(ai.KeyLeft, ai.KeyRight);
+TEST(Replay, AGhostRaceTakesTheBestLapOfTheSameCarFromItsGhostFile) {
+  struct Case {
+    const char* what;
+    const char* carAtIndexZero;
+    bool used;
+  };
+  const Case cases[] = {{"the player's car at index 0", "Tester", true},
+                        {"recorded with another car", "Rival", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::RaceFixture f;
+    f.LoadStraightWithPath(4);
+    // Index 0 holds a lap of 30 samples steering left; index 1, the same car steering right, is
+    // some other racer's and never the ghost.
+    ReplayFile file;
+    file.TrackName = "Straight";
+    file.Interval = 40;
+    file.PositionEvery = 4;
+    file.PlayerIndex = 0;
+    ReplaySample left, right;
+    left.Accelerate = left.Left = true;
+    right.Accelerate = right.Right = true;
+    ReplayCar best{0, test::RaceFixture::Setup(kControlReplay, k.carAtIndexZero), 0, {}};
+    best.Samples.assign(30, left);
+    ReplayCar other{1, test::RaceFixture::Setup(kControlReplay), 0, {}};
+    other.Samples.assign(50, right);
+    file.Cars = {best, other};
+    std::filesystem::create_directories(f.Folder.Path() / "replays");
+    WriteReplayFile(f.Folder.File("replays/StraightBestGhost.rpl"), file);
+
+    f.Engine->StartGhostRace(f.Folder.File("tracks/test.trk"), test::RaceFixture::Setup(kControlPlayer));
+    TLevel& level = *f.Engine->Level;
+    EXPECT_EQ(level.ReplayTimer->Interval(), 40) << "the file's timing, whichever lap it holds";
+    EXPECT_EQ(level.FullSampleEvery, 4);
+    const auto& ghostLap = level.SampleLists[1];
+    if (k.used) {
+      ASSERT_EQ(ghostLap.size(), 31u) << "the 30 samples and an all-zero one after them";
+      EXPECT_TRUE(ghostLap[29].Left);
+      EXPECT_FALSE(ghostLap[30].Left || ghostLap[30].Accelerate);
+      EXPECT_DOUBLE_EQ(level.BestLapTime, 30 * 40 / 86400000.0);
+    } else {
+      EXPECT_EQ(ghostLap.size(), 10000u) << "the empty ghost";
+      EXPECT_EQ(level.BestLapTime, 0);
+    }
+    // The ghost drives the lap in step with the player's, who has not moved.
+    f.Run(0.5);
+    const TRacer& ghost = *level.Racer(1);
+    EXPECT_EQ(ghost.KeyLeft, k.used);
+    EXPECT_EQ(ghost.KeyAccelerate, k.used);
+    EXPECT_FALSE(ghost.KeyRight);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // kvrtool check-track: loads a track headless through the game's own loader and reports what the
-// level holds, or the first error with its file and line.
+// level holds with the warnings of the load, or the first error with its file and line.
 #include <cstdio>
 #include <filesystem>
 
@@ -10,6 +10,7 @@
 #include "json_writer.h"
 #include "platform/clock.h"
 #include "platform/load_error.h"
+#include "platform/warning_sink.h"
 #include "track/level.h"
 
 namespace kvrtool {
@@ -17,8 +18,9 @@ namespace {
 
 using namespace kvr;
 
-// Every switch on: the most the track can build.
-void AllSwitchesOn(TConfig& c) {
+// The game folder's settings with every switch on: the most the track can build.
+TConfig AllSwitchesOn(const std::string& gameFolder) {
+  TConfig c = ReadConfig((std::filesystem::path(gameFolder) / kConfigFile).string());
   c.DetailObjects = true;
   c.Shadows = true;
   c.AnimatedWater = true;
@@ -26,9 +28,36 @@ void AllSwitchesOn(TConfig& c) {
   c.SkyBox = true;
   c.AnimatedObjects = true;
   c.Reflections = 1;
+  return c;
 }
 
-void WriteReport(const TEngine& engine, const TLevel& level, JsonWriter& j) {
+// The game folder the track belongs to: the one named, or the folder above the track's tracks
+// folder. Says why on stderr and gives nothing when there is none.
+std::optional<std::filesystem::path> GameFolderOf(const std::string& trackFile,
+                                                  const std::optional<std::string>& named) {
+  std::filesystem::path folder;
+  if (named) {
+    folder = *named;
+  } else {
+    const auto trackFolder = std::filesystem::absolute(trackFile).lexically_normal().parent_path();
+    if (trackFolder.filename() != "tracks") {
+      std::fprintf(stderr,
+                   "%s: the track is not in the tracks folder of a game folder; name the game "
+                   "folder with --game-folder DIR\n",
+                   trackFile.c_str());
+      return std::nullopt;
+    }
+    folder = trackFolder.parent_path();
+  }
+  if (!std::filesystem::is_directory(folder / "data")) {
+    std::fprintf(stderr, "%s: not a game folder: it has no data folder\n", folder.c_str());
+    return std::nullopt;
+  }
+  return folder;
+}
+
+void WriteReport(const TEngine& engine, const TLevel& level, const WarningSink& warnings,
+                 JsonWriter& j) {
   j.BeginObject();
   j.Field("track_name", level.TrackName);
   j.Field("track_description", level.TrackDescription);
@@ -43,6 +72,13 @@ void WriteReport(const TEngine& engine, const TLevel& level, JsonWriter& j) {
   j.Field("water_color", glm::vec3(level.WaterColor));
   j.Field("fog", glm::vec3(engine.Viewer->FogColor));
   j.Field("sun_pos", engine.Light->Position());
+  // The switches the level was built with; pfx says whether the engine has particle effects.
+  const TConfig& c = engine.Config;
+  j.Key("switches").BeginObject();
+  j.Field("detail_objects", c.DetailObjects).Field("sky_box", c.SkyBox);
+  j.Field("reflections", static_cast<int>(c.Reflections)).Field("animated_water", c.AnimatedWater);
+  j.Field("animated_objects", c.AnimatedObjects).Field("pfx", engine.HasEffects());
+  j.EndObject();
   int roadCells = 0;
   for (const auto& column : *level.RoadMap) {
     for (uint8_t cell : column) roadCells += cell;
@@ -138,6 +174,10 @@ void WriteReport(const TEngine& engine, const TLevel& level, JsonWriter& j) {
     j.String(level.MaterialLibrary->Material(i)->Name());
   }
   j.EndArray();
+
+  j.Key("warnings").BeginArray();
+  for (const std::string& message : warnings.Messages()) j.String(message);
+  j.EndArray();
   j.EndObject();
 }
 
@@ -147,33 +187,35 @@ int CheckTrack(const std::vector<std::string>& args) {
   const CommandLine cl(args, {"detail", "game-folder"});
   if (cl.Positional().size() != 1) throw UsageError("give exactly one track file");
   const std::string file = cl.Positional()[0];
-  std::filesystem::path gameFolder =
-      std::filesystem::absolute(file).lexically_normal().parent_path().parent_path();
-  if (auto folder = cl.Value("game-folder")) gameFolder = *folder;
   const std::optional<std::string> detail = cl.Value("detail");
   CheckDetailName(detail);
+  if (!std::filesystem::is_regular_file(file)) {
+    std::fprintf(stderr, "%s: the track file does not exist\n", file.c_str());
+    return kExitFailed;
+  }
+  // The game reads a track's models and pictures from the tracks folder beside data/, so the
+  // track must stand in one, or the game folder be named.
+  const auto gameFolder = GameFolderOf(file, cl.Value("game-folder"));
+  if (!gameFolder) return kExitFailed;
 
+  WarningSink warnings;
   try {
     ManualClock clock;
     TEngineEnvironment env;
-    env.ProgramFolder = gameFolder.string();
+    env.ProgramFolder = gameFolder->string();
     env.WallClock = &clock;
+    env.Warnings = &warnings;
+    env.Config =
+        detail ? ConfigAtDetail(env.ProgramFolder, *detail) : AllSwitchesOn(env.ProgramFolder);
     TEngine engine(env);
-    if (detail) {
-      ReadPresetSwitches(engine.GamePath(kConfigFile), *detail, engine.Config);
-    } else {
-      AllSwitchesOn(engine.Config);
-    }
-    if (!std::filesystem::is_regular_file(file)) {
-      std::fprintf(stderr, "%s: the track file does not exist\n", file.c_str());
-      return kExitFailed;
-    }
     engine.LoadTrack(file);
     JsonWriter json;
-    WriteReport(engine, *engine.Level, json);
+    WriteReport(engine, *engine.Level, warnings, json);
     std::printf("%s\n", json.Text().c_str());
+    PrintWarnings(warnings);
     return kExitOk;
   } catch (const LoadError& e) {
+    PrintWarnings(warnings);
     std::fprintf(stderr, "%s\n", e.what());
     return kExitFailed;
   }

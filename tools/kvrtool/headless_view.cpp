@@ -1,6 +1,8 @@
 #include "headless_view.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "command_line.h"
 #include "platform/file_system.h"
@@ -30,23 +32,40 @@ ViewSize ParseViewSize(const std::string& text) {
 
 void CheckDetailName(const std::optional<std::string>& detail) {
   if (!detail) return;
+  // Custom is the preset the option screens write.
+  if (*detail == "Custom") return;
   for (const char* level : kDetailLevels) {
     if (*detail == level) return;
   }
-  throw UsageError("--detail takes Lowest, Low, Medium, High or Highest");
+  throw UsageError("--detail takes Lowest, Low, Medium, High, Highest or Custom");
+}
+
+TConfig ConfigAtDetail(const std::string& gameFolder, const std::string& detail) {
+  const std::string path = (std::filesystem::path(gameFolder) / kConfigFile).string();
+  TConfig config = ReadConfig(path);
+  ReadPresetSwitches(path, detail, config);
+  return config;
+}
+
+void PrintWarnings(const WarningSink& warnings) {
+  for (const std::string& message : warnings.Messages()) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
 }
 
 HeadlessGame::HeadlessGame(const std::optional<std::string>& gameFolder,
                            const std::optional<std::string>& detail, ViewSize size,
-                           uint64_t seed) {
+                           uint64_t seed, WarningSink& warnings) {
   TEngineEnvironment env;
   env.ProgramFolder = gameFolder.value_or(FileSystem::ProgramFolder());
   env.WallClock = &Clock;
+  env.Keys = &Keys;
   env.ViewerWidth = size.width;
   env.ViewerHeight = size.height;
   env.RandomSeed = seed;
+  env.Warnings = &warnings;
+  if (detail) env.Config = ConfigAtDetail(env.ProgramFolder, *detail);
   Engine = std::make_unique<TEngine>(env);
-  if (detail) ReadPresetSwitches(Engine->GamePath(kConfigFile), *detail, Engine->Config);
   // Nothing here plays sound or listens to keys, and the engine's cadencer is driven by hand.
   Engine->Cadencer->Mode = TGLCadencerMode::Manual;
 }
@@ -64,7 +83,7 @@ void HeadlessGame::LoadTrack(const std::string& name) {
   Engine->LoadTrack(path);
 }
 
-int HeadlessGame::PlaceComputerCars(int count) {
+int HeadlessGame::PlaceCars(int count, bool withPlayer) {
   const auto names =
       TextFile::TryReadLines(Engine->GamePath("data/names.txt"), TextEncoding::Windows1250);
   const auto flags = ListFlagNames(Engine->GamePath("flags"));
@@ -72,11 +91,17 @@ int HeadlessGame::PlaceComputerCars(int count) {
   for (int slot = 0; slot < count; ++slot) {
     TCarSetup base;
     base.CarName = Engine->CarCatalogue[static_cast<size_t>(slot) % Engine->CarCatalogue.size()].Name;
+    if (withPlayer && slot == 0) {
+      base.ControlKind = kControlPlayer;
+      if (Engine->AddRacer(base, 0, false)) ++placed;
+      continue;
+    }
+    // As the game makes a race's opponents: their upgrades grow with the difficulty.
     const TCarSetup setup = MakeOpponentSetup(base, names.value_or(std::vector<std::string>{}), flags,
-                                              1.0f, 1.0f, Engine->Random);
+                                              Engine->Config.Difficulty, 1.0f, Engine->Random);
     if (Engine->AddRacer(setup, static_cast<uint8_t>(slot), false)) ++placed;
   }
-  if (Engine->Level != nullptr) Engine->Level->PlayerIndex = -1;
+  if (Engine->Level != nullptr && !withPlayer) Engine->Level->PlayerIndex = -1;
   return placed;
 }
 

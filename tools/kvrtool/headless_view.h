@@ -8,6 +8,8 @@
 
 #include "engine/engine.h"
 #include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/warning_sink.h"
 
 namespace kvr {
 class Window;
@@ -23,26 +25,36 @@ struct ViewSize {
 
 // "800x600"; a UsageError otherwise.
 ViewSize ParseViewSize(const std::string& text);
-// Checks a --detail value: Lowest, Low, Medium, High or Highest.
+// Checks a --detail value: Lowest, Low, Medium, High, Highest or Custom.
 void CheckDetailName(const std::optional<std::string>& detail);
+// The settings of the game folder's data/config.ini with the switches of the detail preset: an
+// engine built with them has every switch decided before anything is built (effects included).
+kvr::TConfig ConfigAtDetail(const std::string& gameFolder, const std::string& detail);
+// Each warning on stderr, one "file:line: reason" a line.
+void PrintWarnings(const kvr::WarningSink& warnings);
 
 class HeadlessGame {
  public:
   // An engine on the game folder (kvrtool's own folder unless gameFolder names another) with a
-  // manual clock; detail: a preset of data/config.ini, or none for the configured level.
+  // manual clock; detail: a preset of data/config.ini, or none for the configured level. What the
+  // engine survives goes to warnings, which must outlive the game.
   HeadlessGame(const std::optional<std::string>& gameFolder,
-               const std::optional<std::string>& detail, ViewSize size, uint64_t seed);
+               const std::optional<std::string>& detail, ViewSize size, uint64_t seed,
+               kvr::WarningSink& warnings);
   ~HeadlessGame();
 
   // Loads tracks/<name>.trk; throws LoadError.
   void LoadTrack(const std::string& name);
-  // count computer cars on start points 0 .. count - 1, the catalogue's cars in turn.
-  int PlaceComputerCars(int count);
+  // count cars on start points 0 .. count - 1, the catalogue's cars in turn: computer cars made as
+  // the game makes a race's opponents, and with withPlayer the first is the player's car (driven
+  // by whoever holds Keys).
+  int PlaceCars(int count, bool withPlayer = false);
   // Opens a hidden window and the renderer (SDL's offscreen driver when no display is set).
   void StartRenderer();
   kvr::TRenderer& Renderer() { return *renderer_; }
 
   kvr::ManualClock Clock;
+  kvr::Input Keys;
   std::unique_ptr<kvr::TEngine> Engine;
 
  private:

@@ -22,17 +22,21 @@ struct Subcommand {
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       {"check-track", "check-track FILE [--detail PRESET] [--game-folder DIR]",
-       "load a track as the game does and report it as JSON", CheckTrack},
+       "load a track as the game does and report it, with its warnings, as JSON", CheckTrack},
       {"check-replay", "check-replay FILE", "read a replay file and report its cars as JSON",
        CheckReplay},
+      {"check-menu", "check-menu FILE [--width W --height H]",
+       "read a menu file at a screen size (800 x 600) and report its menus as JSON", CheckMenu},
       {"render",
        "render --track NAME --out FILE.png [--view VIEW_START] [--size 800x600]\n"
        "    [--detail PRESET] [--cars N] [--frames K] [--game-folder DIR]",
        "draw a view of a track offscreen into a PNG (--frames: frame cost as JSON)", RenderView},
       {"race",
-       "race --track NAME [--laps N] [--cars K] [--seconds S] [--dt D] [--seed N]\n"
-       "    [--replay-out FILE] [--render WxH [--detail PRESET]] [--game-folder DIR]",
-       "a headless race of computer cars, reported as JSON", Race},
+       "race --track NAME [--laps N] [--cars K] [--player] [--difficulty D] [--seconds S]\n"
+       "    [--dt D] [--seed N] [--replay-out FILE] [--render WxH [--detail PRESET]]\n"
+       "    [--game-folder DIR]",
+       "a headless race of computer cars, or of the player's car driven by a test driver\n"
+       "      against them, reported as JSON with each car's place", Race},
   };
   return table;
 }

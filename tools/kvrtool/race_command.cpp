@@ -1,8 +1,11 @@
-// kvrtool race: a headless race of computer cars on a track of the game folder with a manual
-// clock and a fixed frame time, reported as JSON; optionally recorded and drawn every frame.
+// kvrtool race: a headless race on a track of the game folder with a manual clock and a fixed
+// frame time, reported as JSON: computer cars, or the player's car driven by the test driver
+// against them; optionally recorded and drawn every frame.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include "command_line.h"
 #include "commands.h"
@@ -13,6 +16,7 @@
 #include "render/renderer.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
+#include "vehicle/test_driver.h"
 
 namespace kvrtool {
 
@@ -27,11 +31,35 @@ bool EveryCarFinished(const TLevel& level) {
   return level.Racers->Count() > 0;
 }
 
+// A race with the player ends when the player's car finishes, as in the game; a race of computer
+// cars when every car has.
+bool RaceOver(const TLevel& level) {
+  if (level.PlayerIndex >= 0) return level.RaceState == kRaceFinished;
+  return EveryCarFinished(level);
+}
+
+// Each car's final time: the engine's final times once the player has finished; otherwise the
+// cars' own, a car without one after every car with one.
+std::vector<double> FinalTimes(const TEngine& engine, const TLevel& level) {
+  std::vector<double> times;
+  for (int i = 0; i < level.Racers->Count(); ++i) {
+    const double own = level.Racer(i)->FinishTime;
+    if (level.RaceState == kRaceFinished && level.PlayerIndex >= 0) {
+      times.push_back(engine.FinalTimes[static_cast<size_t>(i)]);
+    } else {
+      times.push_back(own != 0 ? own : kNoFinalTime + i);
+    }
+  }
+  return times;
+}
+
 }  // namespace
 
 int Race(const std::vector<std::string>& args) {
-  const CommandLine cl(args, {"track", "laps", "cars", "seconds", "dt", "seed", "replay-out",
-                              "render", "detail", "game-folder"});
+  const CommandLine cl(args,
+                       {"track", "laps", "cars", "seconds", "dt", "seed", "replay-out", "render",
+                        "detail", "game-folder", "difficulty"},
+                       {"player"});
   const auto track = cl.Value("track");
   if (!track) throw UsageError("--track is needed");
   const int laps = cl.IntValue("laps", 1, 1, 255);
@@ -40,24 +68,39 @@ int Race(const std::vector<std::string>& args) {
   const double dt = cl.RealValue("dt", 1.0 / 60);
   const int seed = cl.IntValue("seed", 1, 0, 2147483647);
   if (!(seconds > 0) || !(dt > 0) || dt > 1) throw UsageError("--seconds and --dt must be above 0 (dt at most 1)");
+  const bool withPlayer = cl.Has("player");
+  // The configured difficulty unless the command line names one.
+  const bool setDifficulty = cl.Has("difficulty");
+  const double difficulty = cl.RealValue("difficulty", 2.5);
+  if (setDifficulty && !(difficulty >= 1 && difficulty <= 5)) {
+    throw UsageError("--difficulty takes 1 to 5 (2.5 is normal)");
+  }
   const auto detail = cl.Value("detail");
   CheckDetailName(detail);
   std::optional<ViewSize> renderSize;
   if (auto r = cl.Value("render")) renderSize = ParseViewSize(*r);
+  WarningSink warnings;
   try {
-    HeadlessGame game(cl.Value("game-folder"), detail, renderSize.value_or(ViewSize{}), static_cast<uint64_t>(seed));
+    HeadlessGame game(cl.Value("game-folder"), detail, renderSize.value_or(ViewSize{}),
+                      static_cast<uint64_t>(seed), warnings);
     TEngine& engine = *game.Engine;
+    if (setDifficulty) engine.Config.Difficulty = static_cast<float>(difficulty);
     game.LoadTrack(*track);
-    game.PlaceComputerCars(cars);
+    game.PlaceCars(cars, withPlayer);
     if (renderSize) game.StartRenderer();
     engine.StartRace(laps, 0, 0);
     TLevel& level = *engine.Level;
+    std::optional<TTestDriver> driver;
+    if (withPlayer && level.PlayerIndex >= 0 && !level.AiPaths.empty()) {
+      driver.emplace(level.AiPaths[0], engine.Config, game.Keys);
+    }
 
     const auto wallStart = std::chrono::steady_clock::now();
     FrameTiming timing;
     int frames = 0;
     double simulated = 0;
-    while (simulated < seconds - 1e-9 && !EveryCarFinished(level)) {
+    while (simulated < seconds - 1e-9 && !RaceOver(level)) {
+      if (driver) driver->Drive(*level.Racer(level.PlayerIndex));
       game.Clock.Advance(dt);
       simulated += dt;
       engine.Timers.Deliver(game.Clock.Seconds());
@@ -74,14 +117,16 @@ int Race(const std::vector<std::string>& args) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (auto replay = cl.Value("replay-out")) level.SaveReplay(*replay);
 
+    const std::vector<int> places = PlacesByTime(FinalTimes(engine, level));
     JsonWriter j;
     j.BeginObject();
-    j.Field("track", *track).Field("laps", laps).Field("sim_seconds", simulated);
-    j.Field("wall_seconds", wall).Field("frames", frames);
+    j.Field("track", *track).Field("laps", laps).Field("difficulty", engine.Config.Difficulty);
+    j.Field("sim_seconds", simulated).Field("wall_seconds", wall).Field("frames", frames);
     j.Key("cars").BeginArray();
     for (int i = 0; i < level.Racers->Count(); ++i) {
       const TRacer& car = *level.Racer(i);
       j.BeginObject().Field("index", i).Field("car", car.Setup.CarName);
+      j.Field("player", i == level.PlayerIndex).Field("place", places[static_cast<size_t>(i)]);
       j.Field("lap", static_cast<int>(car.Lap)).Field("next_checkpoint", static_cast<int>(car.NextCheckpoint));
       j.Key("finish_time_s");
       if (car.FinishTime != 0) {
@@ -89,7 +134,8 @@ int Race(const std::vector<std::string>& args) {
       } else {
         j.Null();
       }
-      j.Field("resets", car.ResetCount).Field("nitro_pickups", car.NitroPickups).EndObject();
+      j.Field("resets", car.ResetCount).Field("nitro_pickups", car.NitroPickups);
+      j.Field("ai_power", car.AIPower).EndObject();
     }
     j.EndArray();
     if (renderSize) {
@@ -98,11 +144,14 @@ int Race(const std::vector<std::string>& args) {
     }
     j.EndObject();
     std::printf("%s\n", j.Text().c_str());
+    PrintWarnings(warnings);
     return kExitOk;
   } catch (const LoadError& e) {
+    PrintWarnings(warnings);
     std::fprintf(stderr, "%s\n", e.what());
     return kExitFailed;
   } catch (const std::exception& e) {
+    PrintWarnings(warnings);
     std::fprintf(stderr, "kvrtool race: %s\n", e.what());
     return kExitFailed;
   }

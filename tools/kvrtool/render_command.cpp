@@ -24,10 +24,11 @@ int RenderView(const std::vector<std::string>& args) {
   const int cars = cl.IntValue("cars", 0, 0, 6);
   const int frames = cl.IntValue("frames", 1, 1, 100000);
   const std::string view = cl.Value("view").value_or("VIEW_START");
+  kvr::WarningSink warnings;
   try {
-    HeadlessGame game(cl.Value("game-folder"), detail, size, 1);
+    HeadlessGame game(cl.Value("game-folder"), detail, size, 1, warnings);
     game.LoadTrack(*track);
-    game.PlaceComputerCars(cars);
+    game.PlaceCars(cars);
     game.Engine->SetCameraView(view, true);
     game.StartRenderer();
     // A first pass long enough for animated scenery to take its first step (before it, a
@@ -51,11 +52,14 @@ int RenderView(const std::vector<std::string>& args) {
       timing.Write(json);
       std::printf("%s\n", json.Text().c_str());
     }
+    PrintWarnings(warnings);
     return kExitOk;
   } catch (const kvr::LoadError& e) {
+    PrintWarnings(warnings);
     std::fprintf(stderr, "%s\n", e.what());
     return kExitFailed;
   } catch (const std::exception& e) {
+    PrintWarnings(warnings);
     std::fprintf(stderr, "kvrtool render: %s\n", e.what());
     return kExitFailed;
   }
