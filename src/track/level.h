@@ -185,4 +185,7 @@ class TLevel : public TGLDummyCube {
 // The name part of a path (after the last "/" or "\").
 std::string FileNamePart(const std::string& path);
 
+// The sky and reflection pictures under tracks/ that a CUBEMAPS base names.
+std::vector<std::string> CubeMapPictureNames(const std::string& base);
+
 }  // namespace kvr

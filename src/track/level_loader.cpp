@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/image.h"
 #include "platform/model_file.h"
+#include "platform/name_in_folder.h"
 #include "track/level.h"
 
 namespace kvr {
@@ -22,6 +23,37 @@ void LoadMesh(TGLFreeForm& mesh, const std::string& path, const std::string& sou
     mesh.AssignModel(LoadModel(path));
   } catch (const LoadError& e) {
     throw NestedLoadError(source, line, keyword, e);
+  }
+}
+
+// The files of the tracks folder a record names: pictures, models, the ground, the surface map,
+// the music, the sky.
+std::vector<std::string> NamedFiles(const TrackRecordValue& value) {
+  if (const auto* single = std::get_if<TrackSingleRecord>(&value)) {
+    switch (single->Keyword) {
+      case TrackKeyword::TRACK_DESCRIPTION:  // the music
+      case TrackKeyword::TRACK_MAP:
+      case TrackKeyword::GROUND_FILE:
+      case TrackKeyword::GROUND_TEXTURE: return {single->Text};
+      case TrackKeyword::CUBEMAPS: return CubeMapPictureNames(single->Text);
+      default: return {};
+    }
+  }
+  if (const auto* object = std::get_if<TrackObject>(&value)) {
+    return {object->Texture, object->Name + ".3ds", "animations/" + object->Name};
+  }
+  return {};
+}
+
+// A track may only name files inside its tracks folder; checked at every record, whatever the
+// detail level builds, so a track fails the same way on every machine.
+void CheckNamedFiles(const TrackRecord& record, const std::string& tracksFolder,
+                     const std::string& source) {
+  for (const std::string& name : NamedFiles(record.Value)) {
+    if (const auto why = WhyNameLeavesFolder(tracksFolder, name)) {
+      throw LoadError(source, record.Line,
+                      std::string(TrackKeywordName(record.Keyword)) + ": " + *why);
+    }
   }
 }
 
@@ -93,6 +125,7 @@ void TLevel::LoadTrackFile(const std::string& path) {
 }
 
 void TLevel::BuildRecord(const TrackRecord& record, const std::string& source) {
+  CheckNamedFiles(record, GamePath("tracks"), source);
   const TConfig& config = OwnerEngine.Config;
   std::visit(
       [&](const auto& r) {
