@@ -111,10 +111,10 @@ void GameApp::StartFirstScene() {
   TEngine& e = *engine_;
   const TOpponentPool pool = LoadOpponentPool(e);
   const TCarSetup player = DefaultPlayerCar(e, pool.FlagNames);
-  const std::string track = e.Config.TestTrack.empty() ? "intro" : e.Config.TestTrack;
-  e.LoadTrack("tracks/" + track + ".trk");
+  const std::string track = FirstSceneTrackFile(e);
+  e.LoadTrack(track);
   if (e.Level == nullptr || !e.Level->Loaded) {
-    throw LoadError("tracks/" + track + ".trk", 0, "the track file does not exist");
+    throw LoadError(track, 0, "the track file does not exist");
   }
   if (!e.Config.TestTrack.empty()) {
     PlaceQuickRaceRacers(e, {player}, 0, pool);

@@ -83,6 +83,11 @@ class TLevel : public TGLDummyCube {
   void ResetForReplay();
   // Replays: the timer's tick, the file, and the ghost race's lap.
   void RecordTick();
+  // Writes the race so far as a replay file, creating its folder; throws std::runtime_error with
+  // the reason when it cannot.
+  void WriteReplay(const std::string& path) const;
+  // The same for the game, which races on without a replay it cannot write: the failure is a
+  // warning.
   void SaveReplay(const std::string& path) const;
   // Puts the replay's cars on the level and makes it play.
   void LoadReplay(const ReplayFile& replay);
