@@ -35,8 +35,8 @@ void CheckFrames(const IniFile& ini, const std::string& section, const TFXEmmite
   const int side = std::min(sheet.width, sheet.height);
   if (e.FrameWidth < 0 || e.FrameWidth > side) {
     FailAt(ini, section, "FrameWidth",
-           std::to_string(e.FrameWidth) + " is outside 0.." + std::to_string(side) + ": the sheet " +
-               LineExcerpt(e.MatLibName) + " is " + sheetSize + " pixels");
+           std::to_string(e.FrameWidth) + " is outside 0.." + std::to_string(side) +
+               ": the sheet " + LineExcerpt(e.MatLibName) + " is " + sheetSize + " pixels");
   }
   const int frames =
       e.FrameWidth > 0 ? (sheet.width / e.FrameWidth) * (sheet.height / e.FrameWidth) : 1;

@@ -89,9 +89,9 @@ void ReadMaterial(const aiScene& scene, unsigned materialIndex, ModelMesh& mesh)
 // not a number at all.
 void CheckCoordinates(const std::string& path, const ModelMesh& mesh) {
   for (const glm::vec3& p : mesh.positions) {
-    const bool sane = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) &&
-                      std::abs(p.x) <= kMaxModelCoordinate && std::abs(p.y) <= kMaxModelCoordinate &&
-                      std::abs(p.z) <= kMaxModelCoordinate;
+    // Written so that NaN, which fails every comparison, is refused too.
+    const bool sane = std::abs(p.x) <= kMaxModelCoordinate &&
+                      std::abs(p.y) <= kMaxModelCoordinate && std::abs(p.z) <= kMaxModelCoordinate;
     if (!sane) {
       throw LoadError(path, 0,
                       "object \"" + LineExcerpt(mesh.name) + "\" has a vertex at (" +

@@ -29,6 +29,11 @@ std::optional<long long> ParseInteger(std::string_view text);
 // "0x"/"0X" prefix reads the digits as hexadecimal ("0x1F" is 31, "-0x10" is -16).
 std::optional<long long> ParseIniInteger(std::string_view text);
 
+// The whole part of a real read from a file, as an int: values beyond int's range take its
+// nearest end (an endless respawn time stays endless), and NaN gives 0. A plain conversion of such
+// a value has no defined result.
+int TruncToInt(double value);
+
 // General format with up to 15 significant digits, the way the original game wrote its reals:
 // the single 0.1 widened to double gives "0.100000001490116", 128.0 gives "128", -2.5 gives "-2.5".
 // Fixed notation from 0.0001 up to 15 digits before the mark; beyond that the exponent form

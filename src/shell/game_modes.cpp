@@ -24,7 +24,8 @@ std::string FirstSceneTrackFile(const TEngine& engine) {
   if (name.empty()) return engine.GamePath("tracks/intro.trk");
   if (const auto why = WhyNameLeavesFolder(engine.GamePath("tracks"), name + ".trk")) {
     const std::string config = engine.GamePath(kConfigFile);
-    throw LoadError(config, IniFile(config).ValueLine("General", "TestTrack"), "TestTrack: " + *why);
+    throw LoadError(config, IniFile(config).ValueLine("General", "TestTrack"),
+                    "TestTrack: " + *why);
   }
   return engine.GamePath("tracks/" + name + ".trk");
 }

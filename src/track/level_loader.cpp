@@ -8,6 +8,7 @@
 #include "platform/image.h"
 #include "platform/model_file.h"
 #include "platform/name_in_folder.h"
+#include "platform/numbers.h"
 #include "track/level.h"
 
 namespace kvr {
@@ -271,7 +272,7 @@ void TLevel::BuildNitro(const TrackNitro& r) {
   auto* bottle = box->AddNewChild<TGLProxyObject>();
   bottle->MasterObject = AddMasterObject("Tarvina.3ds", "NOTEXTURE", "data/", 0, 1, 0, false);
   bottle->TagFloat = r.RespawnTime;
-  bottle->Tag = static_cast<int>(std::trunc(r.RespawnTime));
+  bottle->Tag = TruncToInt(r.RespawnTime);
   // The bottle shows once its respawn time has passed; the level's frame step keeps this up.
   bottle->Visible = r.RespawnTime <= 0;
   auto* label = bottle->AddNewChild<TGLProxyObject>();
@@ -282,7 +283,7 @@ TGLFreeForm* TLevel::AddMasterObject(const std::string& modelFile, const std::st
                                      const std::string& folder, float red, float green,
                                      float blue, bool transparent) {
   const std::string fileName = FileNamePart(modelFile);
-  auto channel = [](float v) { return std::to_string(static_cast<int>(std::trunc(v * 255))); };
+  auto channel = [](float v) { return std::to_string(TruncToInt(v * 255)); };
   const std::string key = "M" + channel(red) + channel(green) + channel(blue) +
                           fileName.substr(0, fileName.size() >= 4 ? fileName.size() - 4 : 0);
   if (auto* existing = dynamic_cast<TGLFreeForm*>(MasterMeshes->FindChild(key))) return existing;

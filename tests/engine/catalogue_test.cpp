@@ -111,7 +111,8 @@ TEST(CarCatalogue, FilesACarNamesStayInItsFolderAndFailAtTheirLine) {
       {"BODY_TEXTURE=../../rex.jpg", "BODY_TEXTURE: \"../../rex.jpg" + climbs},
       {"WHEEL_TEXTURE=/etc/wheel.jpg",
        "WHEEL_TEXTURE: \"/etc/wheel.jpg\" is an absolute path, not a name inside its folder"},
-      {"BODY_TEXTURE=leak.jpg", "BODY_TEXTURE: \"leak.jpg\" is a link that leads outside its folder"},
+      {"BODY_TEXTURE=leak.jpg",
+       "BODY_TEXTURE: \"leak.jpg\" is a link that leads outside its folder"},
       {"HOOD_MODEL=models/..", "HOOD_MODEL: \".." + climbs},
       {"SOUND_ENGINE=../../engine", "SOUND_ENGINE: \"../../engine.wav" + climbs},
   };

@@ -169,9 +169,8 @@ TEST(Image, BrokenFilesThrowLoadErrorNamingThePath) {
 TEST(Image, APictureClaimingMoreThan4096OnASideIsRefusedFromItsHeader) {
   test::TempDir dir;
   // Real pictures at and just over the limit.
-  EXPECT_EQ(LoadImage(dir.Write("edge.bmp", HandMadeBmp(4096, 1, 24, "", std::string(4096 * 3, 'x'))))
-                .width,
-            4096);
+  const std::string edge = HandMadeBmp(4096, 1, 24, "", std::string(4096 * 3, 'x'));
+  EXPECT_EQ(LoadImage(dir.Write("edge.bmp", edge)).width, 4096);
   // Headers alone: claiming 16384 x 16384 would cost a gigabyte if it were decoded first.
   auto claiming = [](int width, int height) {
     std::string bmp = HandMadeBmp(1, 1, 24, "", "abc");

@@ -275,7 +275,8 @@ TEST(ModelFile, AVertexBeyondReasonIsRefusedBeforeItCostsTime) {
     for (uint32_t z = 0; z + 1 < side; ++z) {
       for (uint32_t x = 0; x + 1 < side; ++x) {
         const uint32_t a = z * side + x;
-        mesh.indices.insert(mesh.indices.end(), {a, a + side, a + 1, a + 1, a + side, a + side + 1});
+        mesh.indices.insert(mesh.indices.end(),
+                            {a, a + side, a + 1, a + 1, a + side, a + side + 1});
       }
     }
     mesh.positions[side * 30 + 30].y = height;

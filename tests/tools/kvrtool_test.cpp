@@ -278,7 +278,8 @@ TEST(Kvrtool, RaceFailsWithTheReasonForAReplayItCannotWriteAndATrackOutsideTrack
       << unwritten.err;
 
   f.Folder.WriteTrack("../outside", {"TRACK_NAME", "Outside"});
-  const ToolRun outside = Kvrtool("race --track ../outside --cars 1 --seconds 1" + folder, f.Folder);
+  const ToolRun outside =
+      Kvrtool("race --track ../outside --cars 1 --seconds 1" + folder, f.Folder);
   EXPECT_EQ(outside.exitCode, 1);
   EXPECT_EQ(outside.err,
             "kvrtool race: --track: \"../outside.trk\" climbs out of its folder with \"..\"\n");
