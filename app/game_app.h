@@ -1,37 +1,42 @@
-// KVR's main loop: the window, sound, renderer and engine, and the order of work in a frame:
-// events, the 40 ms tick, the replay timers' ticks, the scene pass, sound, drawing.
+// KVR's main loop: the window, the sound device and the renderer the main form lives in, the
+// event pump and the frame pacing. Everything the game decides is the form's.
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "platform/clock.h"
 #include "platform/error_report.h"
 #include "platform/warning_sink.h"
+#include "shell/form_host.h"
 
 namespace kvr {
 
 class AudioDevice;
-class Mp3Player;
-class TEngine;
+class TFormKMain;
 class TRenderer;
 class Window;
 
-class GameApp {
+class GameApp : public TFormHost {
  public:
   GameApp();
-  ~GameApp();
+  ~GameApp() override;
 
-  // Runs until the window closes or Esc is pressed. Returns the process exit code.
+  // Runs until the window closes or the player quits. Returns the process exit code.
   int Run();
 
+  FormDisplay& Display() override;
+  AudioDevice* Audio() override { return audio_.get(); }
+  const Input& Keys() const override;
+  void DrawNow(TEngine& engine) override;
+  void ProcessPendingInput() override;
+  void EngineDestroying(TEngine& engine) override;
+  void CloseWindow() override { running_ = false; }
+  WarningSink& Warnings() override { return warnings_; }
+
  private:
-  void CreateEngine();
-  // With TestTrack set, a one-lap quick race on it; otherwise the attract race on "intro".
-  void StartFirstScene();
-  void StartMusic(const std::string& file);
-  void Tick();
-  void Frame(double now);
+  void OpenWindow();
+  void HandleEvents();
+  void Draw(TEngine& engine);
 
   SystemClock clock_;
   ErrorReport errors_;
@@ -39,10 +44,8 @@ class GameApp {
   std::unique_ptr<Window> window_;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<TRenderer> renderer_;
-  std::unique_ptr<TEngine> engine_;
-  std::unique_ptr<Mp3Player> music_;
+  std::unique_ptr<TFormKMain> form_;
   bool running_ = true;
-  double nextTick_ = 0;
 };
 
 }  // namespace kvr

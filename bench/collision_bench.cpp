@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "scene/collision_manager.h"
@@ -45,10 +46,10 @@ class RaceBoxes {
     }
     // Checkpoints as gates around the track.
     for (int i = 0; i < 20; ++i) {
-      const float angle = 2.0f * 3.14159265f * i / 20;
+      const float angle = 2.0f * std::numbers::pi_v<float> * i / 20;
       auto* checkpoint = level->AddNewChild<TGLDummyCube>();
       checkpoint->SetPosition(256.0f + 200.0f * std::cos(angle), 5.0f, 256.0f + 200.0f * std::sin(angle));
-      checkpoint->SetTurnAngle(-angle * 180.0f / 3.14159265f);
+      checkpoint->SetTurnAngle(-angle * 180.0f / std::numbers::pi_v<float>);
       checkpoint->SetScale(30.0f, 10.0f, 2.0f);
       checkpoint->Tag = i + 1;
       manager_.Register(checkpoint);

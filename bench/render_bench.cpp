@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -22,8 +23,6 @@ namespace kvr {
 namespace {
 
 using test::HillyGround;
-
-constexpr float kPi = 3.14159265f;
 
 // Appends a box of the given centre and size, 12 triangles with flat normals.
 void AddBox(ModelMesh* mesh, const glm::vec3& centre, const glm::vec3& size) {
@@ -45,7 +44,7 @@ void AddBox(ModelMesh* mesh, const glm::vec3& centre, const glm::vec3& size) {
 void AddRound(ModelMesh* mesh, const glm::vec3& base, float radius, float topRadius, float height, int segments) {
   const auto first = static_cast<uint32_t>(mesh->positions.size());
   for (int i = 0; i <= segments; ++i) {
-    const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
     const glm::vec3 out(std::cos(a), (radius - topRadius) / height, -std::sin(a));
     for (const auto& [r, y] : {std::pair(radius, 0.0f), std::pair(topRadius, height)}) {
       mesh->positions.push_back(base + glm::vec3(r * std::cos(a), y, -r * std::sin(a)));

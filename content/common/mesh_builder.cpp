@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <glm/geometric.hpp>
-#include <glm/gtc/constants.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
 namespace kvr::content {
 namespace {
 
-constexpr float kTwoPi = glm::two_pi<float>();
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 glm::vec3 FaceNormal(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
   const glm::vec3 n = glm::cross(b - a, c - a);
@@ -214,7 +214,7 @@ void MeshBuilder::AddEllipsoid(const glm::vec3& centre, const glm::vec3& radii, 
   const glm::vec3 inverseSquared = 1.0f / (radii * radii);
   for (int j = 0; j <= stacks; ++j) {
     const float t = static_cast<float>(j) / static_cast<float>(stacks);
-    const float polar = glm::pi<float>() * (1.0f - t);  // from the bottom pole up
+    const float polar = std::numbers::pi_v<float> * (1.0f - t);  // from the bottom pole up
     for (int i = 0; i <= slices; ++i) {
       const float s = static_cast<float>(i) / static_cast<float>(slices);
       const float azimuth = kTwoPi * s;

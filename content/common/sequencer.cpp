@@ -9,8 +9,6 @@
 namespace kvr::content {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 Samples Kick(double, int rate) {
   // A sine falling fast in pitch, with a click at the front.
   const double seconds = 0.45;
@@ -61,7 +59,8 @@ Samples Fm(double frequency, double seconds, int rate, double ratio, double inde
   for (size_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) / rate;
     const double depth = index * std::exp(-t * indexDecay);
-    out[i] = static_cast<float>(std::sin(2 * kPi * carrier + depth * std::sin(2 * kPi * modulator)));
+    out[i] = static_cast<float>(
+        std::sin(2 * std::numbers::pi * carrier + depth * std::sin(2 * std::numbers::pi * modulator)));
     carrier += frequency / rate;
     modulator += frequency * ratio / rate;
     carrier -= std::floor(carrier);
@@ -123,7 +122,7 @@ Samples RenderNote(Instrument instrument, double frequency, double held, float v
       // A square with a gentle vibrato arriving after the attack.
       out = Oscillate(Wave::Square, [=](double t) {
         const double depth = std::min(1.0, t / 0.25) * 0.006;
-        return frequency * (1.0 + depth * std::sin(2 * kPi * 5.5 * t));
+        return frequency * (1.0 + depth * std::sin(2 * std::numbers::pi * 5.5 * t));
       }, seconds, rate);
       LowPass(out, std::min(5000.0, frequency * 6), rate, 0.9);
       Scale(out, 0.5f);
@@ -171,7 +170,7 @@ StereoSamples RenderSong(const Song& song, int rate) {
   uint32_t seed = 1;
   for (const SongPart& part : song.parts) {
     // Constant-power pan.
-    const double angle = (std::clamp(part.pan, -1.0f, 1.0f) + 1.0) * kPi / 4.0;
+    const double angle = (std::clamp(part.pan, -1.0f, 1.0f) + 1.0) * std::numbers::pi / 4.0;
     const auto leftGain = static_cast<float>(std::cos(angle) * part.gain);
     const auto rightGain = static_cast<float>(std::sin(angle) * part.gain);
     for (const Note& note : part.notes) {

@@ -2,6 +2,7 @@
 // brightness is opacity) and the tileable water picture.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <glm/geometric.hpp>
 
 #include "common/content_output.h"
@@ -57,7 +58,8 @@ Image FlameSheet() {
     // The tongue points down the frame (the sprite turns anyway); widest near the top.
     const float along = (y + 0.7f) / (0.7f + length);
     if (along < 0.0f || along > 1.0f) return Colour(0, 0, 0, 1);
-    const float width = 0.5f * std::sin(std::min(along, 1.0f) * 3.14159f) * (1.0f - 0.5f * along) + 0.05f;
+    const float width =
+        0.5f * std::sin(std::min(along, 1.0f) * std::numbers::pi_v<float>) * (1.0f - 0.5f * along) + 0.05f;
     const float wobble = (FractalNoise(x * 4.0f, y * 4.0f - static_cast<float>(i) * 0.7f, 19, 2) - 0.5f) * 0.25f;
     const float inside = std::clamp((width - std::abs(x + wobble)) / std::max(width, 0.05f), 0.0f, 1.0f);
     const float heat = inside * (1.0f - along * 0.8f);

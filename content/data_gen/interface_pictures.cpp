@@ -16,8 +16,6 @@
 namespace kvr::content {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 // Loading.jpg: a sunny road through green hills under the big title.
 Image LoadingScreen() {
   Image image(800, 600);
@@ -116,7 +114,7 @@ Image HudGauge() {
   DrawRing(image, c, 58, 4, Rgb(220, 230, 240));
   DrawRing(image, c, 52, 1.5f, Rgb(120, 140, 160));
   for (int i = 0; i < 36; ++i) {
-    const float a = 2.0f * kPi * static_cast<float>(i) / 36.0f;
+    const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 36.0f;
     const glm::vec2 d(std::sin(a), -std::cos(a));
     const bool major = i % 9 == 0;
     DrawLine(image, c + d * (major ? 38.0f : 44.0f), c + d * 50.0f, major ? 3.0f : 1.5f,

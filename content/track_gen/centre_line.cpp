@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -18,7 +19,6 @@ constexpr float kTargetSpacing = 1.0f;  // units between samples
 constexpr float kEdgeClearance = 14.0f; // units from the road's edge to the square's edge
 constexpr float kMinPointGap = 5.0f;    // units between neighbouring control points
 constexpr float kRoadGap = 8.0f;        // units of ground between two parts of the road
-constexpr float kPi = 3.14159265358979f;
 
 float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -53,11 +53,11 @@ struct DensePoint {
 }  // namespace
 
 float HeadingOf(glm::vec2 direction) {
-  return std::atan2(-direction.x, -direction.y) * 180.0f / kPi;
+  return std::atan2(-direction.x, -direction.y) * 180.0f / std::numbers::pi_v<float>;
 }
 
 glm::vec2 Turned(glm::vec2 local, float headingDegrees) {
-  const float h = headingDegrees * kPi / 180.0f;
+  const float h = headingDegrees * std::numbers::pi_v<float> / 180.0f;
   const float c = std::cos(h), s = std::sin(h);
   return {local.x * c + local.y * s, -local.x * s + local.y * c};
 }
@@ -161,7 +161,7 @@ void CentreLine::Validate(const TrackDescription& d) const {
       const float planar = glm::length(a.position - b.position);
       const float need = (a.width + b.width) * 0.5f + kRoadGap;
       if (planar >= need || planar >= worst) continue;
-      if (std::abs(Along(a.s, b.s)) > planar * 0.5f * kPi + need) {
+      if (std::abs(Along(a.s, b.s)) > planar * 0.5f * std::numbers::pi_v<float> + need) {
         worst = planar;
         worstA = &a;
         worstB = &b;

@@ -4,10 +4,11 @@
 #include "track_gen/race_layout.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include <glm/geometric.hpp>
+
+#include "platform/name_compare.h"
 
 namespace kvr::content {
 namespace {
@@ -23,12 +24,6 @@ constexpr float kStraight = 1.0f / 90.0f;  // curvature below which the road cou
 
 glm::vec3 At(const GroundMesh& ground, glm::vec2 p, float above = 0.0f) {
   return {p.x, ground.Height(p) + above, p.y};
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 // The largest bend over the stretch of road from s0 to s1.
@@ -203,7 +198,7 @@ void PlanViews(const TrackDescription& d, const CentreLine& line, const GroundMe
   }
   for (const DescribedView& v : d.views) {
     auto same = std::find_if(out.views.begin(), out.views.end(),
-                             [&](const TrackView& r) { return SameName(r.CameraName, v.name); });
+                             [&](const TrackView& r) { return NamesEqual(r.CameraName, v.name); });
     const TrackView record{v.name, v.camera, v.name + "_AT", v.target};
     if (same != out.views.end()) {
       *same = record;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,8 +15,6 @@
 
 namespace kvr::content {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   const glm::vec2 ab = b - a;
@@ -97,7 +96,8 @@ RoadsideBuild BuildGantry(const RoadsideContext& c, bool walls) {
   const float heading = HeadingOf(r.tangent);
   const float legs = r.width * 0.5f + (walls ? 1.8f : 3.0f);
   const glm::vec3 origin(r.position.x, c.ground.Height(r.position), r.position.y);
-  b.SetTransform(glm::rotate(glm::translate(glm::mat4(1.0f), origin), heading * kPi / 180.0f, glm::vec3(0, 1, 0)));
+  b.SetTransform(glm::rotate(glm::translate(glm::mat4(1.0f), origin), heading * std::numbers::pi_v<float> / 180.0f,
+                             glm::vec3(0, 1, 0)));
   RoadsideBuild out;
   const UvRect concrete = TileRect(AtlasTile::Concrete);
   for (float side : {-1.0f, 1.0f}) {

@@ -2,6 +2,7 @@
 // planks, sail cloth ...) painted from noise and simple shapes in the theme's colours.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <functional>
 
 #include "common/noise.h"
@@ -127,7 +128,7 @@ Image PaintSceneryAtlas(const TrackTheme& t, uint32_t seed) {
     return Shade(Mix(t.leaves, Rgb(90, 170, 60), 0.4f), shade);
   });
   PaintTile(image, AtlasTile::Cactus, [&](float x, float y) {
-    const float rib = 0.5f + 0.5f * std::cos(x / 128.0f * 2.0f * 3.14159265f * 8.0f);
+    const float rib = 0.5f + 0.5f * std::cos(x / 128.0f * 2.0f * std::numbers::pi_v<float> * 8.0f);
     Colour c = Shade(Rgb(78, 132, 70), 0.75f + 0.35f * rib);
     if (LatticeValue(static_cast<int>(x / 3), static_cast<int>(y / 3), seed + 13) > 0.97f) c = Rgb(236, 230, 200);
     return c;

@@ -2,6 +2,7 @@
 #include "track_gen/scenery_models.h"
 
 #include <cmath>
+#include <numbers>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -10,7 +11,6 @@
 namespace kvr::content {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kTilesPerRow = 4;
 constexpr float kTilePixels = static_cast<float>(kAtlasSize) / kTilesPerRow;
 constexpr float kTileInset = 3.0f;  // pixels
@@ -81,7 +81,7 @@ Model PalmModel(const std::string& texture) {
   const glm::vec3 top = joints[3];
   const UvRect frond = TileRect(AtlasTile::Fronds);
   for (int k = 0; k < 7; ++k) {
-    const float a = 2.0f * kPi * static_cast<float>(k) / 7.0f + 0.3f;
+    const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / 7.0f + 0.3f;
     const glm::vec3 dir(std::cos(a), 0, std::sin(a));
     const glm::vec3 side(-dir.z, 0, dir.x);
     const glm::vec3 mid = top + dir * 2.2f + glm::vec3(0, 0.5f, 0);
@@ -116,7 +116,8 @@ Model RockModel(const std::string& texture, uint32_t seed) {
     std::vector<glm::vec3> ring;
     for (int k = 0; k < kPoints; ++k) {
       // Clockwise seen along +y (the way the rings advance): the angle falls.
-      const float a = -2.0f * kPi * (static_cast<float>(k) + random.Range(-0.2f, 0.2f)) / kPoints;
+      const float a =
+          -2.0f * std::numbers::pi_v<float> * (static_cast<float>(k) + random.Range(-0.2f, 0.2f)) / kPoints;
       const float radius = radii[r] * random.Range(0.8f, 1.15f);
       ring.emplace_back(std::cos(a) * radius * 1.2f, heights[r] + random.Range(-0.15f, 0.15f),
                         std::sin(a) * radius);

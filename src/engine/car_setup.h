@@ -12,6 +12,10 @@ inline constexpr uint8_t kControlPlayer = 0;
 inline constexpr uint8_t kControlReplay = 1;  // replayed, or parked in the menu scene
 inline constexpr uint8_t kControlComputer = 2;
 
+// A race seats at most six cars, in racer slots 0 .. 5: the start grid, the replay blocks, the
+// replay inputs and the final times each have one place per slot.
+inline constexpr int kRacerSlots = 6;
+
 struct TCarSetup {
   std::string DriverName;  // the racer's name in the results
   std::string CarName;     // as in data/CarList.txt

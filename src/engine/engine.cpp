@@ -17,12 +17,12 @@ TEngine::TEngine(const TEngineEnvironment& env)
       wallClock_(env.WallClock),
       keys_(env.Keys),
       warnings_(env.Warnings) {
-  // 1. Settings first: what is built below depends on them.
+  // Settings first: what is built below depends on them.
   Config = env.Config ? *env.Config : ReadConfig(GamePath(kConfigFile));
-  // 2. Sound exists only with a volume above 0 at creation.
+  // Sound exists only with a volume above 0 at creation.
   hasSound_ = Config.SoundVolume != 0;
 
-  // 3, 4. Scene and viewer.
+  // The scene and its viewer; 16-bit colour only when the settings or the desktop ask for it.
   Scene = std::make_unique<TGLScene>();
   Viewer = std::make_unique<TGLViewer>();
   Viewer->Width = env.ViewerWidth;
@@ -32,13 +32,13 @@ TEngine::TEngine(const TEngineEnvironment& env)
   Viewer->DoubleBuffer = true;
   Viewer->StencilBuffer = Config.Shadows;
 
-  // 5. The cadencer starts disabled; loading a track switches it on.
+  // The cadencer starts disabled; loading a track switches it on.
   Cadencer = std::make_unique<TGLCadencer>();
   Cadencer->Scene = Scene.get();
   Cadencer->Enabled = false;
   if (Config.SimulateLowFPS != 0) Cadencer->MinDeltaTime = 1.0 / Config.SimulateLowFPS;
 
-  // 6. Camera, depth of view and fog.
+  // The camera; the view distance ends both its depth of view and the fog.
   Camera = Scene->Cameras()->AddNewChild<TGLCamera>();
   Camera->Name = "Camera";
   Camera->FocalLength = static_cast<float>(Viewer->Width) / 800.0f * 50.0f;
@@ -55,13 +55,13 @@ TEngine::TEngine(const TEngineEnvironment& env)
   Viewer->BackgroundColor = glm::vec4(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f);
   Viewer->Camera = Camera;
 
-  // 7. A parallel sun.
+  // A parallel sun, until a track places it.
   Light = Scene->Objects()->AddNewChild<TGLLightSource>();
   Light->Name = "Light";
   Light->LightStyle = TLightStyle::Parallel;
   Light->SpotDirection = glm::normalize(glm::vec3(2, 10, 2));
 
-  // 8, 9. The track's parent, the camera target and the listener behind and above it.
+  // The track's parent, the camera target and the listener behind and above it.
   TrackRoot = Scene->Objects()->AddNewChild<TGLDummyCube>();
   TrackRoot->Name = "TrackRoot";
   CameraTarget = Scene->Objects()->AddNewChild<TGLDummyCube>();
@@ -71,7 +71,7 @@ TEngine::TEngine(const TEngineEnvironment& env)
   Listener->SetPosition(0, 3, 4);
   Camera->TargetObject = CameraTarget;
 
-  // 10. The sound manager hears from the listener, which faces the way the camera looks.
+  // The sound manager hears from the listener, which faces the way the camera looks.
   if (hasSound_ && env.Audio != nullptr) {
     SoundManager = std::make_unique<TSoundManager>(*env.Audio);
     Listener->SetTurnAngle(180);
@@ -79,13 +79,13 @@ TEngine::TEngine(const TEngineEnvironment& env)
     LoadSoundCategories();
   }
 
-  // 11, 12. No track yet; the catalogues, cars first.
+  // No track yet; the catalogues, cars first.
   Level = nullptr;
   CarCatalogue = LoadCarCatalogue(GamePath("data/CarList.txt"), GamePath("data/cars.ini"));
   DriverCatalogue =
       LoadDriverCatalogue(GamePath("data/DriverList.txt"), GamePath("data/Drivers.ini"));
 
-  // 13. Particle effects only with the PFX switch.
+  // Particle effects only with the PFX switch.
   hasEffects_ = Config.PFX;
   if (hasEffects_) FXManager = std::make_unique<TFXManager>(programFolder_, Random);
 }

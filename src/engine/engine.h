@@ -12,6 +12,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/car_setup.h"
+#include "engine/config.h"
 #include "engine/random.h"
 #include "scene/async_timer.h"
 #include "scene/cadencer.h"
@@ -19,7 +20,6 @@
 #include "scene/objects.h"
 #include "scene/scene.h"
 #include "scene/viewer.h"
-#include "shell/config.h"
 #include "vehicle/replay_sample.h"
 
 namespace kvr {
@@ -91,9 +91,9 @@ class TEngine {
 
   bool RecordingRace = false;    // this race is recorded (copied from Config.Recording)
   bool PlaybackRunning = false;  // a stored replay is playing
-  std::array<double, 6> FinalTimes{};  // race times of the six racer slots when the race ends
+  std::array<double, kRacerSlots> FinalTimes{};  // race times of the racer slots when the race ends
   // Per racer slot: the input a replayed car drives by; HasPosition marks a position not yet used.
-  std::array<ReplaySample, 6> ReplayInput{};
+  std::array<ReplaySample, kRacerSlots> ReplayInput{};
 
   TConfig Config;
   TRandom Random;

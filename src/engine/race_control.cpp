@@ -14,17 +14,12 @@
 #include "vehicle/replay_file.h"
 
 namespace kvr {
-namespace {
-
-constexpr int kMaxRacers = 6;
-
-}  // namespace
 
 bool TEngine::AddRacer(const TCarSetup& setup, uint8_t slot, bool randomSlot) {
   if (Level == nullptr || !Level->Loaded) return false;
   TLevel& level = *Level;
   // Six slots: replay inputs and final times have no room for a seventh car.
-  if (level.Racers->Count() >= kMaxRacers) return false;
+  if (level.Racers->Count() >= kRacerSlots) return false;
   if (setup.ControlKind == kControlPlayer) {
     for (int i = 0; i < level.Racers->Count(); ++i) {
       const TRacer* r = level.Racer(i);
@@ -67,11 +62,11 @@ bool TEngine::AddRacer(const TCarSetup& setup, uint8_t slot, bool randomSlot) {
 }
 
 int TEngine::StartRace(int laps, uint8_t bottles, double timeLimit) {
-  if (Level == nullptr || !Level->Loaded || Level->RaceState == 1 || Level->Racers->Count() == 0) {
+  if (Level == nullptr || !Level->Loaded || Level->RaceState == kRaceRunning || Level->Racers->Count() == 0) {
     return 0;
   }
   TLevel& level = *Level;
-  level.RaceState = 1;
+  level.RaceState = kRaceRunning;
   level.RaceStartTime = Now();
   RecordingRace = Config.Recording;
   level.LapsToRace = laps;
@@ -117,7 +112,7 @@ uint8_t TEngine::PlayerPosition() const {
 }
 
 double TEngine::RaceTime() const {
-  if (Level == nullptr || Level->RaceState != 1) return 0;
+  if (Level == nullptr || Level->RaceState != kRaceRunning) return 0;
   return Now() - Level->RaceStartTime;
 }
 
@@ -143,7 +138,7 @@ void TEngine::SetCameraView(const std::string& name, bool cut) {
 }
 
 bool TEngine::SetRacerInput(int index, const ReplaySample& sample) {
-  if (Level == nullptr || index < 0 || index >= kMaxRacers || index >= Level->Racers->Count()) {
+  if (Level == nullptr || index < 0 || index >= kRacerSlots || index >= Level->Racers->Count()) {
     return false;
   }
   const TRacer* racer = Level->Racer(index);
@@ -228,7 +223,7 @@ void TEngine::StartGhostRace(const std::string& trackFile, const TCarSetup& setu
     }
   }
   level.PlayerIndex = 0;
-  StartRace(999, 0, 0);
+  StartRace(kEndlessLaps, 0, 0);
   level.ReplayTimer->SetEnabled(true);
   RecordingRace = false;
   PlaybackRunning = false;

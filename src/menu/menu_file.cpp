@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/load_error.h"
+#include "platform/name_compare.h"
 #include "platform/numbers.h"
 #include "platform/xml.h"
-#include "scene/name_compare.h"
 
 namespace kvr {
 namespace {

@@ -39,7 +39,7 @@ void TMenuManager::LayoutMenu(int index) {
   TMenu& menu = Menus[static_cast<size_t>(index)];
   if (menu.Closed || !menu.Plane) return;
 
-  // 1. The frame rectangle; each flag overrides what an earlier one set, and a group with no flag
+  // The frame rectangle; each flag overrides what an earlier one set, and a group with no flag
   // keeps the values of the last layout.
   const double sw = ScreenWidth;
   const double sh = ScreenHeight;
@@ -84,7 +84,7 @@ void TMenuManager::LayoutMenu(int index) {
     menu.CenterY = NonNegative(middleY);
   }
 
-  // 2. The frame: the plane fills the rectangle, the corners and edges lie around it above and
+  // The frame: the plane fills the rectangle, the corners and edges lie around it above and
   // below. The pieces are children of the plane, so their positions are offsets from its centre.
   TGLHUDSprite& plane = *menu.Plane;
   plane.SetPosition(static_cast<float>(menu.CenterX), static_cast<float>(menu.CenterY), 0.0f);
@@ -103,7 +103,7 @@ void TMenuManager::LayoutMenu(int index) {
     if (p == fpT || p == fpB) piece->Width = static_cast<float>(std::max(0, menu.DrawWidth - 2 * kPieceSize));
   }
 
-  // 3. The texts in the menu's language, at the screen's scale.
+  // The texts in the menu's language, at the screen's scale.
   const double wrapWidth = kLayoutWrap * static_cast<double>(plane.Width);
   for (TItem& item : menu.Items) {
     if (!item.HudText) continue;

@@ -16,7 +16,8 @@ class Clock {
   virtual double Seconds() const = 0;
 };
 
-// The machine's clocks: Now() in local time, as the original game's race times were taken.
+// The machine's clocks: Now() in local time, the date and time the player's own clock shows (save
+// names carry its date); Seconds() from the steady clock, which no clock change moves.
 class SystemClock final : public Clock {
  public:
   double Now() const override;

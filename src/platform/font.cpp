@@ -6,7 +6,6 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -14,13 +13,14 @@
 
 #include "platform/file_system.h"
 #include "platform/load_error.h"
+#include "platform/name_compare.h"
 #include "platform/text_file.h"
+#include "platform/utf8.h"
 
 namespace kvr {
 namespace {
 
 constexpr char32_t kFallbackCharacter = U'?';
-constexpr char32_t kReplacementCharacter = 0xFFFD;
 constexpr int kMaxPixelSize = 512;
 // Blank pixels around every glyph in the atlas, so filtering never picks up a neighbour.
 constexpr int kAtlasPadding = 1;
@@ -36,13 +36,6 @@ constexpr FamilyStandIn kStandIns[] = {
 };
 constexpr const char* kLastFamily = "DejaVu Sans";
 constexpr const char* kAnySans = "sans-serif";
-
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 struct FcConfigDeleter {
   void operator()(FcConfig* config) const { FcConfigDestroy(config); }
@@ -70,43 +63,11 @@ std::string MatchFamily(FcConfig* config, const std::string& family, bool bold, 
   if (anyFamily) return reinterpret_cast<const char*>(file);
   FcChar8* name = nullptr;
   for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-    if (SameName(reinterpret_cast<const char*>(name), family)) {
+    if (NamesEqual(reinterpret_cast<const char*>(name), family)) {
       return reinterpret_cast<const char*>(file);
     }
   }
   return "";
-}
-
-// Length of the UTF-8 sequence a lead byte starts, and the lead byte's payload; 0 for a byte that
-// cannot start a sequence (continuation bytes, overlong two-byte leads, leads beyond U+10FFFF).
-std::pair<int, char32_t> Utf8Lead(unsigned char lead) {
-  if (lead < 0x80) return {1, lead};
-  if (lead >= 0xC2 && lead < 0xE0) return {2, lead & 0x1Fu};
-  if (lead >= 0xE0 && lead < 0xF0) return {3, lead & 0x0Fu};
-  if (lead >= 0xF0 && lead < 0xF5) return {4, lead & 0x07u};
-  return {0, 0};
-}
-
-// Code points of a UTF-8 text; a malformed byte gives U+FFFD and decoding goes on after it.
-std::u32string DecodeUtf8(std::string_view text) {
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};  // by sequence length
-  std::u32string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    auto [length, code] = Utf8Lead(static_cast<unsigned char>(text[i]));
-    bool valid = length > 0 && i + length <= text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    valid = valid && code >= kSmallest[length] && code <= 0x10FFFF &&
-            !(code >= 0xD800 && code < 0xE000);
-    out += valid ? code : kReplacementCharacter;
-    i += valid ? length : 1;
-  }
-  return out;
 }
 
 // Latin-1's printable characters and every character of the Windows-1250 code page, sorted.
@@ -149,7 +110,7 @@ std::string FindFontFile(const std::string& family, bool bold) {
   if (!config) throw LoadError(family, 0, "fontconfig cannot load its configuration");
   std::vector<std::string> families{family};
   for (const FamilyStandIn& standIn : kStandIns) {
-    if (SameName(family, standIn.asked)) families.push_back(standIn.installed);
+    if (NamesEqual(family, standIn.asked)) families.push_back(standIn.installed);
   }
   families.push_back(kLastFamily);
   for (const std::string& name : families) {

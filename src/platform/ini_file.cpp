@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/name_compare.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
 
@@ -20,15 +21,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Names match without regard to ASCII case: they are looked up by their lower-case form.
-std::string LowerName(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower) c = LowerAscii(c);
-  return lower;
 }
 
 // What one line of the file means.
@@ -83,7 +75,7 @@ struct IniFile::Content {
     std::size_t header;    // the line of "[name]"
     std::size_t lastKey;   // the line of its last key, or the header when it has none
     std::vector<std::string> keyOrder;             // its keys in file order, each once
-    std::unordered_map<std::string, std::size_t> keys;  // lower-case key -> line of the first
+    std::unordered_map<std::string, std::size_t> keys;  // NameKey of a key -> line of the first
   };
 
   explicit Content(std::vector<std::string> fileLines) : lines(std::move(fileLines)) {
@@ -91,7 +83,7 @@ struct IniFile::Content {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const IniLine line = Classify(lines[i]);
       if (line.kind == IniLine::Kind::Section) {
-        const auto [at, fresh] = byName.emplace(LowerName(line.name), sections.size());
+        const auto [at, fresh] = byName.emplace(NameKey(line.name), sections.size());
         open.reset();
         if (fresh) {
           sections.push_back(Section{std::string(line.name), i, i, {}, {}});
@@ -100,7 +92,7 @@ struct IniFile::Content {
       } else if (line.kind == IniLine::Kind::Key && open) {
         Section& section = sections[*open];
         section.lastKey = i;
-        if (section.keys.emplace(LowerName(line.name), i).second) {
+        if (section.keys.emplace(NameKey(line.name), i).second) {
           section.keyOrder.emplace_back(line.name);
         }
       }
@@ -108,7 +100,7 @@ struct IniFile::Content {
   }
 
   const Section* Find(std::string_view section) const {
-    const auto at = byName.find(LowerName(section));
+    const auto at = byName.find(NameKey(section));
     return at == byName.end() ? nullptr : &sections[at->second];
   }
 
@@ -116,7 +108,7 @@ struct IniFile::Content {
   std::optional<std::size_t> KeyLine(std::string_view section, std::string_view key) const {
     const Section* found = Find(section);
     if (found == nullptr) return std::nullopt;
-    const auto at = found->keys.find(LowerName(key));
+    const auto at = found->keys.find(NameKey(key));
     if (at == found->keys.end()) return std::nullopt;
     return at->second;
   }
@@ -130,7 +122,7 @@ struct IniFile::Content {
 
   std::vector<std::string> lines;
   std::vector<Section> sections;  // file order
-  std::unordered_map<std::string, std::size_t> byName;  // lower-case name -> index in sections
+  std::unordered_map<std::string, std::size_t> byName;  // NameKey -> index in sections
 };
 
 const IniFile::Content& IniFile::Parsed() const {

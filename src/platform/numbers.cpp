@@ -12,7 +12,7 @@
 namespace kvr {
 namespace {
 
-// Significant digits of a written real, as the original game's general format.
+// Significant digits of a written real: every one a double holds reliably, none of its noise.
 constexpr int kRealDigits = 15;
 // Digits that always read back to the same double; used only where 15 would overflow.
 constexpr int kRoundTripDigits = 17;

@@ -7,8 +7,9 @@
 
 namespace kvr {
 
-// Date-times count days since 1899-12-30 00:00 (as a Delphi TDateTime); the time of day is the
-// fraction. Race, lap and finish times are date-time differences, so "0:01:30" is 90 / 86400.
+// Date-times count days since 1899-12-30 00:00 in a double; the time of day is the fraction. The
+// game's files keep times in this form. Race, lap and finish times are date-time differences, so
+// "0:01:30" is 90 / 86400.
 inline constexpr double kSecondsPerDay = 86400.0;
 inline constexpr double kMillisecondsPerDay = 86400000.0;
 
@@ -34,8 +35,9 @@ std::optional<long long> ParseIniInteger(std::string_view text);
 // a value has no defined result.
 int TruncToInt(double value);
 
-// General format with up to 15 significant digits, the way the original game wrote its reals:
-// the single 0.1 widened to double gives "0.100000001490116", 128.0 gives "128", -2.5 gives "-2.5".
+// General format with up to 15 significant digits, all a double holds reliably, so a written value
+// never shows noise digits of its own; a float setting widened to double keeps its float error:
+// the single 0.1 gives "0.100000001490116", 128.0 gives "128", -2.5 gives "-2.5".
 // Fixed notation from 0.0001 up to 15 digits before the mark; beyond that the exponent form
 // "1E-7", "1.5E20" (mantissa, "E", a sign only when negative, no leading zeros). The mark is
 // always ".". Infinities and NaN are written "INF", "-INF", "NAN", which ParseReal refuses, so a

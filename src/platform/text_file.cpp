@@ -3,11 +3,11 @@
 #include "platform/text_file.h"
 
 #include "platform/file_system.h"
+#include "platform/utf8.h"
 
 namespace kvr {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr char kUnknownByte = '?';
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
@@ -31,66 +31,6 @@ constexpr char16_t kWindows1250High[128] = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // 0xF8
 };
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Decodes the character at pos and moves pos past it. Broken UTF-8 gives nullopt and moves pos by
-// one byte, so the caller can replace that byte and go on.
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
-  int length = 0;
-  char32_t c = 0;
-  char32_t minimum = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, c = lead & 0x1F, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, c = lead & 0x0F, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, c = lead & 0x07, minimum = 0x10000;
-  } else {
-    ++pos;
-    return std::nullopt;
-  }
-  if (pos + static_cast<std::size_t>(length) > text.size()) {
-    ++pos;
-    return std::nullopt;
-  }
-  for (int i = 1; i < length; ++i) {
-    const unsigned char next = byte(pos + static_cast<std::size_t>(i));
-    if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return std::nullopt;
-    }
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++pos;
-    return std::nullopt;
-  }
-  pos += static_cast<std::size_t>(length);
-  return c;
-}
-
 bool HasNonAscii(std::string_view bytes) {
   for (char b : bytes) {
     if (static_cast<unsigned char>(b) >= 0x80) return true;
@@ -106,7 +46,7 @@ std::string_view WithoutBom(std::string_view text) {
 // The Windows-1250 byte of a character, or nullopt when the page lacks it.
 std::optional<unsigned char> Windows1250Byte(char32_t c) {
   if (c < 0x80) return static_cast<unsigned char>(c);
-  if (c == kReplacement) return std::nullopt;
+  if (c == kReplacementCharacter) return std::nullopt;
   for (int i = 0; i < 128; ++i) {
     if (kWindows1250High[i] == c) return static_cast<unsigned char>(0x80 + i);
   }
@@ -123,7 +63,7 @@ std::string Windows1250ToUtf8(std::string_view bytes) {
     if (u < 0x80) {
       out += b;
     } else {
-      AppendUtf8(out, kWindows1250High[u - 0x80]);
+      AppendUtf8(&out, kWindows1250High[u - 0x80]);
     }
   }
   return out;
@@ -134,7 +74,7 @@ std::string Utf8ToWindows1250(std::string_view text) {
   out.reserve(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::optional<char32_t> c = NextCodePoint(text, pos);
+    const std::optional<char32_t> c = DecodeNextUtf8(text, &pos);
     const std::optional<unsigned char> b = c ? Windows1250Byte(*c) : std::nullopt;
     out += b ? static_cast<char>(*b) : kUnknownByte;
   }
@@ -144,7 +84,7 @@ std::string Utf8ToWindows1250(std::string_view text) {
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t pos = 0;
   while (pos < bytes.size()) {
-    if (!NextCodePoint(bytes, pos)) return false;
+    if (!DecodeNextUtf8(bytes, &pos)) return false;
   }
   return true;
 }

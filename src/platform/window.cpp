@@ -6,6 +6,7 @@
 #include "platform/error_report.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -22,6 +23,7 @@ static_assert(SDL_CONTROLLER_BUTTON_DPAD_RIGHT == kGamepadButtonCount - 1);
 constexpr int kDepthBits = 24;
 constexpr int kStencilBits = 8;
 constexpr float kAxisFullTravel = 32767.0f;
+constexpr const char* kOffscreenDriver = "offscreen";
 
 // Windows counts a pixel's bytes: SDL's RGB888 (24 bits of colour in 32-bit words) is 32.
 int BitsPerPixelOf(Uint32 format) { return SDL_BYTESPERPIXEL(format) * 8; }
@@ -238,10 +240,22 @@ struct Window::Impl {
 };
 
 Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // The driver is chosen when the video system starts; the hint goes again right after, so a
+  // later window picks its driver as usual.
+  if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, kOffscreenDriver, SDL_HINT_OVERRIDE);
+  const bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (options.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!videoStarted) {
     throw WindowError(std::string("cannot start the video system: ") + SDL_GetError());
   }
   impl_->videoOn = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (options.offscreen && (driver == nullptr || std::strcmp(driver, kOffscreenDriver) != 0)) {
+    const std::string running = driver != nullptr ? driver : "another";
+    Close();
+    throw WindowError("cannot open an offscreen window: the video system already runs on the " + running +
+                      " driver");
+  }
   // Without controller support the game still runs on the keyboard.
   impl_->controllersOn = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 

@@ -80,6 +80,10 @@ struct WindowOptions {
   bool colour16 = false;  // ask for a 16-bit R5G6B5 colour buffer; quietly 32-bit when refused
   bool borderless = true;
   bool centred = true;  // centred on the screen, or where the system places it
+  // Draws into memory on SDL's offscreen driver (EGL, no display needed) whatever the environment
+  // names, for tools that render pictures. The video system of an already open window cannot
+  // change its driver: such a window must be offscreen too, else this one throws WindowError.
+  bool offscreen = false;
 };
 
 // The buffers the context really got: the system may give more than was asked.

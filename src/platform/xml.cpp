@@ -3,12 +3,13 @@
 #include "platform/xml.h"
 
 #include <algorithm>
-#include <cctype>
 #include <pugixml.hpp>
 
 #include "platform/file_system.h"
 #include "platform/load_error.h"
+#include "platform/name_compare.h"
 #include "platform/text_file.h"
+#include "platform/utf8.h"
 
 namespace kvr {
 
@@ -45,11 +46,6 @@ int LineAt(const std::vector<size_t>& lineStarts, std::ptrdiff_t offset) {
   return static_cast<int>(it - lineStarts.begin());
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The encoding named by the XML declaration at the start of the text, lower case; "" without one.
 std::string DeclaredEncoding(std::string_view text) {
   if (text.substr(0, 5) != "<?xml") return "";
@@ -60,20 +56,14 @@ std::string DeclaredEncoding(std::string_view text) {
   if (quote == std::string_view::npos) return "";
   const size_t end = declaration.find(declaration[quote], quote + 1);
   if (end == std::string_view::npos) return "";
-  return Lower(std::string(declaration.substr(quote + 1, end - quote - 1)));
+  return NameKey(declaration.substr(quote + 1, end - quote - 1));
 }
 
 std::string Latin1ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
-    }
+    AppendUtf8(&out, static_cast<unsigned char>(c));
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include "render/render_frame.h"
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -20,7 +21,7 @@ namespace {
 
 // The GL's own light-model ambient, which lights every lit surface a little.
 constexpr float kSceneAmbient = 0.2f;
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
 
 glm::vec4 MaterialUvTransform(const TGLMaterial& material, glm::vec2 tiles = glm::vec2(1.0f)) {
   return glm::vec4(material.TextureScale() * tiles, material.TextureOffset());

@@ -21,9 +21,6 @@ struct GlyphQuad {
   glm::vec2 atlasMax{0.0f};
 };
 
-// Code points of UTF-8 text; a malformed sequence gives one U+FFFD (drawn as the atlas's "?").
-void DecodeUtf8(std::string_view text, std::u32string* out);
-
 // The pen's travel over one line, font pixels.
 int LineAdvance(const FontAtlas& atlas, std::u32string_view line);
 

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace kvr {
 namespace {
 
-constexpr float kTwoPi = 6.28318530718f;
+constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr int kMaxCells = 512;
 
 // A long wave: height = amplitude * sin(dot(direction, p) * 2pi / wavelength - angularSpeed * t).
@@ -122,7 +123,8 @@ void WaterSurface::ComputeHeights(const TGLWaterPlane& plane, double seconds) {
   // Swell phases are taken modulo a turn in double precision, so late times stay smooth.
   for (const Swell& swell : kSwells) {
     const float k = kTwoPi / swell.wavelength;
-    const auto phase = static_cast<float>(std::fmod(swell.angularSpeed * speedFactor * seconds, 6.283185307179586));
+    const auto phase =
+        static_cast<float>(std::fmod(swell.angularSpeed * speedFactor * seconds, 2.0 * std::numbers::pi));
     for (int j = 0; j < n; ++j) {
       float* row = heights_.data() + static_cast<size_t>(j) * static_cast<size_t>(n);
       const float zPart = k * swell.directionZ * static_cast<float>(j) - phase;

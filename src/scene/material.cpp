@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "scene/name_compare.h"
+#include "platform/name_compare.h"
 
 namespace kvr {
 

@@ -6,7 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "scene/name_compare.h"
+#include "platform/name_compare.h"
 
 namespace kvr {
 namespace {

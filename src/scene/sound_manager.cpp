@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/audio.h"
-#include "scene/name_compare.h"
+#include "platform/name_compare.h"
 #include "scene/scene_object.h"
 
 namespace kvr {

@@ -19,19 +19,17 @@ TOpponentPool LoadOpponentPool(const TEngine& engine) {
   return pool;
 }
 
-std::string FirstSceneTrackFile(const TEngine& engine) {
+void CheckTestTrack(const TEngine& engine) {
   const std::string& name = engine.Config.TestTrack;
-  if (name.empty()) return engine.GamePath("tracks/intro.trk");
   if (const auto why = WhyNameLeavesFolder(engine.GamePath("tracks"), name + ".trk")) {
     const std::string config = engine.GamePath(kConfigFile);
     throw LoadError(config, IniFile(config).ValueLine("General", "TestTrack"),
                     "TestTrack: " + *why);
   }
-  return engine.GamePath("tracks/" + name + ".trk");
 }
 
 void PlaceIntroRacers(TEngine& engine, const TCarSetup& base, const TOpponentPool& pool) {
-  for (int slot = 0; slot < 6; ++slot) {
+  for (int slot = 0; slot < kRacerSlots; ++slot) {
     // A car that cannot be placed is left out; the race runs with fewer cars.
     engine.AddRacer(MakeOpponentSetup(base, pool.DriverNames, pool.FlagNames,
                                       engine.Config.Difficulty, 1.0f, engine.Random),

@@ -155,13 +155,13 @@ bool TLevel::ProbeGround(const glm::vec3& point, float height, glm::vec3& hitPoi
     hitNormal = glm::normalize(normal);
     return true;
   }
-  hitPoint = glm::vec3(point.x, -11000.0f, point.z);
+  hitPoint = glm::vec3(point.x, kGroundMissHeight, point.z);
   return false;
 }
 
 uint8_t TLevel::RoadCell(float x, float z) const {
-  const int column = static_cast<int>(512.0f - x);
-  const int row = static_cast<int>(512.0f - z);
+  const int column = static_cast<int>(kWorldSize - x);
+  const int row = static_cast<int>(kWorldSize - z);
   if (column < 0 || column >= kRoadMapSize || row < 0 || row >= kRoadMapSize) return 0;
   return (*RoadMap)[column][row];
 }

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/image.h"
+#include "engine/car_setup.h"
 #include "scene/async_timer.h"
 #include "scene/collision_manager.h"
 #include "scene/free_form.h"
@@ -29,8 +30,11 @@ class TFXEmmiter;
 class TRacer;
 struct ReplayFile;
 
-// The surface map: 513 x 513 cells, both indexes 0 .. 512; 1 on the road.
-inline constexpr int kRoadMapSize = 513;
+// The world: x and z run from 0 to 512 units, and the cars are kept inside.
+inline constexpr float kWorldSize = 512.0f;
+// The surface map: one cell per unit with both edges included, 513 x 513 cells, indexes 0 .. 512;
+// 1 on the road. Its picture covers cells 0 .. 511.
+inline constexpr int kRoadMapSize = static_cast<int>(kWorldSize) + 1;
 using TRoadMap = std::array<std::array<uint8_t, kRoadMapSize>, kRoadMapSize>;
 
 // Scene-object tags the cars, checkpoints, blocks and bottles recognise each other by.
@@ -39,11 +43,22 @@ inline constexpr int kTagBottleThere = -1;
 inline constexpr int kTagBottleTaken = -2;
 inline constexpr int kTagCarBase = 100;  // a car's boxes carry 100 + its racer index
 
+// Car boxes carry the tags from kTagCarBase up to the collision blocks' tag.
+inline bool IsCarTag(int tag) { return tag >= kTagCarBase && tag < kTagCollisionBlock; }
+// A car or a collision block: touching it is a crash.
+inline bool IsSolidTag(int tag) { return tag >= kTagCarBase; }
+
 // The states of a race (TLevel::RaceState).
-inline constexpr uint8_t kRaceIdle = 0;      // before the start, and in the menus
+inline constexpr uint8_t kRaceIdle = 0;      // before the start, and in the menus: the cars wait
 inline constexpr uint8_t kRaceRunning = 1;
-inline constexpr uint8_t kRaceFinished = 2;  // the player's car has finished
-inline constexpr uint8_t kRacePaused = 4;
+inline constexpr uint8_t kRaceFinished = 2;  // the player's car has finished; replays play so too
+inline constexpr uint8_t kRacePaused = 4;    // the cars stand still
+
+// TLevel::LapsToRace of a race that never finishes: the attract race, a ghost race, a replay.
+inline constexpr int kEndlessLaps = 999;
+
+// The height ProbeGround reports when no ground lies below the point.
+inline constexpr float kGroundMissHeight = -11000.0f;
 
 class TLevel : public TGLDummyCube {
  public:
@@ -70,7 +85,7 @@ class TLevel : public TGLDummyCube {
                            TKObject& target);
 
   // A vertical ray cast from height units above point down onto the ground. On a hit, hitPoint
-  // and unit hitNormal are written; on a miss hitPoint is (x, -11000, z) and the normal is left
+  // and unit hitNormal are written; on a miss hitPoint is (x, kGroundMissHeight, z), the normal left
   // alone. Without a loaded level nothing is written and the result is false.
   bool ProbeGround(const glm::vec3& point, float height, glm::vec3& hitPoint,
                    glm::vec3& hitNormal) const;
@@ -109,8 +124,8 @@ class TLevel : public TGLDummyCube {
   TGLDummyCube* MasterMeshes = nullptr;
   TGLDummyCube* StartPoints = nullptr;     // Tag 0 free, 1 taken
   TGLDummyCube* Checkpoints = nullptr;     // Tag = number 1 .. N
-  TGLDummyCube* CollisionBlocks = nullptr; // Tag 200
-  TGLDummyCube* Bottles = nullptr;         // Tag -1 bottle there, -2 taken
+  TGLDummyCube* CollisionBlocks = nullptr; // Tag kTagCollisionBlock
+  TGLDummyCube* Bottles = nullptr;         // Tag kTagBottleThere or kTagBottleTaken
   TGLFreeForm* Ground = nullptr;
   TGLDummyCube* TrackObjects = nullptr;    // TKObject children
   TGLDummyCube* Proxies = nullptr;         // TProxy children
@@ -139,7 +154,7 @@ class TLevel : public TGLDummyCube {
   bool RaceStarted = false;
   float WaterPhase = 0, TvSwitchTimer = 0, AnimationTimer = 0;
   float OpponentSpeedCap = 0;
-  std::array<std::vector<ReplaySample>, 6> SampleLists;  // one recording per racer slot
+  std::array<std::vector<ReplaySample>, kRacerSlots> SampleLists;  // one recording per racer slot
   int PlaybackIndex = 0;
   int RecordTickCounter = 0;  // replay-timer ticks since the last position sample
   int PlayerIndex = -1;
@@ -154,7 +169,7 @@ class TLevel : public TGLDummyCube {
   float BottleMessageTime = 0;
   double TimeLimit = 0;
   double BestLapTime = 0;
-  int LapsToRace = 0, BottlesToCollect = 0;
+  int LapsToRace = 0, BottlesToCollect = 0;  // 0: no such goal
   glm::vec4 WaterColor{0, 0, 0, 0};
 
  private:

@@ -101,7 +101,7 @@ void TLevel::BuildWater() {
   const TConfig& config = OwnerEngine.Config;
   if (config.AnimatedWater) {
     auto* water = AddNewChild<TGLWaterPlane>();
-    water->SetPosition(256, WaterLevel, 256);
+    water->SetPosition(kWorldSize / 2, WaterLevel, kWorldSize / 2);
     water->SetScale(2048, 2048, 2048);
     water->Resolution = 128;
     water->RainForce = 100;
@@ -113,7 +113,7 @@ void TLevel::BuildWater() {
     // Lying flat: its face looks up.
     plane->SetDirection(glm::vec3(0, 1, 0));
     plane->SetUp(glm::vec3(1, 0, 0));
-    plane->SetPosition(256, WaterLevel, 256);
+    plane->SetPosition(kWorldSize / 2, WaterLevel, kWorldSize / 2);
     plane->Width = 2048;
     plane->Height = 2048;
     plane->XTiles = 4;

@@ -83,9 +83,9 @@ void TLevel::LoadTrackFile(const std::string& path) {
     if (r.Keyword == TrackKeyword::TRACK_MAP) mapLine = r.Line;
   }
 
-  // 3. The fog colour fills the sky where no sky box is drawn.
+  // The fog colour fills the sky where no sky box is drawn.
   OwnerEngine.Viewer->BackgroundColor = OwnerEngine.Viewer->FogColor;
-  // 4, 5. The ground with its texture and an octree for the cars' ground probes.
+  // The ground with its texture and an octree for the cars' ground probes.
   if (!GroundTexture.empty()) {
     try {
       EnsureTrackMaterial(GroundTexture, "tracks/", false);
@@ -104,7 +104,7 @@ void TLevel::LoadTrackFile(const std::string& path) {
     OwnerEngine.Warn(FormatLoadError(
         path, groundFileLine, "GROUND_FILE: model " + groundPath + " is missing; no ground"));
   }
-  // 6. The surface map.
+  // The surface map: where the road is; cars off it slow down.
   const std::string mapPath = GamePath("tracks/" + TrackMapFile);
   if (!TrackMapFile.empty() && !FileSystem::IsFile(mapPath)) {
     OwnerEngine.Warn(FormatLoadError(
@@ -115,10 +115,10 @@ void TLevel::LoadTrackFile(const std::string& path) {
   } catch (const LoadError& e) {
     throw NestedLoadError(path, mapLine, "TRACK_MAP", e);
   }
-  // 7. The sun shines from its position toward the middle of the track.
-  const glm::vec3 toSun = OwnerEngine.Light->Position() - glm::vec3(256, 0, 256);
+  // The sun shines from its position toward the middle of the track.
+  const glm::vec3 toSun = OwnerEngine.Light->Position() - glm::vec3(kWorldSize / 2, 0, kWorldSize / 2);
   if (glm::length(toSun) > 0) OwnerEngine.Light->SpotDirection = glm::normalize(toSun);
-  // 8, 9. Sky, reflections, water.
+  // Sky, reflections and water, as the settings and the track ask.
   if (OwnerEngine.Config.SkyBox) BuildSkyBox();
   if (OwnerEngine.Config.Reflections == 1) BuildCubeMapMaterial();
   if (WaterLevel != 0) BuildWater();
@@ -333,11 +333,12 @@ void TLevel::LoadRoadMap() {
   if (TrackMapFile.empty() || !FileSystem::IsFile(path)) return;
   const Image map = LoadImage(path);
   TRoadMap& cells = *RoadMap;
-  // Pixels outside the picture (row and column 512, or a smaller picture) are not road.
+  // Cells the picture does not cover (the last row and column, or beyond a smaller picture) are not
+  // road.
   for (int x = 0; x < kRoadMapSize; ++x) {
     for (int y = 0; y < kRoadMapSize; ++y) {
       uint8_t road = 0;
-      if (x < 512 && y < 512 && x < map.width && y < map.height) {
+      if (x < kRoadMapSize - 1 && y < kRoadMapSize - 1 && x < map.width && y < map.height) {
         const glm::u8vec4 p = map.Pixel(x, y);
         road = (p.r == 255 && p.g == 255 && p.b == 255) ? 1 : 0;
       }
@@ -347,7 +348,7 @@ void TLevel::LoadRoadMap() {
 }
 
 void TLevel::FinishLoad() {
-  // 10. The marker of the player's next checkpoint waits out of sight.
+  // The marker of the player's next checkpoint waits out of sight.
   SortedEffects = AddNewChild<TGLDummyCube>();
   SortedEffects->Name = "SortedEffects";
   SortedEffects->ObjectsSorting = TGLObjectsSorting::FarthestFirst;
@@ -359,12 +360,12 @@ void TLevel::FinishLoad() {
   CheckpointMarker->Material.SetFogged(false);
   CheckpointMarker->Material.SetLit(false);
   CheckpointMarker->SetPosition(5000, 0, 0);
-  // 11. Tyre smoke, emitted by the cars at their rear wheels in world coordinates.
+  // Tyre smoke, emitted by the cars at their rear wheels in world coordinates.
   if (OwnerEngine.FXManager) {
     DustEmitter =
         OwnerEngine.FXManager->CreateEmitter("Dust", *SortedEffects, glm::vec3(0), false);
   }
-  // 12.
+  // The track is ready: the scene runs, and the race HUD waits for a race.
   OwnerEngine.Cadencer->Enabled = true;
   OwnerEngine.PlaybackRunning = false;
   SpectatorRace = false;

@@ -23,12 +23,11 @@ void TLevel::HandleCollision(TGLSceneObject* a, TGLSceneObject* b) {
   if (a->Tag == b->Tag || !a->Visible || !b->Visible) return;
   a->TagFloat = static_cast<float>(b->Tag);
   b->TagFloat = static_cast<float>(a->Tag);
-  // Tags above 99 are cars (100 .. 105) and collision blocks (200).
-  if (b->Tag > 99) a->TagObject = CarMarkerTouched.get();
-  if (a->Tag > 99) b->TagObject = CarMarkerTouched.get();
+  if (IsSolidTag(b->Tag)) a->TagObject = CarMarkerTouched.get();
+  if (IsSolidTag(a->Tag)) b->TagObject = CarMarkerTouched.get();
   // A car takes a bottle that is there: the bottle hides for its respawn time.
   auto takeBottle = [](TGLSceneObject* box, TGLSceneObject* car) {
-    if (box->Tag == kTagBottleThere && car->Tag >= kTagCarBase && car->Tag < 200 &&
+    if (box->Tag == kTagBottleThere && IsCarTag(car->Tag) &&
         box->Count() > 0) {
       TGLSceneObject* bottle = box->Child(0);
       bottle->TagFloat = static_cast<float>(bottle->Tag);
@@ -113,7 +112,7 @@ bool TLevel::CheckRaceEnd() {
     e.FinalTimes[i] = (car != nullptr && car->FinishTime != 0) ? car->FinishTime : kNoFinalTime + i;
   }
   if (e.RecordingRace) SaveReplay(e.GamePath("replays/LastRace.rpl"));
-  RaceState = 2;
+  RaceState = kRaceFinished;
   return true;
 }
 
@@ -156,10 +155,10 @@ void TLevel::StepAnimation(TProxy& proxy) {
 
 void TLevel::LevelProgress(double dt) {
   TEngine& e = OwnerEngine;
-  // 1. The camera and the end of the race, by state.
-  if (RaceState == 0) {
+  // The camera and the end of the race, by state.
+  if (RaceState == kRaceIdle) {
     if (Loaded) IdleCamera(dt);
-  } else if (RaceState == 1 && !e.PlaybackRunning) {
+  } else if (RaceState == kRaceRunning && !e.PlaybackRunning) {
     if (PlayerIndex == -1) {
       IdleCamera(dt);
     } else {
@@ -167,9 +166,9 @@ void TLevel::LevelProgress(double dt) {
       if (CheckRaceEnd()) return;
     }
   }
-  // 2. The TV camera follows a car from the checkpoints' camera points.
+  // The TV camera follows a car from the checkpoints' camera points.
   if ((e.PlaybackRunning || SpectatorRace) && Racers->Count() > 0) TvCamera(dt);
-  // 3. Animated scenery, 25 steps a second.
+  // Animated scenery, 25 steps a second.
   if (e.Config.AnimatedObjects) {
     AnimationTimer += static_cast<float>(dt);
     if (AnimationTimer > 0.04f) {
@@ -180,23 +179,23 @@ void TLevel::LevelProgress(double dt) {
       }
     }
   }
-  // 4. Bottles.
+  // Taken bottles wait out their delay, the others turn.
   StepBottles(dt);
-  // 5. The water picture drifts along a small ellipse.
+  // The water picture drifts along a small ellipse.
   if (WaterLevel != 0 && e.Config.Reflections == 0) {
     WaterPhase += static_cast<float>(dt);
     if (TGLMaterial* water = MaterialLibrary->Find("waterMAT")) {
       water->SetTextureOffset(glm::vec2(0.02f * std::sin(WaterPhase), 0.04f * std::cos(WaterPhase)));
     }
   }
-  // 6.
+  // The "bottles full" message shows for its time.
   if (BottleMessageTime > 0) BottleMessageTime -= static_cast<float>(dt);
-  // 7. Contacts for the cars' next update.
+  // Contacts for the cars' next update.
   CollisionManager->CheckCollisions();
 }
 
 void TLevel::ResetForReplay() {
-  RaceState = 0;
+  RaceState = kRaceIdle;
   if (Racers != nullptr) {
     for (int i = Racers->Count() - 1; i >= 0; --i) Racers->DeleteChild(Racers->Child(i));
   }

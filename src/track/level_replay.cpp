@@ -36,8 +36,8 @@ bool TLevel::GetRacerState(int index, bool withPosition, ReplaySample& sample) c
 void TLevel::RecordTick() {
   TEngine& e = OwnerEngine;
   const int count = std::min(Racers->Count(), static_cast<int>(SampleLists.size()));
-  // 1. Recording: controls on every tick, the position on every FullSampleEvery-th.
-  if (e.RecordingRace && RaceState == 1) {
+  // Recording: controls on every tick, the position on every FullSampleEvery-th.
+  if (e.RecordingRace && RaceState == kRaceRunning) {
     ++RecordTickCounter;
     for (int i = 0; i < count; ++i) {
       ReplaySample sample;
@@ -47,7 +47,7 @@ void TLevel::RecordTick() {
     }
     if (RecordTickCounter == FullSampleEvery) RecordTickCounter = 0;
   }
-  // 2. Playback: the first tick feeds sample 1.
+  // Playback: the first tick feeds sample 1.
   if (e.PlaybackRunning && Racers->Count() > 0) {
     if (PlaybackIndex < std::numeric_limits<int>::max()) ++PlaybackIndex;
     for (int i = 0; i < count; ++i) {
@@ -56,7 +56,7 @@ void TLevel::RecordTick() {
       }
     }
   }
-  // 3. Ghost race: the player's lap is recorded, the ghost shows the best lap at the same tick.
+  // Ghost race: the player's lap is recorded, the ghost shows the best lap at the same tick.
   if (GhostMode) {
     ++RecordTickCounter;
     ReplaySample sample;
@@ -75,7 +75,7 @@ void TLevel::WriteReplay(const std::string& path) const {
   replay.Interval = ReplayTimer ? ReplayTimer->Interval() : 50;
   replay.PositionEvery = FullSampleEvery;
   replay.PlayerIndex = PlayerIndex;
-  for (int i = 0; i < std::min(Racers->Count(), 6); ++i) {
+  for (int i = 0; i < std::min(Racers->Count(), kRacerSlots); ++i) {
     const TRacer* r = Racer(i);
     if (r == nullptr) continue;
     replay.Cars.push_back(ReplayCar{i, r->Setup, 0, SampleLists[i]});
@@ -117,11 +117,11 @@ void TLevel::LoadReplay(const ReplayFile& replay) {
     e.Camera->SetPosition(ViewCameras->Child(0)->Position());
     e.CameraTarget->SetPosition(ViewTargets->Child(0)->Position());
   }
-  LapsToRace = 999;  // a replay never finishes
+  LapsToRace = kEndlessLaps;
   e.RecordingRace = false;
   e.PlaybackRunning = true;
   PlaybackIndex = 0;
-  RaceState = 2;
+  RaceState = kRaceFinished;
 }
 
 void TLevel::CloseGhostLap() {

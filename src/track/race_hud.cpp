@@ -1,6 +1,7 @@
 #include "track/race_hud.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "track/level.h"
 #include "vehicle/racer.h"
@@ -8,18 +9,18 @@
 namespace kvr {
 
 float ArrowAngle(float directionX, float directionZ) {
-  return std::atan2(directionX, directionZ) * 180.0f / 3.14159265358979f + 180.0f;
+  return std::atan2(directionX, directionZ) * 180.0f / std::numbers::pi_v<float> + 180.0f;
 }
 
 void UpdateRaceHud(TRacer& car) {
   TLevel& level = car.OwnerLevel();
   TGLSceneObject* next =
       car.NextCheckpoint != 0 ? level.Checkpoints->Child(car.NextCheckpoint - 1) : nullptr;
-  // 1. The pointer turns to face the next checkpoint.
+  // The pointer turns to face the next checkpoint.
   if (next != nullptr && car.PointerDummy != nullptr) {
     car.PointerDummy->PointTo(next->AbsolutePosition(), glm::vec3(0, 1, 0));
   }
-  // 2, 3. The arrow takes its bearing in the car's frame; green ahead, red behind, yellow off
+  // The arrow takes its bearing in the car's frame; green ahead, red behind, yellow off
   // the road whatever the bearing.
   if (car.PointerDummy != nullptr && level.ArrowSprite != nullptr) {
     const glm::vec3 d = car.PointerDummy->Direction();
@@ -29,7 +30,7 @@ void UpdateRaceHud(TRacer& car) {
     if (car.OffTrack) colour = glm::vec4(1, 1, 0, 1);
     level.ArrowSprite->Material.SetEnvColor(colour);
   }
-  // 4. The marker stands on the next checkpoint: green when it closes the lap.
+  // The marker stands on the next checkpoint: green when it closes the lap.
   if (next != nullptr && level.CheckpointMarker != nullptr) {
     TGLCube& marker = *level.CheckpointMarker;
     marker.SetPosition(next->Position());

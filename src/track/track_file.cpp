@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/name_compare.h"
 #include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
@@ -124,9 +125,7 @@ class NameSpace {
  public:
   void Claim(const std::string& name, TrackKeyword keyword, int line, const RecordReader& r) {
     if (name.empty()) return;
-    std::string key;
-    for (char c : name) key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    auto [it, fresh] = used_.emplace(key, std::make_pair(keyword, line));
+    auto [it, fresh] = used_.emplace(NameKey(name), std::make_pair(keyword, line));
     if (!fresh) {
       r.Fail("name \"" + LineExcerpt(name) + "\" is already used by " +
              TrackKeywordName(it->second.first) + " (line " + std::to_string(it->second.second) +

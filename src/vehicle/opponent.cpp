@@ -1,6 +1,7 @@
 // The computer driver: follows an AI path of the track, fires nitro where the track allows it,
 // resets itself when stuck, and pulls its power toward the player's pace.
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 #include "engine/engine.h"
@@ -60,7 +61,7 @@ void TRacer::ComputerInput(double dt, bool& resetRequested) {
     }
     PointerDummy->PointTo(glm::vec3((*path)[Waypoint]), glm::vec3(0, 1, 0));
     const glm::vec3 d = PointerDummy->Direction();
-    const float b = std::atan2(d.x, d.z) * 180.0f / 3.14159265358979f;
+    const float b = std::atan2(d.x, d.z) * 180.0f / std::numbers::pi_v<float>;
     if (std::fabs(b) < 90) {
       // The waypoint is behind: reverse and turn at random.
       KeyBrake = true;

@@ -13,6 +13,24 @@
 namespace kvr {
 namespace {
 
+// Car models and their pictures lie in the game folder's data/.
+constexpr const char* kCarFolder = "data/";
+// Degrees of wheel spin per unit of Speed and second, per unit of wheel radius.
+constexpr float kWheelSpinPerRadius = 100.53096491487338f;
+// Collision boxes, units: how far the corner boxes reach beyond a quarter of the body's width, the
+// corner boxes' width as a share of the body's and their depth, and how much shorter than the
+// body the side boxes are.
+constexpr float kBoxOverhang = 0.05f;
+constexpr float kCornerBoxWidth = 0.3f;
+constexpr float kCornerBoxDepth = 0.1f;
+constexpr float kSideBoxShortening = 0.2f;
+// The engine sound loops for as long as the car exists.
+constexpr int kEngineSoundLoops = 100000;
+// Visibility toggles after a reset, one every blink period of the frame update: six blinks.
+constexpr uint8_t kResetBlinks = 12;
+// Units above the car from which a reset looks for the ground under it.
+constexpr float kResetProbeHeight = 10.0f;
+
 template <class T>
 T* AddPart(TGLSceneObject& parent, const char* name) {
   T* part = parent.AddNewChild<T>();
@@ -37,9 +55,11 @@ TRacer::TRacer(TEngine& engine, TLevel& level) : engine_(engine), level_(level) 
   FlagMesh = AddPart<TGLFreeForm>(*BodyProxy, "FlagMesh");
   HoodProxy = AddPart<TGLProxyObject>(*BodyProxy, "HoodProxy");
   WindowProxy = AddPart<TGLProxyObject>(*BodyProxy, "WindowProxy");
-  const char* boxNames[6] = {"BoxFrontLeft", "BoxFrontRight", "BoxRearLeft",
-                             "BoxRearRight", "BoxLeft",       "BoxRight"};
-  for (int i = 0; i < 6; ++i) CollisionBoxes[i] = AddPart<TGLDummyCube>(*BodyProxy, boxNames[i]);
+  const char* boxNames[kCollisionBoxCount] = {"BoxFrontLeft", "BoxFrontRight", "BoxRearLeft",
+                                              "BoxRearRight", "BoxLeft",       "BoxRight"};
+  for (int i = 0; i < kCollisionBoxCount; ++i) {
+    CollisionBoxes[i] = AddPart<TGLDummyCube>(*BodyProxy, boxNames[i]);
+  }
   Ready = false;
   AIPower = 1.0f;
   OnProgress = [this](double dt) { RacerProgress(dt); };
@@ -59,44 +79,59 @@ bool TRacer::AssembleCar(const TCarSetup& setup) {
   Setup = setup;
   CarIndex = *carIndex;
   const TCarConfig& c = Car();
-  const std::string data = "data/";
+  AssembleBody(c);
+  AttachFlag(c);
+  AssembleWheels(c);
+  SeatDriver(c);
+  PlaceCollisionBoxes(c);
+  PrepareToRace(c);
+  StartSounds(c);
+  Ready = true;
+  return true;
+}
 
-  TGLFreeForm* body =
-      level_.AddMasterObject(c.BodyModel, c.BodyTexture, data, 0, 0, 0, false);
+void TRacer::AssembleBody(const TCarConfig& c) {
+  BodyProxy->MasterObject =
+      level_.AddMasterObject(c.BodyModel, c.BodyTexture, kCarFolder, 0, 0, 0, false);
+  // The hood takes the setup's colour; the window is tinted blue and see-through.
   if (c.HoodModel != kNoData) {
     HoodProxy->MasterObject = level_.AddMasterObject(
-        c.HoodModel, "NOTEXTURE", data, Setup.HoodRed, Setup.HoodGreen, Setup.HoodBlue, false);
+        c.HoodModel, "NOTEXTURE", kCarFolder, Setup.HoodRed, Setup.HoodGreen, Setup.HoodBlue, false);
   }
   if (c.WindowModel != kNoData) {
     WindowProxy->MasterObject =
-        level_.AddMasterObject(c.WindowModel, "NOTEXTURE", data, 0, 0, 1, true);
+        level_.AddMasterObject(c.WindowModel, "NOTEXTURE", kCarFolder, 0, 0, 1, true);
   }
-  if (c.FlagModel != kNoData && !Setup.Flag.empty()) {
-    const std::string flagModel = engine_.GamePath(data + FileNamePart(c.FlagModel));
-    const std::string flagPicture = engine_.GamePath("flags/" + Setup.Flag);
-    // A flag whose model or picture is missing or broken is left off the car.
-    try {
-      if (const auto why = WhyNameLeavesFolder(engine_.GamePath("flags"), Setup.Flag)) {
-        throw LoadError(flagPicture, 0, "the flag " + *why);
-      }
-      FlagMesh->AssignModel(LoadModel(flagModel));
-      TGLMaterial& m = FlagMesh->Material;
-      m.SetTextureFile(flagPicture);
-      m.SetTextureImage(std::make_shared<Image>(LoadImage(flagPicture)));
-      m.SetBlending(TBlendingMode::AlphaTest50);
-      m.SetTwoSided(true);
-      m.SetTextureEnabled(true);
-      m.SetImageAlpha(TGLTextureImageAlpha::SuperBlackTransparent);
-      m.SetTextureMode(TGLTextureMode::Modulate);
-      m.SetTextureWrap(false);
-    } catch (const LoadError& e) {
-      FlagMesh->Clear();
-      engine_.Warn(e.what());
-    }
-  }
+}
 
+void TRacer::AttachFlag(const TCarConfig& c) {
+  if (c.FlagModel == kNoData || Setup.Flag.empty()) return;
+  const std::string flagModel = engine_.GamePath(kCarFolder + FileNamePart(c.FlagModel));
+  const std::string flagPicture = engine_.GamePath("flags/" + Setup.Flag);
+  // A flag whose model or picture is missing or broken is left off the car.
+  try {
+    if (const auto why = WhyNameLeavesFolder(engine_.GamePath("flags"), Setup.Flag)) {
+      throw LoadError(flagPicture, 0, "the flag " + *why);
+    }
+    FlagMesh->AssignModel(LoadModel(flagModel));
+    TGLMaterial& m = FlagMesh->Material;
+    m.SetTextureFile(flagPicture);
+    m.SetTextureImage(std::make_shared<Image>(LoadImage(flagPicture)));
+    m.SetBlending(TBlendingMode::AlphaTest50);
+    m.SetTwoSided(true);
+    m.SetTextureEnabled(true);
+    m.SetImageAlpha(TGLTextureImageAlpha::SuperBlackTransparent);
+    m.SetTextureMode(TGLTextureMode::Modulate);
+    m.SetTextureWrap(false);
+  } catch (const LoadError& e) {
+    FlagMesh->Clear();
+    engine_.Warn(e.what());
+  }
+}
+
+void TRacer::AssembleWheels(const TCarConfig& c) {
   TGLFreeForm* wheel =
-      level_.AddMasterObject(c.WheelModel, c.WheelTexture, data, 0, 0, 0, false);
+      level_.AddMasterObject(c.WheelModel, c.WheelTexture, kCarFolder, 0, 0, 0, false);
   const float rx = c.WheelRearPosX, rz = c.WheelRearPosZ;
   const float fx = c.WheelFrontPosX, fz = c.WheelFrontPosZ;
   Chassis->SetPosition(0, 0, -rz);
@@ -116,49 +151,58 @@ bool TRacer::AssembleCar(const TCarSetup& setup) {
     w->SetScale(1, width, 1);
     w->MasterObject = wheel;
   }
-  BodyProxy->MasterObject = body;
-  if (c.HasDriverSeat) {
-    DriverProxy->MasterObject =
-        level_.AddMasterObject("Driver.3ds", "Driver.jpg", data, 0, 0, 0, false);
-    DriverProxy->SetPosition(c.SeatPosX, c.SeatPosY, c.SeatPosZ);
-  }
+  WheelTurnFactor = c.WheelRadius * kWheelSpinPerRadius;
+}
 
+void TRacer::SeatDriver(const TCarConfig& c) {
+  if (!c.HasDriverSeat) return;
+  DriverProxy->MasterObject =
+      level_.AddMasterObject("Driver.3ds", "Driver.jpg", kCarFolder, 0, 0, 0, false);
+  DriverProxy->SetPosition(c.SeatPosX, c.SeatPosY, c.SeatPosZ);
+}
+
+void TRacer::PlaceCollisionBoxes(const TCarConfig& c) {
+  // Four boxes at the corners, reaching a little beyond the body's sides, and one along each side.
   const float w = c.BodyWidth, l = c.BodyLength, h = c.BodyHeight;
-  const glm::vec3 positions[6] = {{-w / 4 - 0.05f, h / 2, -l / 2}, {w / 4 + 0.05f, h / 2, -l / 2},
-                                  {-w / 4 - 0.05f, h / 2, l / 2},  {w / 4 + 0.05f, h / 2, l / 2},
-                                  {-w / 4 - 0.05f, h / 2, 0},      {w / 4 + 0.05f, h / 2, 0}};
-  const glm::vec3 end(0.3f * w, h, 0.1f), side(w / 2, h, l - 0.2f);
+  const float left = -w / 4 - kBoxOverhang, right = w / 4 + kBoxOverhang;
+  const glm::vec3 positions[kCollisionBoxCount] = {{left, h / 2, -l / 2}, {right, h / 2, -l / 2},
+                                                   {left, h / 2, l / 2},  {right, h / 2, l / 2},
+                                                   {left, h / 2, 0},      {right, h / 2, 0}};
+  const glm::vec3 corner(kCornerBoxWidth * w, h, kCornerBoxDepth);
+  const glm::vec3 side(w / 2, h, l - kSideBoxShortening);
   // The ghost of a ghost race passes through everything.
   const bool collides = !(level_.GhostMode && RacerIndex == 1);
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < kCollisionBoxCount; ++i) {
     TGLDummyCube* box = CollisionBoxes[i];
     box->SetPosition(positions[i]);
-    box->SetScale(i < 4 ? end : side);
+    box->SetScale(i < kBoxLeft ? corner : side);
     if (collides) level_.CollisionManager->Register(box);
     box->Tag = kTagCarBase + RacerIndex;
     box->TagObject = level_.CarMarkerClear.get();
   }
+}
 
+void TRacer::PrepareToRace(const TCarConfig& c) {
+  // A driven car points its HUD arrow at the next checkpoint; a replayed one needs no pointer.
   if (Setup.ControlKind != kControlReplay) PointerDummy = AddPart<TGLDummyCube>(*this, "Pointer");
-  WheelTurnFactor = c.WheelRadius * 100.53096491487338f;
   if (engine_.FXManager) {
-    NitroEmitter = engine_.FXManager->CreateEmitter(c.NitroFX, *this, glm::vec3(0, 0, l / 3), false);
+    NitroEmitter =
+        engine_.FXManager->CreateEmitter(c.NitroFX, *this, glm::vec3(0, 0, c.BodyLength / 3), false);
   }
   Lap = 1;
   NextCheckpoint = 0;
   FinishTime = 0;
-  if (Setup.ControlKind == kControlPlayer) {
-    engine_.LoadSample(c.SoundStart);
-    level_.PlayerIndex = RacerIndex;
-  }
+  if (Setup.ControlKind == kControlPlayer) level_.PlayerIndex = RacerIndex;
   if (Setup.ControlKind == kControlComputer) ChooseAIPath();
   Waypoint = 1;
   PathIndex = RacerIndex;
-  engine_.LoadSample(c.SoundEngine);
-  engine_.PlaySound(c.SoundEngine, this, 1.0f, 100000);
   NitroPickups = 0;
-  Ready = true;
-  return true;
+}
+
+void TRacer::StartSounds(const TCarConfig& c) {
+  if (Setup.ControlKind == kControlPlayer) engine_.LoadSample(c.SoundStart);
+  engine_.LoadSample(c.SoundEngine);
+  engine_.PlaySound(c.SoundEngine, this, 1.0f, kEngineSoundLoops);
 }
 
 void TRacer::ResetMotion() {
@@ -166,7 +210,7 @@ void TRacer::ResetMotion() {
   LastSpeed = 0;
   LastSteer = 0;
   glm::vec3 hit(Position().x, LastHeight, Position().z), normal(0, 1, 0);
-  level_.ProbeGround(Position(), 10.0f, hit, normal);
+  level_.ProbeGround(Position(), kResetProbeHeight, hit, normal);
   LastHeight = hit.y;
   FallHeight.fill(0);
   AirTime.fill(0);
@@ -189,7 +233,7 @@ void TRacer::ResetToCheckpoint() {
   if (checkpoint != nullptr) SetPosition(checkpoint->Position());
   ResetMotion();
   if (checkpoint != nullptr) SetTurnAngle(checkpoint->TurnAngle());
-  RecoverBlinks = 12;
+  RecoverBlinks = kResetBlinks;
   ++ResetCount;
 }
 

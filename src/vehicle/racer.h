@@ -22,6 +22,12 @@ class TLevel;
 class TRandom;
 struct TCarConfig;
 
+// A car's collision boxes, by their index in TRacer::CollisionBoxes: four at the corners, then one
+// along each side.
+inline constexpr int kBoxFrontLeft = 0, kBoxFrontRight = 1, kBoxRearLeft = 2, kBoxRearRight = 3,
+                     kBoxLeft = 4, kBoxRight = 5;
+inline constexpr int kCollisionBoxCount = 6;
+
 // An opponent's new mood, drawn now and then (on average 0.15 times a second) once its last one
 // has faded: a push between 4 x difficulty - 20 (held back) and 4 x difficulty (pushed on).
 // Nothing when no mood is drawn this frame.
@@ -51,7 +57,7 @@ class TRacer : public TGLDummyCube {
   TEngine& OwnerEngine() const { return engine_; }
   TLevel& OwnerLevel() const { return level_; }
 
-  uint8_t RacerIndex = 0;   // the collision boxes carry tag 100 + RacerIndex
+  uint8_t RacerIndex = 0;   // the racer slot; the collision boxes carry tag kTagCarBase + RacerIndex
   uint8_t CarIndex = 0;     // index in the engine's car catalogue
   uint8_t RecoverBlinks = 0;  // visibility toggles left after a reset; ghosted while above 0
   uint8_t PathIndex = 0;    // AI path followed
@@ -99,25 +105,49 @@ class TRacer : public TGLDummyCube {
   TGLDummyCube* SteeringLeft = nullptr;
   TGLDummyCube* SteeringRight = nullptr;
   TGLDummyCube* BodyContainer = nullptr;
-  // Front-left, front-right, rear-left, rear-right, left side, right side.
-  std::array<TGLDummyCube*, 6> CollisionBoxes{};
+  std::array<TGLDummyCube*, kCollisionBoxCount> CollisionBoxes{};  // by kBoxFrontLeft ...
   TGLDummyCube* PointerDummy = nullptr;  // only for cars someone drives
   TFXEmmiter* NitroEmitter = nullptr;  // only with particle effects
 
   TCarSetup Setup;
 
  private:
+  // The steps of assembling the car, in order.
+  void AssembleBody(const TCarConfig& c);
+  void AttachFlag(const TCarConfig& c);
+  void AssembleWheels(const TCarConfig& c);
+  void SeatDriver(const TCarConfig& c);
+  void PlaceCollisionBoxes(const TCarConfig& c);
+  void PrepareToRace(const TCarConfig& c);
+  void StartSounds(const TCarConfig& c);
+
   // The steps of the frame update, in order.
-  void ReadContacts(std::array<int16_t, 6>& values, std::array<bool, 6>& hit);
-  void PickUpNitro(const std::array<int16_t, 6>& values);
-  void CountCheckpoints(const std::array<int16_t, 6>& values);
+  void ReadContacts(std::array<int16_t, kCollisionBoxCount>& values,
+                    std::array<bool, kCollisionBoxCount>& hit);
+  void PickUpNitro(const std::array<int16_t, kCollisionBoxCount>& values);
+  void CountCheckpoints(const std::array<int16_t, kCollisionBoxCount>& values);
+  void UpdateProgress();
+  void ReadInput(double dt, bool& resetRequested);
+  void BlinkAfterReset(double dt);
+  void UpdateSteering(double dt);
+  // Returns the nitro's thrust factor this frame (1 without nitro).
+  float BurnNitro(double dt);
+  void Drive(double dt, float nitro);
+  void RollWheels(double dt);
+  void KeepInsideWorld();
+  void FollowGround(double dt, bool& resetRequested);
+  // Sliding, slopes, turning, the drag off the road and the chassis's drift; height is the car's
+  // after following the ground.
+  void SlideAndTurn(double dt, float height);
+  void MoveBody(double dt);
+  void RespondToCollisions(double dt, const std::array<int16_t, kCollisionBoxCount>& values,
+                           const std::array<bool, kCollisionBoxCount>& hit);
+  void UpdateEngineSound(double dt);
+  // Inputs by who drives the car, and what they call.
   void PlayerInput(bool& resetRequested);
   void PlayerFeedback(double dt);
   void ComputerInput(double dt, bool& resetRequested);
   void ReplayedInput(double dt);
-  void FollowGround(double dt, bool& resetRequested);
-  void RespondToCollisions(double dt, const std::array<int16_t, 6>& values,
-                           const std::array<bool, 6>& hit);
   void FireNitro(bool playSound);
   void EmitTyreSmoke(double dt);
 

@@ -14,32 +14,127 @@
 namespace kvr {
 namespace {
 
-constexpr int kFrontLeft = 0, kFrontRight = 1, kRearLeft = 2, kRearRight = 3, kLeft = 4,
-              kRight = 5;
+// The tuning of the arcade model. A rate "per second" is multiplied by the frame's delta time.
+
+// Race progress: a lap outweighs any checkpoint, a checkpoint any distance on the track.
+constexpr float kProgressPerLap = 100000.0f;
+constexpr float kProgressPerCheckpoint = 1000.0f;
+
+constexpr float kBlinkPeriod = 0.15f;  // seconds between the visibility toggles after a reset
+
+// Steering: the wheel turns at the car's steering speed up to the lock and centres itself, by a
+// share of its angle near the middle and at a share of the steering speed further out.
+constexpr float kSteerLock = 45.0f;          // degrees either way; also the grip at standstill
+constexpr float kSteerCentringZone = 10.0f;  // degrees either side of the middle
+constexpr float kSteerCentringRate = 2.0f;   // share of the angle lost per second within the zone
+constexpr float kSteerReturnShare = 0.5f;    // of the steering speed, beyond the zone
+
+// Nitro.
+constexpr float kNitroBurnTime = 1.0f;           // seconds one bottle burns
+constexpr float kNitroLeanBack = 10.0f;          // degrees the driver leans back per second left
+constexpr float kBottlesFullMessageTime = 3.0f;  // seconds "bottles full" shows
+
+// Sliding and turning.
+constexpr float kSlideBuildUp = 0.1f;       // slide gained per unit of speed, per second
+constexpr float kPlayerMaxSlide = 2.0f;     // the player's car may slide further
+constexpr float kComputerMaxSlide = 1.0f;   // than a computer car
+constexpr float kSlideDrag = 6.0f;          // speed lost per unit of slide, per second (player)
+constexpr float kSlideRecovery = 4.0f;      // share of the slide lost per second while the tyres grip
+constexpr float kMaxDriftSpeed = 10.0f;     // units per second; faster, the drift carries no more
+constexpr float kTurnRate = 0.1f;           // yaw per degree of steering and unit of speed, per second
+constexpr float kDriftCarry = 0.5f;         // sideways per unit of slide and of drift speed, per second
+constexpr float kDriftTurn = 0.2f;          // yaw per degree of steering and unit of slide, per second
+constexpr float kChassisDriftAngle = 30.0f; // degrees the chassis turns per unit of slide
+constexpr float kSmokePeriod = 0.05f;       // seconds between two puffs of tyre smoke
+
+// Body motion, visual only.
+constexpr float kPitchPerSpeedChange = 15.0f;  // degrees of pitch per unit of speed change
+constexpr float kRollGain = 10.0f;             // roll per degree of steering change and unit of speed,
+constexpr float kRollShare = 0.2f;             // of which this share is taken
+constexpr float kBodyFollowRate = 30.0f;       // degrees per second the body follows its target
+constexpr float kMaxBodyStep = 0.5f;           // degrees: at most this far in one frame
+constexpr float kMaxBodyPitch = 10.0f;         // degrees either way
+constexpr float kDriverLean = 0.5f;            // degrees of the driver's roll per degree of steering
+
+// Engine sound, Hz: the pitch rises while accelerating and falls otherwise, between idle and full.
+constexpr double kEnginePitchRise = 30000;  // Hz per second
+constexpr double kEnginePitchFall = 10000;  // Hz per second
+constexpr int32_t kEnginePitchIdle = 10000;
+constexpr int32_t kEnginePitchFull = 11025;
+
+// The player's camera pulls back while the nitro burns (by the seconds of nitro left, per second)
+// and closes in again afterwards.
+constexpr float kCameraReturnRate = 0.5f;  // scene scale per second
+constexpr float kCameraMinScale = 0.5f;
+
+// Ground following.
+constexpr float kWheelProbeHeight = 3.0f;  // units above a wheel where its ground probe starts
+constexpr float kSteepShare = 0.5f;        // of the wheelbase: a taller height difference is steep,
+                                           // and only the higher end falls
+constexpr float kTippedShare = 0.9f;       // of the wheelbase: taller, the car is put back
+constexpr float kLowestGround = -1000.0f;  // units: lower ground, or none, puts the car back
+
+// Collisions.
+constexpr float kCrashSpeedShare = 0.5f;  // of its top speeds, the most a car keeps after a crash
+constexpr float kSpeedHandedOn = 0.1f;    // share of its speed a car hands to the car it hits
+constexpr float kBounceBack = 4.0f;       // frames' travel a car is thrown back from a block
+constexpr float kRearPush = 2.0f;         // frames' travel a car is pushed on from behind
+constexpr float kSideShove = 5.0f;        // units per second sideways from a side hit
+constexpr float kSideSpin = 200.0f;       // degrees per second of yaw from a side hit
 
 }  // namespace
 
 void TRacer::RacerProgress(double dt) {
-  // 1. Gate: cars wait for the start (0) and stand still while paused (4).
-  if (!Ready || level_.RaceState == 0 || level_.RaceState == 4) return;
-  const TCarConfig& cat = Car();
+  // Cars wait for the start and stand still while the race is paused.
+  if (!Ready || level_.RaceState == kRaceIdle || level_.RaceState == kRacePaused) return;
   const float fdt = static_cast<float>(dt);
   bool resetRequested = false;
 
-  // 2-5. The race step: contacts, bottles, checkpoints and laps, progress.
-  std::array<int16_t, 6> values{};
-  std::array<bool, 6> hit{};
+  // The race step: contacts, bottles, checkpoints and laps, progress.
+  std::array<int16_t, kCollisionBoxCount> values{};
+  std::array<bool, kCollisionBoxCount> hit{};
   ReadContacts(values, hit);
   PickUpNitro(values);
   CountCheckpoints(values);
-  Progress = Lap * 100000.0f + NextCheckpoint * 1000.0f;
+  UpdateProgress();
+
+  // Driving: who holds the controls, then steering, drive and the wheels.
+  ReadInput(dt, resetRequested);
+  BlinkAfterReset(dt);
+  UpdateSteering(dt);
+  Drive(dt, BurnNitro(dt));
+  RollWheels(dt);
+
+  // Motion: on the ground inside the world, along the heading, sliding and turning.
+  KeepInsideWorld();
+  FollowGround(dt, resetRequested);
+  const float height = Position().y;
+  Move(Speed * fdt);
+  SlideAndTurn(dt, height);
+  MoveBody(dt);
+  RespondToCollisions(dt, values, hit);
+  DriverProxy->SetRollAngle(Steer * kDriverLean);  // the driver leans into the turn
+  UpdateEngineSound(dt);
+
+  // What the next frame compares with: the height for slopes, speed and steering for the body.
+  LastHeight = height;
+  LastSpeed = Speed;
+  LastSteer = Steer;
+
+  // Reset: no ground, too steep, the player asked, or the computer driver is stuck.
+  if (resetRequested) ResetToCheckpoint();
+}
+
+void TRacer::UpdateProgress() {
+  Progress = Lap * kProgressPerLap + NextCheckpoint * kProgressPerCheckpoint;
   if (NextCheckpoint > 1) {
     if (TGLSceneObject* last = level_.Checkpoints->Child(NextCheckpoint - 2)) {
       Progress += glm::distance(AbsolutePosition(), last->AbsolutePosition());
     }
   }
+}
 
-  // 6, 7. Input by who drives the car.
+void TRacer::ReadInput(double dt, bool& resetRequested) {
   switch (Setup.ControlKind) {
     case kControlPlayer:
       PlayerInput(resetRequested);
@@ -49,12 +144,14 @@ void TRacer::RacerProgress(double dt) {
     case kControlReplay: ReplayedInput(dt); break;
     default: break;
   }
+}
 
-  // 8. Ghosting after a reset: no drive input, blinking, out of the collisions.
+void TRacer::BlinkAfterReset(double dt) {
+  // Ghosting after a reset: no drive input, blinking, out of the collisions.
   if (RecoverBlinks > 0) {
-    BlinkTimer += fdt;
+    BlinkTimer += static_cast<float>(dt);
     KeyAccelerate = KeyBrake = KeyLeft = KeyRight = false;
-    if (BlinkTimer > 0.15f) {
+    if (BlinkTimer > kBlinkPeriod) {
       Visible = !Visible;
       --RecoverBlinks;
       BlinkTimer = 0;
@@ -64,135 +161,139 @@ void TRacer::RacerProgress(double dt) {
     for (TGLDummyCube* box : CollisionBoxes) box->Tag = kTagCarBase + RacerIndex;
     Visible = true;
   }
+}
 
-  // 9. Steering, with self-centring.
-  const float s = cat.SteerSpeed * Setup.UpgradeSteering * fdt;
-  if (KeyRight && Steer > -45) Steer -= s;
-  if (KeyLeft && Steer < 45) Steer += s;
-  if (std::fabs(Steer) < 10) {
-    Steer *= 1 - 2 * fdt;
+void TRacer::UpdateSteering(double dt) {
+  const float fdt = static_cast<float>(dt);
+  const float s = Car().SteerSpeed * Setup.UpgradeSteering * fdt;
+  if (KeyRight && Steer > -kSteerLock) Steer -= s;
+  if (KeyLeft && Steer < kSteerLock) Steer += s;
+  // The wheel centres itself: gently near the middle, at half the steering speed further out.
+  if (std::fabs(Steer) < kSteerCentringZone) {
+    Steer *= 1 - kSteerCentringRate * fdt;
   } else {
-    Steer += Steer > 0 ? -s * 0.5f : s * 0.5f;
+    Steer += Steer > 0 ? -s * kSteerReturnShare : s * kSteerReturnShare;
   }
+}
 
-  // 10. Nitro thrust; the driver leans back with a strong nitro.
-  float n = 1.0f;
+float TRacer::BurnNitro(double dt) {
+  // The nitro multiplies top speed and acceleration while it burns; the driver leans back with a
+  // strong nitro.
+  float thrust = 1.0f;
   if (NitroTimer > 0) {
-    NitroTimer -= fdt;
-    n = Setup.UpgradeNitro;
-    if (Setup.UpgradeNitro > 1.0f) DriverProxy->SetPitchAngle(-NitroTimer * 10);
+    NitroTimer -= static_cast<float>(dt);
+    thrust = Setup.UpgradeNitro;
+    if (Setup.UpgradeNitro > 1.0f) DriverProxy->SetPitchAngle(-NitroTimer * kNitroLeanBack);
   }
   if (NitroTimer <= 0) DriverProxy->SetPitchAngle(0);
   if (NitroEmitter != nullptr) NitroEmitter->Emitting = NitroTimer > 0;
+  return thrust;
+}
 
-  // 11. Speed: the rear wheels drive and brake only on the ground.
+void TRacer::Drive(double dt, float nitro) {
+  // The rear wheels drive and brake only on the ground, and rolling there costs speed.
+  const TCarConfig& cat = Car();
+  const float fdt = static_cast<float>(dt);
   const bool rearGrounded = !Airborne[1] && !Airborne[2];
-  if (KeyAccelerate && Speed > -(cat.TopSpeed * Setup.UpgradeTopSpeed * n) && rearGrounded) {
-    Speed -= fdt * cat.Accel * Setup.UpgradeAcceleration * n * AIPower;
+  if (KeyAccelerate && Speed > -(cat.TopSpeed * Setup.UpgradeTopSpeed * nitro) && rearGrounded) {
+    Speed -= fdt * cat.Accel * Setup.UpgradeAcceleration * nitro * AIPower;
   }
   if (KeyBrake && Speed < cat.TopReverseSpeed && rearGrounded) {
     Speed += fdt * cat.Accel * Setup.UpgradeBrakes;
   }
   if (rearGrounded) Speed *= 1 - fdt;
+}
 
-  // 12. Wheels roll about their axles; the front ones steer.
-  const float w = Speed * WheelTurnFactor * fdt;
+void TRacer::RollWheels(double dt) {
+  // Wheels roll about their axles; the front ones steer.
+  const float w = Speed * WheelTurnFactor * static_cast<float>(dt);
   WheelFrontLeft->Turn(-w);
   WheelRearLeft->Turn(-w);
   WheelFrontRight->Turn(w);
   WheelRearRight->Turn(w);
   SteeringLeft->SetTurnAngle(Steer);
   SteeringRight->SetTurnAngle(Steer);
+}
 
-  // 13. The world ends at its edges.
+void TRacer::KeepInsideWorld() {
   glm::vec3 p = Position();
-  p.x = std::clamp(p.x, 0.0f, 512.0f);
-  p.z = std::clamp(p.z, 0.0f, 512.0f);
+  p.x = std::clamp(p.x, 0.0f, kWorldSize);
+  p.z = std::clamp(p.z, 0.0f, kWorldSize);
   SetPosition(p);
-
-  // 14. Surface.
+  // Off the road is wherever the surface map has no road.
   OffTrack = level_.RoadCell(p.x, p.z) == 0;
+}
 
-  // 15. Ground following.
-  FollowGround(dt, resetRequested);
-  const float height = Position().y;
-
-  // 16. Motion.
-  Move(Speed * fdt);
-
-  // 17. Sliding: the handbrake, or steering harder than the tyres hold at this speed.
-  const bool sliding =
-      KeyHandbrake || std::fabs(Steer) > cat.SlideFactor * Setup.UpgradeTyres + 45 - std::fabs(Speed);
+void TRacer::SlideAndTurn(double dt, float height) {
+  const TCarConfig& cat = Car();
+  const float fdt = static_cast<float>(dt);
+  // Sliding: the handbrake, or steering harder than the tyres hold at this speed.
+  const float grip = cat.SlideFactor * Setup.UpgradeTyres + kSteerLock - std::fabs(Speed);
+  const bool sliding = KeyHandbrake || std::fabs(Steer) > grip;
   if (sliding) {
-    Slide += (Steer > 0 ? 1 : -1) * std::fabs(Speed) * fdt * 0.1f;
+    Slide += (Steer > 0 ? 1 : -1) * std::fabs(Speed) * fdt * kSlideBuildUp;
     if (Setup.ControlKind == kControlPlayer) {
-      Slide = std::clamp(Slide, -2.0f, 2.0f);
-      Speed += std::fabs(Slide * 6) * fdt;
+      Slide = std::clamp(Slide, -kPlayerMaxSlide, kPlayerMaxSlide);
+      Speed += std::fabs(Slide * kSlideDrag) * fdt;
     } else {
-      Slide = std::clamp(Slide, -1.0f, 1.0f);
+      Slide = std::clamp(Slide, -kComputerMaxSlide, kComputerMaxSlide);
       Speed *= 1 - fdt;
     }
     EmitTyreSmoke(dt);
   } else {
-    Slide *= 1 - 4 * fdt;
+    Slide *= 1 - kSlideRecovery * fdt;
   }
-  const float driftSpeed = std::clamp(Speed, -10.0f, 0.0f);
+  const float driftSpeed = std::clamp(Speed, -kMaxDriftSpeed, 0.0f);
   engine_.SetSlideSound(Chassis, std::fabs(Slide));
 
-  // 18. Slopes: downhill speeds a forward-moving car up, uphill slows it.
+  // Slopes: downhill speeds a forward-moving car up, uphill slows it.
   if (!Airborne[0] && !Airborne[1] && !Airborne[2]) Speed -= (LastHeight - height) * cat.Weight;
 
-  // 19. Turning; a yaw turns the nose to the right, the opposite of a heading.
-  Turn(-(Steer * Speed * fdt * 0.1f));
-  TGLSceneObject::Slide(Slide * driftSpeed * fdt * 0.5f);
-  Turn(-(Steer * Slide * fdt * 0.2f));
+  // Turning; a yaw turns the nose to the right, the opposite of a heading.
+  Turn(-(Steer * Speed * fdt * kTurnRate));
+  TGLSceneObject::Slide(Slide * driftSpeed * fdt * kDriftCarry);
+  Turn(-(Steer * Slide * fdt * kDriftTurn));
 
-  // 20. Off the road the car bogs down.
+  // Off the road the car bogs down.
   if (OffTrack) Speed *= (1 - fdt) * (1 - fdt);
 
-  // 21. The drift shows in the chassis.
-  Chassis->SetTurnAngle(Slide * 30);
+  // The drift shows in the chassis.
+  Chassis->SetTurnAngle(Slide * kChassisDriftAngle);
+}
 
-  // 22. Body motion, visual only.
+void TRacer::MoveBody(double dt) {
+  // The body pitches with shaking and with the change of speed, and rolls with the change of
+  // steering; it follows at a limited rate. Visual only.
+  const TCarConfig& cat = Car();
+  const float fdt = static_cast<float>(dt);
   const float r = static_cast<float>(engine_.Random.Uniform());
-  TargetPitch = ((r - 0.5f) * cat.BodyShaking + (Speed - LastSpeed) * 15 * cat.Suspension) * fdt;
-  TargetRoll = (LastSteer - Steer) * (-Speed) * 10 * fdt * 0.2f * cat.Suspension;
-  const float step = std::min(fdt * 30, 0.5f);
+  TargetPitch =
+      ((r - 0.5f) * cat.BodyShaking + (Speed - LastSpeed) * kPitchPerSpeedChange * cat.Suspension) * fdt;
+  TargetRoll = (LastSteer - Steer) * (-Speed) * kRollGain * fdt * kRollShare * cat.Suspension;
+  const float step = std::min(fdt * kBodyFollowRate, kMaxBodyStep);
   BodyPitch += BodyPitch < TargetPitch ? step : -step;
   BodyRoll += BodyRoll < TargetRoll ? step : -step;
-  BodyPitch = std::clamp(BodyPitch, -10.0f, 10.0f);
+  BodyPitch = std::clamp(BodyPitch, -kMaxBodyPitch, kMaxBodyPitch);
   BodyRoll = std::clamp(BodyRoll, -cat.MaxBank, std::max(cat.MaxBank, -cat.MaxBank));
   BodyContainer->SetPitchAngle(BodyPitch);
   BodyProxy->SetRollAngle(BodyRoll);
-
-  // 23. Collision response.
-  RespondToCollisions(dt, values, hit);
-
-  // 24. The driver leans into the turn.
-  DriverProxy->SetRollAngle(Steer * 0.5f);
-
-  // 25. Engine sound.
-  if (KeyAccelerate) {
-    EnginePitch += static_cast<int32_t>(std::trunc(dt * 30000));
-  } else {
-    EnginePitch -= static_cast<int32_t>(std::trunc(dt * 10000));
-  }
-  EnginePitch = std::clamp(EnginePitch, 10000, 11025);
-  engine_.SetEngineFrequency(*this, EnginePitch);
-
-  // 26. Remember.
-  LastHeight = height;
-  LastSpeed = Speed;
-  LastSteer = Steer;
-
-  // 27. Reset: no ground, too steep, or the computer driver is stuck.
-  if (resetRequested) ResetToCheckpoint();
 }
 
-void TRacer::ReadContacts(std::array<int16_t, 6>& values, std::array<bool, 6>& hit) {
+void TRacer::UpdateEngineSound(double dt) {
+  if (KeyAccelerate) {
+    EnginePitch += static_cast<int32_t>(std::trunc(dt * kEnginePitchRise));
+  } else {
+    EnginePitch -= static_cast<int32_t>(std::trunc(dt * kEnginePitchFall));
+  }
+  EnginePitch = std::clamp(EnginePitch, kEnginePitchIdle, kEnginePitchFull);
+  engine_.SetEngineFrequency(*this, EnginePitch);
+}
+
+void TRacer::ReadContacts(std::array<int16_t, kCollisionBoxCount>& values,
+                          std::array<bool, kCollisionBoxCount>& hit) {
   TGLSceneObject* touched = level_.CarMarkerTouched.get();
   TGLSceneObject* clear = level_.CarMarkerClear.get();
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < kCollisionBoxCount; ++i) {
     TGLDummyCube* box = CollisionBoxes[i];
     if (RecoverBlinks == 0) {
       values[i] = static_cast<int16_t>(std::trunc(box->TagFloat));
@@ -202,7 +303,7 @@ void TRacer::ReadContacts(std::array<int16_t, 6>& values, std::array<bool, 6>& h
     }
     box->TagFloat = 0;
   }
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < kCollisionBoxCount; ++i) {
     TGLDummyCube* box = CollisionBoxes[i];
     hit[i] = box->TagObject.Get() == touched;
     if (hit[i]) engine_.PlaySound("CATEGORY_CRASH", box, 1.0f, 1);
@@ -210,7 +311,7 @@ void TRacer::ReadContacts(std::array<int16_t, 6>& values, std::array<bool, 6>& h
   }
 }
 
-void TRacer::PickUpNitro(const std::array<int16_t, 6>& values) {
+void TRacer::PickUpNitro(const std::array<int16_t, kCollisionBoxCount>& values) {
   if (RecoverBlinks != 0) return;
   if (std::find(values.begin(), values.end(), kTagBottleThere) == values.end()) return;
   // Once per frame, however many boxes touch the bottle.
@@ -222,11 +323,11 @@ void TRacer::PickUpNitro(const std::array<int16_t, 6>& values) {
     if (isPlayer) level_.BottleMessageTime = -1.0f;
   } else {
     engine_.PlaySound(engine_.NoPickUpSound, BodyProxy, 1.0f, 1);
-    if (isPlayer) level_.BottleMessageTime = 3.0f;
+    if (isPlayer) level_.BottleMessageTime = kBottlesFullMessageTime;
   }
 }
 
-void TRacer::CountCheckpoints(const std::array<int16_t, 6>& values) {
+void TRacer::CountCheckpoints(const std::array<int16_t, kCollisionBoxCount>& values) {
   // Untouched boxes read 0, so a car heading for 0 moves on to 1 on its first frame.
   if (std::find(values.begin(), values.end(), NextCheckpoint) != values.end()) ++NextCheckpoint;
   if (NextCheckpoint != level_.Checkpoints->Count()) return;
@@ -235,7 +336,7 @@ void TRacer::CountCheckpoints(const std::array<int16_t, 6>& values) {
   NextCheckpoint = 0;
   if (level_.GhostMode && RacerIndex == 0) level_.CloseGhostLap();
   if (level_.LapsToRace != 0 && Lap > level_.LapsToRace && FinishTime == 0 &&
-      level_.RaceState == 1) {
+      level_.RaceState == kRaceRunning) {
     FinishTime = engine_.Now() - level_.RaceStartTime;
   }
 }
@@ -248,13 +349,13 @@ void TRacer::EmitTyreSmoke(double dt) {
   if (WheelRearLeft->TagFloat < 0) {
     dust->EmitParticle(WheelRearLeft->AbsolutePosition());
     dust->EmitParticle(WheelRearRight->AbsolutePosition());
-    WheelRearLeft->TagFloat = 0.05f;
+    WheelRearLeft->TagFloat = kSmokePeriod;
   }
 }
 
 void TRacer::FireNitro(bool playSound) {
   if (!KeyNitro || Setup.NitroBottles == 0 || NitroTimer > 0) return;
-  NitroTimer = 1.0f;
+  NitroTimer = kNitroBurnTime;
   --Setup.NitroBottles;
   if (playSound) engine_.PlaySound(engine_.FireSound, BodyContainer, 1.0f, 1);
 }
@@ -283,8 +384,8 @@ void TRacer::PlayerFeedback(double dt) {
   TGLCamera& camera = *engine_.Camera;
   float scale = camera.SceneScale;
   scale = NitroTimer > 0 ? scale - static_cast<float>(dt) * NitroTimer
-                         : scale + static_cast<float>(dt) * 0.5f;
-  camera.SceneScale = std::clamp(scale, 0.5f, 1.0f);
+                         : scale + static_cast<float>(dt) * kCameraReturnRate;
+  camera.SceneScale = std::clamp(scale, kCameraMinScale, 1.0f);
 }
 
 void TRacer::FollowGround(double dt, bool& resetRequested) {
@@ -297,13 +398,13 @@ void TRacer::FollowGround(double dt, bool& resetRequested) {
   for (int i = 0; i < 3; ++i) {
     at[i] = points[i]->AbsolutePosition();
     y[i] = at[i].y;
-    glm::vec3 hit(at[i].x, -11000.0f, at[i].z), normal(0, 1, 0);
-    level_.ProbeGround(at[i], 3.0f, hit, normal);
+    glm::vec3 hit(at[i].x, kGroundMissHeight, at[i].z), normal(0, 1, 0);
+    level_.ProbeGround(at[i], kWheelProbeHeight, hit, normal);
     g[i] = hit.y + cat.WheelRadius;
-    if (g[i] < -1000) resetRequested = true;
+    if (g[i] < kLowestGround) resetRequested = true;
   }
   const float wheelbase = cat.WheelFrontPosZ + cat.WheelRearPosZ;
-  const bool steep = std::fabs(y[0] - y[2]) > wheelbase * 0.5f;
+  const bool steep = std::fabs(y[0] - y[2]) > wheelbase * kSteepShare;
   const float gravity = level_.Gravity;
   for (int i = 0; i < 3; ++i) {
     if (y[i] - g[i] > level_.BounceFactor) {
@@ -318,13 +419,13 @@ void TRacer::FollowGround(double dt, bool& resetRequested) {
       if (falls) FallHeight[i] -= gravity * fdt * AirTime[i];
     } else {
       if (i == 1 && Airborne[1]) {
-        engine_.PlaySound("CATEGORY_CRASH", CollisionBoxes[kRearLeft], 1.0f, 1);
+        engine_.PlaySound("CATEGORY_CRASH", CollisionBoxes[kBoxRearLeft], 1.0f, 1);
       }
       Airborne[i] = false;
     }
     h[i] = Airborne[i] ? FallHeight[i] : g[i];
   }
-  if (std::fabs(h[0] - h[2]) > wheelbase * 0.9f) resetRequested = true;
+  if (std::fabs(h[0] - h[2]) > wheelbase * kTippedShare) resetRequested = true;
   glm::vec3 a(at[0].x, h[0], at[0].z), b(at[1].x, h[1], at[1].z), c(at[2].x, h[2], at[2].z);
   const glm::vec3 up = glm::cross(b - a, c - a);
   if (glm::length(up) > 0) SetUp(glm::normalize(up));
@@ -333,47 +434,47 @@ void TRacer::FollowGround(double dt, bool& resetRequested) {
   SetPosition(p);
 }
 
-void TRacer::RespondToCollisions(double dt, const std::array<int16_t, 6>& values,
-                                 const std::array<bool, 6>& hit) {
+void TRacer::RespondToCollisions(double dt, const std::array<int16_t, kCollisionBoxCount>& values,
+                                 const std::array<bool, kCollisionBoxCount>& hit) {
   const TCarConfig& cat = Car();
   const float fdt = static_cast<float>(dt);
   auto clampSpeed = [&] {
-    Speed = std::clamp(Speed, -0.5f * cat.TopSpeed, std::max(0.5f * cat.TopReverseSpeed,
-                                                             -0.5f * cat.TopSpeed));
+    Speed = std::clamp(Speed, -kCrashSpeedShare * cat.TopSpeed,
+                       std::max(kCrashSpeedShare * cat.TopReverseSpeed, -kCrashSpeedShare * cat.TopSpeed));
   };
-  if (hit[kFrontLeft] || hit[kFrontRight]) {
+  if (hit[kBoxFrontLeft] || hit[kBoxFrontRight]) {
     if (Setup.ControlKind == kControlComputer) AIPower *= 1 - fdt;
-    const int v = hit[kFrontLeft] ? values[kFrontLeft] : values[kFrontRight];
-    TGLSceneObject* other = (v > 99 && v < 200) ? level_.Racers->Child(v - kTagCarBase) : nullptr;
+    const int v = hit[kBoxFrontLeft] ? values[kBoxFrontLeft] : values[kBoxFrontRight];
+    TGLSceneObject* other = IsCarTag(v) ? level_.Racers->Child(v - kTagCarBase) : nullptr;
     if (auto* car = dynamic_cast<TRacer*>(other)) {
       // Hitting a car hands it some of our speed.
       const float own = Speed;
       Speed = car->Speed * (1 - fdt);
-      car->Speed += 0.1f * own;
+      car->Speed += kSpeedHandedOn * own;
     } else {
       // A block: bounce back.
       if (Speed < 0) {
-        Move(-Speed * fdt * 4);
+        Move(-Speed * fdt * kBounceBack);
         Speed = std::fabs(Speed);
       } else {
-        Move(Speed * fdt * 4);
+        Move(Speed * fdt * kBounceBack);
         Speed = -std::fabs(Speed);
       }
     }
     clampSpeed();
   }
-  if (hit[kRearLeft] || hit[kRearRight]) {
+  if (hit[kBoxRearLeft] || hit[kBoxRearRight]) {
     // Pushed forward either way; the speed is kept.
-    Move(Speed > 0 ? -Speed * fdt * 2 : Speed * fdt * 2);
+    Move(Speed > 0 ? -Speed * fdt * kRearPush : Speed * fdt * kRearPush);
     clampSpeed();
   }
-  if (hit[kLeft]) {
-    TGLSceneObject::Slide(-5 * fdt);
-    Turn(-200 * fdt);
+  if (hit[kBoxLeft]) {
+    TGLSceneObject::Slide(-kSideShove * fdt);
+    Turn(-kSideSpin * fdt);
   }
-  if (hit[kRight]) {
-    TGLSceneObject::Slide(5 * fdt);
-    Turn(200 * fdt);
+  if (hit[kBoxRight]) {
+    TGLSceneObject::Slide(kSideShove * fdt);
+    Turn(kSideSpin * fdt);
   }
 }
 

@@ -84,7 +84,7 @@ std::vector<std::string> FormatReplay(const ReplayFile& replay) {
   std::vector<std::string> out = {"REPLAY_FILE", replay.TrackName, std::to_string(replay.Interval),
                                   std::to_string(replay.PositionEvery),
                                   std::to_string(replay.PlayerIndex)};
-  for (int index = 0; index < 6; ++index) {
+  for (int index = 0; index < kRacerSlots; ++index) {
     const ReplayCar* car = nullptr;
     for (const ReplayCar& c : replay.Cars) {
       if (c.Index == index) car = &c;
@@ -134,7 +134,7 @@ ReplayFile ParseReplay(const std::vector<std::string>& lines, const std::string&
     const std::string& line = in.Text();
     if (line == "CAR_PRESENT_ID") {
       ReplayCar car;
-      car.Index = static_cast<int>(in.Integer(0, 5, "the racer index"));
+      car.Index = static_cast<int>(in.Integer(0, kRacerSlots - 1, "the racer index"));
       TCarSetup& s = car.Setup;
       s.ControlKind = kControlReplay;
       s.DriverName = in.Text();

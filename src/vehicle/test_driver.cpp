@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/config.h"
 #include "platform/input.h"
-#include "shell/config.h"
 #include "vehicle/racer.h"
 
 namespace kvr {

@@ -14,6 +14,7 @@
 #include <glm/common.hpp>
 
 #include "engine/catalogue.h"
+#include "engine/config.h"
 #include "engine/engine.h"
 #include "fx/fx_manager.h"
 #include "platform/audio.h"
@@ -25,7 +26,6 @@
 #include "platform/mp3_decoder.h"
 #include "platform/sound_file.h"
 #include "platform/text_file.h"
-#include "shell/config.h"
 #include "support/temp_dir.h"
 
 namespace kvr {

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -33,8 +35,6 @@ namespace {
 
 using content::CentreLine;
 using content::RoadSample;
-
-constexpr float kPi = 3.14159265358979f;
 
 // A generated track and the description it was made from.
 struct TrackCase {
@@ -67,7 +67,7 @@ int RunKvrtool(const std::string& arguments, std::string& out) {
 void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.name; }
 
 glm::vec2 Facing(float turnDegrees) {
-  const float h = turnDegrees * kPi / 180.0f;
+  const float h = turnDegrees * std::numbers::pi_v<float> / 180.0f;
   return {-std::sin(h), -std::cos(h)};
 }
 
@@ -385,6 +385,49 @@ INSTANTIATE_TEST_SUITE_P(Tracks, GeneratedTrack, ::testing::ValuesIn(GeneratedTr
                            for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+// The special scenes are found by their track name, and the game chooses their views by name: a
+// view for each page of the menu scene and a close look at each parked car (the car of index n
+// stands on start point n), and one view for each page of the credits.
+TEST(SpecialScenes, HaveTheirNamesAndTheViewsTheGameChooses) {
+  struct Scene {
+    std::string file;
+    std::vector<std::string> views;
+  };
+  const Scene scenes[] = {
+      {"MainMenu",
+       {"VIEW_START", "VIEW_MAIN_MENU", "VIEW_QUIT", "VIEW_OPTIONS", "VIEW_LOAD", "VIEW_SAVE", "VIEW_MAP",
+        "VIEW_OPTIONS_GRAPHICS", "VIEW_OPTIONS_SOUND", "VIEW_OPTIONS_CONTROLS", "VIEW_OPTIONS_LANGUAGE", "VIEW_CAR_1",
+        "VIEW_CAR_2", "VIEW_CAR_3"}},
+      {"GameOver", {"VIEW_START", "VIEW_1", "VIEW_5", "VIEW_10"}},
+      {"credits", {"VIEW_START", "VIEW_C1", "VIEW_C2", "VIEW_C3", "VIEW_C4"}},
+  };
+  for (const Scene& scene : scenes) {
+    ManualClock clock;
+    TEngineEnvironment env;
+    env.ProgramFolder = KVR_GAME_DIR;
+    env.WallClock = &clock;
+    TEngine engine(env);
+    engine.LoadTrack(GameFile("tracks/" + scene.file + ".trk"));
+    const TLevel* level = engine.Level;
+    ASSERT_TRUE(level && level->Loaded) << scene.file;
+    EXPECT_EQ(level->TrackName, scene.file);
+    std::map<std::string, int> views;
+    for (int i = 0; i < level->ViewCameras->Count(); ++i) views[level->ViewCameras->Child(i)->Name] = i;
+    for (const std::string& view : scene.views) {
+      ASSERT_TRUE(views.count(view)) << scene.file << " " << view;
+      if (view.rfind("VIEW_CAR_", 0) != 0) continue;
+      // The car's view looks straight at its start point from close by.
+      const int car = std::stoi(view.substr(9)) - 1;
+      const glm::vec3 camera = level->ViewCameras->Child(views[view])->Position();
+      const glm::vec3 target = level->ViewTargets->Child(views[view])->Position();
+      const glm::vec3 slot = level->StartPoints->Child(car)->Position();
+      const glm::vec3 look = glm::normalize(target - camera);
+      EXPECT_LT(glm::length(slot - camera), 15.0f) << view;
+      EXPECT_GT(glm::dot(glm::normalize(slot - camera), look), 0.97f) << view;
+    }
+  }
+}
 
 // The track writer speaks the reader's format exactly: a generated file's records, written again
 // under the file's own first line, give back every byte.

@@ -83,14 +83,14 @@ TEST(RaceControl, RaceEndRules) {
   f.AddCar(kControlPlayer, 0);
   f.Engine->StartRace(0, 0, 0);
   f.Run(kDt);
-  EXPECT_EQ(level.RaceState, 2);
+  EXPECT_EQ(level.RaceState, kRaceFinished);
   // Laps with a time limit that runs out: the race goes on.
   test::RaceFixture g;
   TLevel& timed = g.LoadStraight(3);
   g.AddCar(kControlPlayer, 0);
   g.Engine->StartRace(3, 0, 1.0 / 86400);
   g.Run(3.0);
-  EXPECT_EQ(timed.RaceState, 1);
+  EXPECT_EQ(timed.RaceState, kRaceRunning);
   EXPECT_GT(g.Engine->RaceTime(), 2.9 / 86400);
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "engine/engine.h"
 #include "platform/clock.h"
@@ -83,7 +84,7 @@ TEST_F(FirstCircuitRace, ThePlayerDrivesALapWithTheKeyboardAndTheRaceEnds) {
   TRacer& car = Car();
   int highest = 0;
   std::vector<int> order;
-  for (int frame = 0; frame < 60 * 300 && level.RaceState == 1; ++frame) {
+  for (int frame = 0; frame < 60 * 300 && level.RaceState == kRaceRunning; ++frame) {
     DriveFrame();
     if (car.Lap == 1 && car.NextCheckpoint > highest) {
       highest = car.NextCheckpoint;
@@ -94,7 +95,7 @@ TEST_F(FirstCircuitRace, ThePlayerDrivesALapWithTheKeyboardAndTheRaceEnds) {
   EXPECT_EQ(highest, n - 1) << "every checkpoint up to N - 1 was reached";
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], static_cast<int>(i) + 1);
   EXPECT_EQ(car.Lap, 2);
-  EXPECT_EQ(level.RaceState, 2) << "the race ends when the lap closes";
+  EXPECT_EQ(level.RaceState, kRaceFinished) << "the race ends when the lap closes";
   EXPECT_GT(car.FinishTime * 86400, 20.0);
   RecordProperty("lap_seconds", std::to_string(car.FinishTime * 86400));
   RecordProperty("resets", std::to_string(car.ResetCount));
@@ -131,7 +132,7 @@ TEST_F(FirstCircuitRace, AStuckPlayerPressesResetAndDrivesOn) {
   glm::vec3 held = car.Position();
   for (int frame = 0; frame < 60 * 60 && stillFrames < 180; ++frame) {
     const glm::vec3 local = car.AbsoluteToLocal(target);
-    const float bearing = std::atan2(local.x, -local.z) * 180.0f / 3.14159265f;
+    const float bearing = std::atan2(local.x, -local.z) * 180.0f / std::numbers::pi_v<float>;
     const float wanted = std::clamp(-bearing * 1.5f, -45.0f, 45.0f);
     Hold(Keys().Acceleration, -car.Speed < 8 || std::fabs(bearing) < 10);
     Hold(Keys().Left, car.Steer < wanted - 3);
@@ -165,8 +166,8 @@ TEST_F(FirstCircuitRace, AStuckPlayerPressesResetAndDrivesOn) {
   Hold(Keys().KeyReset, false);
 
   // And on from there to the end of the lap.
-  for (int frame = 0; frame < 60 * 300 && level.RaceState == 1; ++frame) DriveFrame();
-  EXPECT_EQ(level.RaceState, 2);
+  for (int frame = 0; frame < 60 * 300 && level.RaceState == kRaceRunning; ++frame) DriveFrame();
+  EXPECT_EQ(level.RaceState, kRaceFinished);
   EXPECT_EQ(car.Lap, 2);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,8 +19,8 @@ inline PcmSound SineSound(int sampleRate, int channels, double seconds, double h
   const auto frames = static_cast<std::size_t>(std::llround(seconds * sampleRate));
   sound.samples.reserve(frames * static_cast<std::size_t>(channels));
   for (std::size_t frame = 0; frame < frames; ++frame) {
-    const double value =
-        amplitude * 32767.0 * std::sin(2.0 * M_PI * hertz * static_cast<double>(frame) / sampleRate);
+    const double value = amplitude * 32767.0 *
+                         std::sin(2.0 * std::numbers::pi * hertz * static_cast<double>(frame) / sampleRate);
     for (int channel = 0; channel < channels; ++channel)
       sound.samples.push_back(static_cast<int16_t>(std::lround(value)));
   }

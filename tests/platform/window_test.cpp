@@ -5,8 +5,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/error_report.h"
@@ -161,6 +164,39 @@ TEST(Window, TheErrorDialogLastsAsLongAsTheWindow) {
     EXPECT_TRUE(report.HasDialogHandler());
   }
   EXPECT_FALSE(report.HasDialogHandler()) << "a window going out of scope takes its dialog away";
+}
+
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnvironment() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Window, AnOffscreenWindowIgnoresTheDriverTheEnvironmentNames) {
+  const ScopedEnvironment driver("SDL_VIDEODRIVER", "no-such-driver");
+  EXPECT_THROW(Window{SmallWindow()}, WindowError) << "other windows follow the environment";
+  WindowOptions options = SmallWindow();
+  options.offscreen = true;
+  {
+    Window window(options);
+    ASSERT_TRUE(window.IsOpen());
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+  }
+  EXPECT_THROW(Window{SmallWindow()}, WindowError) << "the offscreen choice ends with its window";
 }
 
 // Pumps once to empty SDL's queue of the window's own start-up events.

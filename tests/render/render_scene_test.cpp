@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "gl_test.h"
 #include "scene/free_form.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr float kPi = 3.14159265f;
 const glm::vec4 kFog(0.6f, 0.65f, 0.7f, 1.0f);
 const glm::u8vec4 kYellow(255, 220, 0, 255);
 const glm::u8vec4 kSkyTop(40, 90, 200, 255);
@@ -29,9 +29,10 @@ const glm::u8vec4 kSkyBottom(170, 200, 240, 255);
 ModelMesh Sphere(int rings, int segments) {
   ModelMesh mesh;
   for (int i = 0; i <= rings; ++i) {
-    const float theta = kPi * static_cast<float>(i) / static_cast<float>(rings);
+    const float theta = std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(rings);
     for (int j = 0; j <= segments; ++j) {
-      const float phi = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+      const float phi =
+          2.0f * std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(segments);
       const glm::vec3 p(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
       mesh.positions.push_back(p);
       mesh.normals.push_back(p);

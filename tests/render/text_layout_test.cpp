@@ -75,15 +75,5 @@ TEST(TextLayout, ScaleStretchesGlyphsAndSpacingAndUnknownCharactersShowTheQuesti
   EXPECT_EQ(quads[2].screenMin, glm::vec2(102, 58));  // the next line, 8 scaled pixels down
 }
 
-TEST(TextLayout, DecodesUtf8AndReplacesMalformedBytes) {
-  std::u32string out;
-  DecodeUtf8("Nejrychlejší kolo", &out);
-  EXPECT_EQ(out, U"Nejrychlejší kolo");
-  DecodeUtf8(std::string("a\xC3") + "b\xE2\x82", &out);
-  EXPECT_EQ(out, (std::u32string{U'a', 0xFFFD, U'b', 0xFFFD, 0xFFFD}));
-  DecodeUtf8("\xC0\xAF", &out);  // an overlong "/"
-  EXPECT_EQ(out, (std::u32string{0xFFFD, 0xFFFD}));
-}
-
 }  // namespace
 }  // namespace kvr

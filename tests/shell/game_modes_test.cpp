@@ -1,4 +1,4 @@
-// The game modes' setup: the track the first scene loads.
+// The game modes' setup: the test track the configuration names.
 #include "shell/game_modes.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +11,15 @@
 namespace kvr {
 namespace {
 
-TEST(FirstScene, TheTestTrackIsATrackOfTheTracksFolder) {
+TEST(TestTrack, NamesATrackOfTheTracksFolder) {
   const struct {
     std::string testTrack;
-    std::string file;    // under the game folder
-    std::string reason;  // or the refusal at line 2 of the configuration
+    std::string reason;  // the refusal at line 2 of the configuration, or "" when fine
   } cases[] = {
-      {"", "tracks/intro.trk", ""},
-      {"Green Valley", "tracks/Green Valley.trk", ""},
-      {"../../home/x", "", "TestTrack: \"../../home/x.trk\" climbs out of its folder with \"..\""},
-      {"/tmp/x", "", "TestTrack: \"/tmp/x.trk\" is an absolute path, not a name inside its folder"},
+      {"Green Valley", ""},
+      {"rally/stage1", ""},
+      {"../../home/x", "TestTrack: \"../../home/x.trk\" climbs out of its folder with \"..\""},
+      {"/tmp/x", "TestTrack: \"/tmp/x.trk\" is an absolute path, not a name inside its folder"},
   };
   for (const auto& c : cases) {
     test::GameFolder folder("[General]\r\nTestTrack=" + c.testTrack + "\r\nSoundVolume=0\r\n");
@@ -30,8 +29,8 @@ TEST(FirstScene, TheTestTrackIsATrackOfTheTracksFolder) {
     env.WallClock = &clock;
     const TEngine engine(env);
     try {
-      EXPECT_EQ(FirstSceneTrackFile(engine), folder.File(c.file)) << c.testTrack;
-      EXPECT_EQ(c.reason, "");
+      CheckTestTrack(engine);
+      EXPECT_EQ(c.reason, "") << c.testTrack << " passed";
     } catch (const LoadError& e) {
       EXPECT_EQ(std::string(e.what()), folder.File("data/config.ini") + ":2: " + c.reason);
     }

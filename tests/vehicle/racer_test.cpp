@@ -91,13 +91,13 @@ TEST(Racer, ALapClosesAtCheckpointNMinusOneAndTheRaceEnds) {
   EXPECT_EQ(car.NextCheckpoint, 1) << "untouched boxes read 0, so the car heads for 1 at once";
   f.Hold(f.Engine->Config.Acceleration, true);
   int seenNext = 1;
-  for (int frame = 0; frame < 60 * 20 && level.RaceState == 1; ++frame) {
+  for (int frame = 0; frame < 60 * 20 && level.RaceState == kRaceRunning; ++frame) {
     f.Run(kDt);
     if (car.NextCheckpoint > seenNext) seenNext = car.NextCheckpoint;
   }
   EXPECT_EQ(seenNext, 3) << "checkpoint 4 is never needed";
   EXPECT_EQ(car.Lap, 2);
-  EXPECT_EQ(level.RaceState, 2);
+  EXPECT_EQ(level.RaceState, kRaceFinished);
   EXPECT_GT(car.FinishTime, 0);
   EXPECT_DOUBLE_EQ(f.Engine->FinalTimes[0], car.FinishTime);
   EXPECT_DOUBLE_EQ(f.Engine->FinalTimes[1], 10000002.0) << "no time: after everyone, by slot";

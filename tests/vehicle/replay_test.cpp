@@ -110,9 +110,9 @@ TEST(Replay, ABlockForIndexFourBuildsOneCarOnStartPointFour) {
   ASSERT_EQ(level.Racers->Count(), 1);
   EXPECT_EQ(level.StartPoints->Child(4)->Tag, 1);
   EXPECT_EQ(level.SampleLists[0].size(), 3u) << "two samples and the all-zero one after them";
-  EXPECT_EQ(level.RaceState, 2);
+  EXPECT_EQ(level.RaceState, kRaceFinished);
   EXPECT_TRUE(f.Engine->PlaybackRunning);
-  EXPECT_EQ(level.LapsToRace, 999);
+  EXPECT_EQ(level.LapsToRace, kEndlessLaps);
   // Playback feeds samples 1 .. k - 1, then the all-zero sample k, and then nothing.
   TRacer& car = *level.Racer(0);
   auto runUntilIndex = [&](int index) {
@@ -212,7 +212,7 @@ TEST(Replay, ARecordedRacePlaysBackAlongTheRecordedPositions) {
   g.LoadStraightWithPath(4);
   g.Engine->PlayReplay(file);
   // As the menu does: the replay race starts at once.
-  g.Engine->StartRace(999, 0, 0);
+  g.Engine->StartRace(kEndlessLaps, 0, 0);
   TLevel& played = *g.Engine->Level;
   ASSERT_EQ(played.Racers->Count(), 2);
   float worst = 0;

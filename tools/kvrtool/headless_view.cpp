@@ -1,7 +1,6 @@
 #include "headless_view.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "command_line.h"
@@ -110,12 +109,11 @@ int HeadlessGame::PlaceCars(int count, bool withPlayer) {
 }
 
 void HeadlessGame::StartRenderer() {
-  // kvrtool draws offscreen, never in a window on the desktop.
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
   WindowOptions options;
   options.width = Engine->Viewer->Width;
   options.height = Engine->Viewer->Height;
   options.title = "kvrtool";
+  options.offscreen = true;  // kvrtool draws pictures, never a window on the desktop
   window_ = std::make_unique<Window>(options);
   renderer_ = std::make_unique<TRenderer>(Clock);
 }

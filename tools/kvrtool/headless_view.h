@@ -50,7 +50,7 @@ class HeadlessGame {
   // the game makes a race's opponents, and with withPlayer the first is the player's car (driven
   // by whoever holds Keys).
   int PlaceCars(int count, bool withPlayer = false);
-  // Opens a hidden window and the renderer (SDL's offscreen driver when no display is set).
+  // Opens an offscreen window (no display needed) and the renderer.
   void StartRenderer();
   kvr::TRenderer& Renderer() { return *renderer_; }
 

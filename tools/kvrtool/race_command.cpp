@@ -63,7 +63,7 @@ int Race(const std::vector<std::string>& args) {
   const auto track = cl.Value("track");
   if (!track) throw UsageError("--track is needed");
   const int laps = cl.IntValue("laps", 1, 1, 255);
-  const int cars = cl.IntValue("cars", 6, 1, 6);
+  const int cars = cl.IntValue("cars", kRacerSlots, 1, kRacerSlots);
   const double seconds = cl.RealValue("seconds", 600);
   const double dt = cl.RealValue("dt", 1.0 / 60);
   const int seed = cl.IntValue("seed", 1, 0, 2147483647);

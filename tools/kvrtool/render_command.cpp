@@ -21,7 +21,7 @@ int RenderView(const std::vector<std::string>& args) {
   const ViewSize size = ParseViewSize(cl.Value("size").value_or("800x600"));
   const auto detail = cl.Value("detail");
   CheckDetailName(detail);
-  const int cars = cl.IntValue("cars", 0, 0, 6);
+  const int cars = cl.IntValue("cars", 0, 0, kvr::kRacerSlots);
   const int frames = cl.IntValue("frames", 1, 1, 100000);
   const std::string view = cl.Value("view").value_or("VIEW_START");
   kvr::WarningSink warnings;

@@ -1,4 +1,5 @@
-// Object and material names compare without regard to case (ASCII letters), as the game's data expects.
+// Names compare without regard to case (ASCII letters only, whatever the locale), as the game's data
+// expects: objects, materials, sounds, INI sections and keys, track records, font families.
 #pragma once
 
 #include <string>

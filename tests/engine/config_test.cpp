@@ -1,5 +1,5 @@
 // data/config.ini: defaults, presets, lenient values and what the game writes back.
-#include "shell/config.h"
+#include "engine/config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/config.h"
+#include "engine/config.h"
 
 #include <cmath>
 #include <stdexcept>

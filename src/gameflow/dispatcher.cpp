@@ -1,0 +1,242 @@
+// The answer dispatcher: what the game does with the answer of each tick (possibly empty), and
+// the per-tick upkeep of the screens: race texts, the start of a race at "go", camera views of
+// the special scenes. One logic for both languages; only the texts differ.
+#include <string>
+
+#include "engine/engine.h"
+#include "gameflow/screen_texts.h"
+#include "menu/menu_manager.h"
+#include "shell/form_host.h"
+#include "shell/main_form.h"
+#include "track/level.h"
+#include "vehicle/racer.h"
+
+namespace kvr {
+namespace {
+
+constexpr double kRandomViewChance = 0.02;  // per tick: a new view about every 50 ticks
+constexpr int kRandomViews = 10;
+
+}  // namespace
+
+void TFormKMain::DispatchAnswer(const std::string& given) {
+  if (!Engine || Engine->Level == nullptr || !Engine->Level->Loaded || !MenuManager) return;
+  const TScreenTexts& texts = TextsFor(Engine->Config.Language);
+  std::string answer = given;
+  if (DispatchRaceAnswer(answer)) return;
+  if (DispatchTrackBonus(answer)) return;
+  TLevel& level = *Engine->Level;
+  const std::string& track = level.TrackName;
+  if (track == "GameOver") ChooseRandomView();
+  if (answer == "Aacceptrace") {
+    AcceptRaceResult();
+    SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
+    return;
+  }
+  UpkeepByMenu(texts);
+  if (!Engine || Engine->Level == nullptr) return;
+  if (Engine->Level->RaceState == kRaceFinished) ShowRaceResults();
+  const std::string& menu = MenuManager->CurrentMenu;
+  if (menu == "3") Engine->SetCameraView("VIEW_START", false);
+  if (menu == "brief1") Engine->SetCameraView("VIEW_BRIEF1", true);
+  if (menu == "brief2") Engine->SetCameraView("VIEW_BRIEF2", false);
+  if (menu == "brief3") Engine->SetCameraView("VIEW_BRIEF3", false);
+  if (menu == "brief4") Engine->SetCameraView("VIEW_BRIEF4", false);
+  if (track == "intro") {
+    AttractMode(answer, texts);
+    return;
+  }
+  if (track == "MainMenu") {
+    MenuSceneViews();
+    DispatchMenuSceneAnswer(answer, texts);
+    return;
+  }
+  if (track == "credits") {
+    for (const char* c : {"C1", "C2", "C3", "C4"}) {
+      if (menu == c) Engine->SetCameraView(std::string("VIEW_") + c, false);
+    }
+  }
+}
+
+bool TFormKMain::DispatchRaceAnswer(const std::string& answer) {
+  TLevel& level = *Engine->Level;
+  if (answer == "Amainmenu") {
+    SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
+  } else if (answer == "Aresume") {
+    if (level.RaceStarted) {
+      level.RaceState = kRaceRunning;
+    } else {
+      // Paused before the start: the countdown begins again.
+      level.RaceState = kRaceIdle;
+      MenuManager->CloseAllMenus();
+      MenuManager->OpenMenu(MenuManager->FindMenu("3"));
+    }
+  } else if (answer == "Areplay") {
+    SwitchGameMode("Replay", "", kModeReplay, "lastRace");
+  } else if (answer == "Areplaychampionate") {
+    if (PendingPrize > 0) AcceptRaceResult();
+    SwitchGameMode("Replay", "", kModeReplay, "lastRace");
+  } else if (answer == "Asavereplay") {
+    level.RaceState = kRacePaused;
+    InputText = "Replay_" + level.TrackName;
+    MenuManager->SetItemText("input", InputText, false);
+    TextInputActive = true;
+  } else if (answer == "Asavereplayfile") {
+    level.RaceState = kRaceFinished;
+    SaveTypedReplay();
+    TextInputActive = false;
+    ResultsShown = false;
+    ShowRaceResults();
+  } else if (answer == "Achangecamera") {
+    const int count = Engine->RacerCount();
+    if (count > 0) {
+      level.TvRacerIndex = (level.TvRacerIndex + 1) % count;
+      if (const TRacer* racer = level.Racer(level.TvRacerIndex)) {
+        MenuManager->SetItemText("Replaying", racer->Setup.DriverName, false);
+      }
+    }
+  } else if (answer == "Arestartrace") {
+    RestartRace();
+  } else if (answer == "ADracefinished") {
+    ResultsShown = false;
+    ShowRaceResults();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TFormKMain::RestartRace() {
+  const TRaceConditions* race = CurrentRace(Career);
+  // A race started from the test track setting has no career race behind it: it runs again on
+  // the track that is loaded.
+  const std::string track = race != nullptr && !TestTrackRace ? race->Track : CurrentTrackFile;
+  switch (GameKind) {
+    case kModeQuickRace: SwitchGameMode("QuickRace", track, kModeQuickRace, ""); break;
+    case kModeChampionship:
+      if (race != nullptr) SwitchGameMode(race->TrackMenu, race->Track, kModeChampionship, "");
+      break;
+    case kModeGhostRace: SwitchGameMode("QuickRace", track, kModeGhostRace, ""); break;
+    default: break;
+  }
+}
+
+void TFormKMain::UpkeepByMenu(const TScreenTexts& texts) {
+  TLevel& level = *Engine->Level;
+  const std::string menu = MenuManager->CurrentMenu;
+  if (menu == "go") {
+    const TRaceConditions* race = CurrentRace(Career);
+    // Without a career race (the test track setting) the race is one lap.
+    if (race != nullptr && !TestTrackRace) {
+      Engine->StartRace(race->NumberOfLaps, race->NitrosToCollect, race->TimeToBeat);
+    } else {
+      Engine->StartRace(1, 0, 0);
+    }
+  }
+  if (menu == "PauseMenu") level.RaceState = kRacePaused;
+  if (menu == "RaceMenu") ShowRaceTexts(texts);
+  if (menu == "GhostMenu") ShowGhostTexts(texts);
+}
+
+void TFormKMain::ShowRaceTexts(const TScreenTexts& texts) {
+  const TLevel& level = *Engine->Level;
+  const double time = level.TimeLimit != 0 ? level.TimeLimit - Engine->RaceTime() : Engine->RaceTime();
+  MenuManager->SetItemText("Time:", texts.Time + FormatRaceTime(time), false);
+  MenuManager->SetItemText("Position:", texts.Position + std::to_string(Engine->PlayerPosition()) + "/" +
+                                            std::to_string(Engine->RacerCount()), false);
+  MenuManager->SetItemText("Lap:", texts.Lap + std::to_string(Engine->PlayerLap()) + "/" +
+                                       std::to_string(Engine->LapCount()), false);
+  const TRacer* player = level.Racer(level.PlayerIndex);
+  if (level.BottleMessageTime > 0) {
+    MenuManager->SetItemText("Nitros:", texts.TarvinaFull, false);
+  } else if (player != nullptr) {
+    std::string bottles = texts.Tarvina + std::to_string(player->Setup.NitroBottles);
+    if (level.BottlesToCollect != 0) {
+      bottles += " (" + std::to_string(player->NitroPickups) + "/" + std::to_string(level.BottlesToCollect) + ")";
+    }
+    MenuManager->SetItemText("Nitros:", bottles, false);
+  }
+}
+
+void TFormKMain::ShowGhostTexts(const TScreenTexts& texts) {
+  TLevel& level = *Engine->Level;
+  MenuManager->SetItemText("Time:", texts.Time + FormatRaceTime(Engine->RaceTime()), false);
+  MenuManager->SetItemText("Best lap:", texts.BestLap + FormatRaceTime(level.BestLapTime), false);
+  if (level.LapResult == 0) return;
+  MenuManager->OpenMenu(MenuManager->FindMenu("LapResult"));
+  MenuManager->SetItemText("Lap result", level.LapResult == 1 ? texts.NewLapRecord : texts.TooSlow, false);
+  level.LapResult = 0;
+  // The ghost texts go on updating while the lap result shows.
+  MenuManager->CurrentMenu = "GhostMenu";
+}
+
+void TFormKMain::ChooseRandomView() {
+  if (Engine->Random.Uniform() >= kRandomViewChance) return;
+  Engine->SetCameraView("VIEW_" + std::to_string(Engine->Random.Below(kRandomViews) + 1), false);
+}
+
+void TFormKMain::AttractMode(const std::string& answer, const TScreenTexts& texts) {
+  if (answer == "AintroContinue") {
+    SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
+    return;
+  }
+  TLevel& level = *Engine->Level;
+  if (MenuManager->CurrentMenu == "new menu 1") {
+    Engine->StartRace(kEndlessLaps, 0, 0);
+    level.PlayerIndex = -1;
+    // The random views below, not the moving TV camera.
+    level.SpectatorRace = false;
+    HideRaceHud();
+  }
+  ChooseRandomView();
+  MenuManager->SetItemText("FPS", texts.Fps + std::to_string(static_cast<int>(AverageFPS)), false);
+}
+
+void TFormKMain::MenuSceneViews() {
+  static const struct {
+    const char* menu;
+    const char* view;
+  } kViews[] = {
+      {"MainMenu", "VIEW_MAIN_MENU"}, {"Quit", "VIEW_QUIT"},
+      {"Options", "VIEW_OPTIONS"},    {"Load", "VIEW_LOAD"},
+      {"Save", "VIEW_SAVE"},          {"Play", "VIEW_MAP"},
+      {"VideoMaster", "VIEW_OPTIONS_GRAPHICS"}, {"Sound", "VIEW_OPTIONS_SOUND"},
+      {"controls", "VIEW_OPTIONS_CONTROLS"},    {"Language", "VIEW_OPTIONS_LANGUAGE"},
+  };
+  std::string open;
+  MenuManager->GetOpenMenuName(open);
+  for (const auto& v : kViews) {
+    if (open == v.menu) Engine->SetCameraView(v.view, false);
+  }
+}
+
+bool TFormKMain::DispatchMenuSceneAnswer(const std::string& answer, const TScreenTexts& texts) {
+  (void)texts;
+  if (answer == "Aintro") {
+    SwitchGameMode("intro", "intro", kModeIntro, "");
+  } else if (answer == "Acredits") {
+    SwitchGameMode("credits", "credits", kModeCredits, "");
+  } else if (answer == "Aquit") {
+    SaveCareerAs("AutoSave");
+    Closed = true;
+    host_.CloseWindow();
+  } else if (answer == "Aenglish" || answer == "Aczech") {
+    SwitchLanguage(answer == "Aczech" ? "CZE" : "ENG");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TFormKMain::SwitchLanguage(const std::string& language) {
+  Engine->Config.Language = language;
+  MenuManager->Language = language == "CZE" ? "CZE" : "ENG";
+  const TScreenTexts& texts = TextsFor(language);
+  MenuManager->SetItemText("Select language", texts.SelectLanguage, false);
+  MenuManager->SetItemText("English", "English", language != "ENG");
+  MenuManager->SetItemText("Česky", "Česky", language == "ENG");
+  const TGraphicsSettings screen{DetailLevel, ScreenWidth, UseFullScreen};
+  WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, language, Engine->Config.AutoConfig);
+}
+
+}  // namespace kvr

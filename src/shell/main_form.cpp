@@ -1,0 +1,348 @@
+// The main form's start-up and teardown, the engine with its display mode, the cursor and curtain,
+// the 40 ms tick and the mouse and key handlers.
+#include "shell/main_form.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/engine.h"
+#include "menu/menu_manager.h"
+#include "platform/clock.h"
+#include "platform/error_report.h"
+#include "platform/file_system.h"
+#include "platform/image.h"
+#include "platform/load_error.h"
+#include "platform/mp3_player.h"
+#include "platform/name_in_folder.h"
+#include "platform/text_file.h"
+#include "platform/window.h"
+#include "scene/material.h"
+#include "scene/sprites.h"
+#include "scene/viewer.h"
+#include "scene/sound_manager.h"
+#include "shell/form_host.h"
+#include "shell/full_screen.h"
+#include "shell/opponents.h"
+
+namespace kvr {
+namespace {
+
+constexpr int kEscapeKey = 27;
+constexpr int kBackspaceKey = 8;
+constexpr int kEscapePollTicks = 5;       // Esc is looked at on every sixth tick
+constexpr int kAutoDetectStartTicks = 300;
+constexpr int kAutoDetectLevelTicks = 200;
+constexpr float kAutoDetectTargetFps = 60;
+
+// The full-screen mode for a width the game offers; srDefault for any other.
+TResMode FullScreenModeFor(int width) {
+  switch (width) {
+    case 800: return TResMode::sr800x600x32;
+    case 1024: return TResMode::sr1024x768x32;
+    case 1280: return TResMode::sr1280x1024x32;
+    case 1600: return TResMode::sr1600x1200x32;
+    default: return TResMode::srDefault;
+  }
+}
+
+bool IsOfferedWidth(int width) { return FullScreenModeFor(width) != TResMode::srDefault; }
+
+}  // namespace
+
+TFormKMain::TFormKMain(TFormHost& host, std::string programFolder, const Clock& clock,
+                       ErrorReport& errors)
+    : host_(host), programFolder_(std::move(programFolder)), clock_(clock), errors_(errors) {}
+
+TFormKMain::~TFormKMain() { FormDestroy(); }
+
+std::string TFormKMain::GamePath(const std::string& relative) const {
+  return programFolder_ + "/" + relative;
+}
+
+void TFormKMain::FormCreate() {
+  UseFullScreen = false;
+  AverageFPS = 30;
+  TextInputActive = false;
+  CarNames = TextFile::ReadLines(GamePath("data/CarList.txt"), TextEncoding::Windows1250);
+  Career.Cars.assign(CarNames.size(), TCarSetup{});
+  Career.CarAvailable.assign(CarNames.size(), 0);
+  FlagNames = ListFlagNames(GamePath("flags"));
+  SaveList.clear();
+  ChampionshipNamesEng.clear();
+  ChampionshipNamesCze.clear();
+
+  TGraphicsSettings screen;
+  ReadGraphicsConfig(GamePath(kConfigFile), screen, MenuConfig);
+  DetailLevel = screen.DetailLevel;
+  // The game offers four widths; any other reads as the smallest.
+  ScreenWidth = IsOfferedWidth(screen.ScreenWidth) ? screen.ScreenWidth : 800;
+  UseFullScreen = screen.UseFullScreen;
+  if (MenuConfig.AutoConfig) AutoDetectCountdown = kAutoDetectStartTicks;
+
+  fullScreen_ = std::make_unique<TFullScreen>(host_.Display());
+  fullScreen_->HideCursor = true;
+  LoadCursors();
+  CreateEngine();
+  created_ = true;
+  LoadStartCareer();
+
+  if (!Engine->Config.TestTrack.empty()) {
+    // A one-lap quick race: it starts when the countdown reaches "go".
+    TestTrackRace = true;
+    SwitchGameMode("QuickRace", Engine->Config.TestTrack, kModeQuickRace, "");
+  } else {
+    SwitchGameMode("intro", "intro", kModeIntro, "");
+    HideRaceHud();
+  }
+  TimerEnabled = true;
+}
+
+void TFormKMain::FormDestroy() {
+  if (!created_) return;
+  created_ = false;
+  DestroyEngine();
+  cursorMaterials_.reset();
+  CarNames.clear();
+  FlagNames.clear();
+  SaveList.clear();
+  ChampionshipNamesEng.clear();
+  ChampionshipNamesCze.clear();
+  if (UseFullScreen && fullScreen_) fullScreen_->SetActive(false);
+  fullScreen_.reset();
+}
+
+void TFormKMain::LoadCursors() {
+  cursorMaterials_ = std::make_unique<TGLMaterialLibrary>();
+  const std::string list = GamePath("data/CURList.txt");
+  const auto names = TextFile::ReadLines(list, TextEncoding::Windows1250);
+  for (size_t n = 0; n < names.size(); ++n) {
+    const std::string& name = names[n];
+    if (name.empty()) continue;
+    if (const auto why = WhyNameLeavesFolder(GamePath("data"), name + ".bmp")) {
+      throw LoadError(list, static_cast<int>(n) + 1, "cursor " + *why);
+    }
+    TGLMaterial* m = cursorMaterials_->Add(name);
+    m->SetTextureFile("data/" + name + ".bmp");
+    m->SetTextureImage(std::make_shared<const Image>(LoadImage(GamePath("data/" + name + ".bmp"))));
+    m->SetTextureEnabled(true);
+    // Pure black around the arrow is see-through.
+    m->SetImageAlpha(TGLTextureImageAlpha::SuperBlackTransparent);
+    m->SetBlending(TBlendingMode::Transparency);
+    m->SetTextureWrap(false);
+    m->SetTextureMode(TGLTextureMode::Replace);
+    m->SetLit(false);
+    m->SetFogged(false);
+  }
+  TGLMaterial* curtain = cursorMaterials_->Add("HUDcurtain");
+  curtain->SetTextureFile("data/Loading.jpg");
+  curtain->SetTextureImage(std::make_shared<const Image>(LoadImage(GamePath("data/Loading.jpg"))));
+  curtain->SetTextureEnabled(true);
+  curtain->SetTextureMode(TGLTextureMode::Replace);
+  curtain->SetTextureWrap(false);
+  curtain->SetLit(false);
+  curtain->SetFogged(false);
+}
+
+void TFormKMain::CreateEngine() {
+  FormDisplay& display = host_.Display();
+  if (UseFullScreen) fullScreen_->SetActive(false);
+  HeightForWidth(ScreenWidth);
+
+  TEngineEnvironment env;
+  env.ProgramFolder = programFolder_;
+  env.WallClock = &clock_;
+  env.DesktopBitsPerPixel = display.DesktopMode().bitsPerPixel;
+  env.ViewerWidth = ScreenWidth;
+  env.ViewerHeight = ScreenHeight;
+  env.RandomSeed = static_cast<uint64_t>(
+      std::chrono::system_clock::now().time_since_epoch().count());
+  env.Audio = host_.Audio();
+  env.Keys = &host_.Keys();
+  env.Warnings = &host_.Warnings();
+  Engine = std::make_unique<TEngine>(env);
+
+  // Menus under the curtain, the cursor over everything: creation order is drawing order.
+  TGLSceneObject& root = *Engine->Scene->Objects();
+  MenuRoot = root.AddNewChild<TGLDummyCube>();
+  CurtainSprite = root.AddNewChild<TGLHUDSprite>();
+  CurtainSprite->MaterialLibrary = cursorMaterials_.get();
+  CurtainSprite->LibMaterialName = "HUDcurtain";
+  CursorSprite = root.AddNewChild<TGLHUDSprite>();
+  CursorSprite->MaterialLibrary = cursorMaterials_.get();
+  CursorSprite->LibMaterialName = "arrowCUR";
+  MouseButtonDown = false;
+  ResizeScreen(ScreenWidth, ScreenHeight);
+
+  if (!UseFullScreen) {
+    fullScreen_->SetActive(false);
+    display.SetGeometry({0, 0, ScreenWidth, ScreenHeight});
+    display.CentreOnScreen();
+    return;
+  }
+  try {
+    fullScreen_->SetResolutionMode(FullScreenModeFor(ScreenWidth));
+    fullScreen_->SetActive(true);
+  } catch (const UnsupportedModeError& e) {
+    // The game goes on in a window rather than not at all.
+    errors_.ReportError("KVR", e.what());
+    UseFullScreen = false;
+    display.SetGeometry({0, 0, ScreenWidth, ScreenHeight});
+    display.CentreOnScreen();
+  }
+}
+
+void TFormKMain::DestroyEngine() {
+  TimerEnabled = false;
+  StopMusic();
+  MenuManager.reset();
+  if (!Engine) return;
+  TGLSceneObject& root = *Engine->Scene->Objects();
+  if (MenuRoot != nullptr) root.DeleteChild(MenuRoot);
+  if (CurtainSprite != nullptr) root.DeleteChild(CurtainSprite);
+  if (CursorSprite != nullptr) root.DeleteChild(CursorSprite);
+  MenuRoot = nullptr;
+  CurtainSprite = nullptr;
+  CursorSprite = nullptr;
+  host_.EngineDestroying(*Engine);
+  Engine.reset();
+}
+
+void TFormKMain::HeightForWidth(int width) {
+  switch (width) {
+    case 800: ScreenHeight = 600; break;
+    case 1024: ScreenHeight = 768; break;
+    case 1280: ScreenHeight = 1024; break;
+    case 1600: ScreenHeight = 1200; break;
+    default: break;
+  }
+}
+
+void TFormKMain::ResizeScreen(int width, int height) {
+  if (CursorSprite != nullptr) {
+    CursorSprite->Width = static_cast<float>(width / 20);
+    CursorSprite->Height = static_cast<float>(width / 20);
+  }
+  if (CurtainSprite != nullptr) {
+    CurtainSprite->SetPosition(glm::vec3(width / 2, height / 2, 0));
+    CurtainSprite->Width = static_cast<float>(width);
+    CurtainSprite->Height = static_cast<float>(height);
+  }
+  if (Engine) Engine->ResizeViewer(width, height);
+}
+
+void TFormKMain::SetCursorShape(bool select) {
+  if (CursorSprite != nullptr) CursorSprite->LibMaterialName = select ? "selectCUR" : "arrowCUR";
+}
+
+void TFormKMain::LoadMenuFile(const std::string& pathWithoutExtension) {
+  if (MenuManager) MenuManager->CloseAllMenus();
+  MenuManager.reset();
+  MenuManager = std::make_unique<TMenuManager>(*MenuRoot, programFolder_);
+  MenuManager->ScreenWidth = ScreenWidth;
+  MenuManager->ScreenHeight = ScreenHeight;
+  // The menus show English for any language but Czech, as the rest of the game does.
+  MenuManager->Language = Engine->Config.Language == "CZE" ? "CZE" : "ENG";
+  MenuManager->LoadMenus(pathWithoutExtension + ".xml");
+}
+
+void TFormKMain::Idle(double now) {
+  if (!Engine || Closed) return;
+  if (TimerEnabled) {
+    if (nextTick_ < 0) nextTick_ = now + kTickSeconds;
+    if (now >= nextTick_) {
+      // A late tick runs once; the timer does not catch up on the ticks it missed.
+      nextTick_ = std::max(nextTick_ + kTickSeconds, now);
+      TimerXTimer();
+      if (!Engine || Closed) return;
+    }
+  } else {
+    nextTick_ = -1;
+  }
+  Engine->Timers.Deliver(now);
+  Engine->Cadencer->Progress(now);
+  if (Engine->SoundManager) Engine->SoundManager->Update();
+  if (MusicPlayer) MusicPlayer->Poll();
+}
+
+bool TFormKMain::PollEscape() {
+  const bool pressed = escapePressed_ || host_.Keys().IsKeyDown(kEscapeKey);
+  escapePressed_ = false;
+  return pressed;
+}
+
+void TFormKMain::TimerXTimer() {
+  if (!Engine || !MenuManager) return;
+  CursorSprite->SetPosition(glm::vec3(MouseX, MouseY, 0));
+  bool escape = false;
+  if (TickCounter >= kEscapePollTicks) {
+    escape = PollEscape();
+    TickCounter = 0;
+    NameCaret = NameCaret.empty() ? "_" : "";
+    MenuManager->SetItemText("input", InputText + NameCaret, false);
+  } else {
+    ++TickCounter;
+  }
+  const std::string answer =
+      MenuManager->UpdateMenus(MouseX, MouseY, MouseButtonDown, escape, kMenuStep);
+  SetCursorShape(!answer.empty());
+  DispatchAnswer(answer);
+  if (!Engine || Closed) return;
+  SmoothFrameRate();
+  StepAutomaticDetailTest();
+}
+
+void TFormKMain::SmoothFrameRate() {
+  if (Engine->Random.Uniform() >= 0.1) return;
+  AverageFPS = (static_cast<float>(Engine->Viewer->FramesPerSecond()) + AverageFPS) / 2;
+  Engine->Viewer->ResetPerformanceMonitor();
+}
+
+void TFormKMain::StepAutomaticDetailTest() {
+  if (AutoDetectCountdown <= 0) return;
+  --AutoDetectCountdown;
+  if (AutoDetectCountdown != 1) return;
+  const auto level = std::find(std::begin(kDetailLevels), std::end(kDetailLevels), DetailLevel);
+  const bool canRise = level != std::end(kDetailLevels) && level + 1 != std::end(kDetailLevels);
+  TGraphicsSettings screen{DetailLevel, ScreenWidth, UseFullScreen};
+  if (AverageFPS > kAutoDetectTargetFps && canRise) {
+    DetailLevel = *(level + 1);
+    screen.DetailLevel = DetailLevel;
+    Engine->Config.AutoConfig = true;
+    WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, true);
+    AutoDetectCountdown = kAutoDetectLevelTicks;
+    DestroyEngine();
+    CreateEngine();
+    SwitchGameMode("intro", "AutoConfig", kModeIntro, "");
+  } else {
+    Engine->Config.AutoConfig = false;
+    WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, false);
+    AutoDetectCountdown = 0;
+    SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
+  }
+}
+
+void TFormKMain::FormMouseMove(int x, int y) {
+  MouseX = x;
+  MouseY = y;
+}
+
+void TFormKMain::FormMouseDown(MouseButton button) {
+  if (button == MouseButton::Left) MouseButtonDown = true;
+}
+
+void TFormKMain::FormMouseUp(MouseButton button) {
+  if (button == MouseButton::Left) MouseButtonDown = false;
+}
+
+void TFormKMain::FormKeyDown(int virtualKey) {
+  if (virtualKey == kEscapeKey) escapePressed_ = true;
+  if (!TextInputActive) return;
+  if (virtualKey == kBackspaceKey && !InputText.empty()) {
+    InputText.pop_back();
+  } else if (virtualKey >= '0' && virtualKey <= 'Z') {
+    InputText.push_back(static_cast<char>(virtualKey));
+  }
+  if (MenuManager) MenuManager->SetItemText("input", InputText, false);
+}
+
+}  // namespace kvr

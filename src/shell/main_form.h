@@ -1,0 +1,175 @@
+// TFormKMain: the game's main form. It owns the engine, the menu manager, the career, the music
+// and the cursor and curtain sprites, switches between the game's scenes, and drives everything
+// that is not per-frame from its 40 ms tick. The app (or a test) hands it the window's events and
+// the clock; everything it decides runs headless.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/car_setup.h"
+#include "gameflow/career.h"
+#include "platform/input.h"
+#include "engine/config.h"
+#include "shell/game_modes.h"
+
+namespace kvr {
+
+class Clock;
+class ErrorReport;
+class Mp3Player;
+class TEngine;
+class TFormHost;
+class TFullScreen;
+class TGLDummyCube;
+class TGLHUDSprite;
+class TGLMaterialLibrary;
+class TMenuManager;
+struct TScreenTexts;
+
+// Seconds between two ticks of the form's timer.
+inline constexpr double kTickSeconds = 0.040;
+// The menus' clock advances this much each tick, whatever the real time.
+inline constexpr float kMenuStep = 0.025f;
+
+class TFormKMain {
+ public:
+  // programFolder holds data/, tracks/, save/ and replays/; clock gives race times and the frame
+  // clock; errors shows what fails to load. All must outlive the form.
+  TFormKMain(TFormHost& host, std::string programFolder, const Clock& clock, ErrorReport& errors);
+  ~TFormKMain();
+  TFormKMain(const TFormKMain&) = delete;
+  TFormKMain& operator=(const TFormKMain&) = delete;
+
+  // Start-up: lists, settings, cursors, the engine, the career, the first scene; enables the timer.
+  // Throws LoadError when a file the game cannot start without is missing or malformed.
+  void FormCreate();
+  // Tears everything down and gives the desktop back its mode. Safe to call twice.
+  void FormDestroy();
+
+  // The main loop's work for one frame at monotonic time now (seconds): the tick when one is due,
+  // the replay timers, the scene's progress pass, sound and music. The host then draws.
+  void Idle(double now);
+
+  // The window's events.
+  void FormMouseMove(int x, int y);
+  void FormMouseDown(MouseButton button);
+  void FormMouseUp(MouseButton button);
+  void FormKeyDown(int virtualKey);
+
+  // The engine with everything the shell hangs on it; also used by the restarts.
+  void CreateEngine();
+  void DestroyEngine();
+  void ResizeScreen(int width, int height);
+  // ScreenHeight for a width of 800, 1024, 1280 or 1600; any other width leaves it as it is.
+  void HeightForWidth(int width);
+  void SetCursorShape(bool select);
+  // Replaces the menu manager with one for the file path + ".xml".
+  void LoadMenuFile(const std::string& pathWithoutExtension);
+  // The 40 ms tick.
+  void TimerXTimer();
+
+  // Scenes: the one way to change what is loaded.
+  void SwitchGameMode(const std::string& menuName, const std::string& trackName, uint8_t mode,
+                      const std::string& replayName);
+  // Rebuilds the engine (new resolution, screen or detail) and returns to the main menu.
+  void RestartEngine();
+  // A computer opponent made from a car: random driver, flag and colours, upgrades scaled by the
+  // difficulty (and, for a championship race, by the race's factor).
+  TCarSetup MakeOpponentSetup(const TCarSetup& base);
+  TCarSetup MakeChampionshipOpponentSetup(const TCarSetup& base);
+
+  // Music of the loaded track, looping.
+  void StartMusic(const std::string& name);
+  void StopMusic();
+  void RestartMusic();
+
+  // Acts on the answer string of this tick (possibly empty): the English or the Czech screens by
+  // the engine's language.
+  void DispatchAnswer(const std::string& answer);
+
+  // The shell's state, named as the rest of the game knows it.
+  std::unique_ptr<TEngine> Engine;
+  std::unique_ptr<TMenuManager> MenuManager;
+  TGLDummyCube* MenuRoot = nullptr;
+  TGLHUDSprite* CurtainSprite = nullptr;
+  TGLHUDSprite* CursorSprite = nullptr;
+  std::unique_ptr<Mp3Player> MusicPlayer;
+  int32_t ScreenWidth = 800;   // 800, 1024, 1280 or 1600
+  int32_t ScreenHeight = 600;
+  bool UseFullScreen = false;
+  std::string DetailLevel = "Medium";
+  TConfig MenuConfig;           // the detail switches the option screens edit
+  int32_t MouseX = 0, MouseY = 0;  // viewer pixels from the top left
+  bool MouseButtonDown = false;
+  int32_t TickCounter = 0;      // 0..5: ticks since the last Esc poll
+  std::string InputText;        // the name being typed
+  std::string NameCaret;        // "_" or empty
+  bool TextInputActive = false;
+  float AverageFPS = 30;
+  int32_t AutoDetectCountdown = 0;  // ticks before the automatic detail test decides; 0: none
+  uint8_t GameKind = 0;         // the mode of the last switch (or the kind of race being chosen)
+  bool ResultsShown = false;
+  int32_t PendingPrize = 0;
+  std::vector<std::string> CarNames;   // data/CarList.txt, line i names car i
+  std::vector<std::string> FlagNames;  // the .bmp files of flags/
+  std::vector<std::string> SaveList, ChampionshipNamesEng, ChampionshipNamesCze;
+  int32_t SaveListOffset = 0;
+  bool SaveListShowsGames = true;
+  TGameInfo Career;
+  bool TimerEnabled = false;
+  bool Closed = false;  // the player quit: the window closes
+  // The race was started by the TestTrack setting: one lap, no career race behind it.
+  bool TestTrackRace = false;
+  std::string CurrentTrackFile;  // the track of the last switch, as named there
+
+  // The results page of the finished race; nothing while it is already shown.
+  void ShowRaceResults();
+
+ private:
+  void LoadCursors();
+  // The career the game starts with: the last save, or a new one.
+  void LoadStartCareer();
+  void PlaceRacers(uint8_t mode, const std::string& trackName);
+  // The level's arrow and bottle rack, which the attract race does not show.
+  void HideRaceHud();
+  // The switch itself; throws LoadError when a file of the new scene is missing or malformed.
+  void LoadScene(std::string menuName, std::string trackName, uint8_t mode, std::string replayName);
+  // The dispatcher's steps.
+  bool DispatchRaceAnswer(const std::string& answer);
+  bool DispatchTrackBonus(const std::string& answer);
+  bool DispatchMenuSceneAnswer(const std::string& answer, const TScreenTexts& texts);
+  void UpkeepByMenu(const TScreenTexts& texts);
+  void ShowRaceTexts(const TScreenTexts& texts);
+  void ShowGhostTexts(const TScreenTexts& texts);
+  void AttractMode(const std::string& answer, const TScreenTexts& texts);
+  void MenuSceneViews();
+  void ChooseRandomView();
+  void RestartRace();
+  void SwitchLanguage(const std::string& language);
+  // Pays the pending prize and marks the current race as won.
+  void AcceptRaceResult();
+  void SaveTypedReplay();
+  void SaveCareerAs(const std::string& name);
+  // Esc seen since the last poll: a tap shorter than the poll's period still counts.
+  bool PollEscape();
+  void SmoothFrameRate();
+  void StepAutomaticDetailTest();
+  std::string GamePath(const std::string& relative) const;
+
+  TFormHost& host_;
+  std::string programFolder_;
+  const Clock& clock_;
+  ErrorReport& errors_;
+  std::unique_ptr<TFullScreen> fullScreen_;
+  std::unique_ptr<TGLMaterialLibrary> cursorMaterials_;  // GLMatLibCursors
+  std::vector<std::string> driverNames_;  // data/names.txt, only during a switch
+  double nextTick_ = -1;
+  bool escapePressed_ = false;
+  bool inSwitch_ = false;
+  bool created_ = false;
+};
+
+}  // namespace kvr

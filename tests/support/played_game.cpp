@@ -1,0 +1,143 @@
+#include "support/played_game.h"
+
+#include <filesystem>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "platform/audio.h"
+#include "menu/menu_manager.h"
+#include "platform/ini_file.h"
+#include "scene/sprites.h"
+#include "shell/main_form.h"
+
+namespace kvr::test {
+
+namespace fs = std::filesystem;
+
+bool HeadlessDisplay::FullScreenModeExists(int width, int height, int bitsPerPixel) const {
+  if (bitsPerPixel != 32) return false;
+  for (const auto& [w, h] : modes) {
+    if (w == width && h == height) return true;
+  }
+  return false;
+}
+
+bool HeadlessDisplay::SwitchToFullScreen(int width, int height, int bitsPerPixel) {
+  fullScreen = FullScreenModeExists(width, height, bitsPerPixel);
+  return fullScreen;
+}
+
+PlayedGame::PlayedGame(const std::vector<std::string>& settings, const std::string& gameFolder)
+    : errors_(errorText_) {
+  // The game's files without its programs; the copy takes what the game writes.
+  for (const char* sub : {"data", "tracks", "flags", "save", "replays"}) {
+    const fs::path from = fs::path(gameFolder) / sub;
+    if (fs::exists(from)) fs::copy(from, folder_.Path() / sub, fs::copy_options::recursive);
+    else fs::create_directories(folder_.Path() / sub);
+  }
+  IniFile ini(folder_.File("data/config.ini"));
+  for (const std::string& setting : settings) {
+    const auto slash = setting.find('/');
+    const auto equals = setting.find('=');
+    ini.WriteString(setting.substr(0, slash), setting.substr(slash + 1, equals - slash - 1),
+                    setting.substr(equals + 1));
+  }
+  form_ = std::make_unique<TFormKMain>(*this, folder_.Path().string(), clock_, errors_);
+}
+
+PlayedGame::~PlayedGame() {
+  // The form's music and sounds go before the device.
+  if (form_) form_->FormDestroy();
+  form_.reset();
+}
+
+void PlayedGame::OpenSound() { audio_ = AudioDevice::OpenSilent(clock_); }
+
+void PlayedGame::Start() { form_->FormCreate(); }
+
+TEngine& PlayedGame::Engine() { return *form_->Engine; }
+
+TMenuManager& PlayedGame::Menus() { return *form_->MenuManager; }
+
+void PlayedGame::DrawNow(TEngine&) { ++drawsNow_; }
+
+void PlayedGame::Frame() {
+  clock_.Advance(kFrame);
+  form_->Idle(clock_.Seconds());
+}
+
+void PlayedGame::Run(double seconds) {
+  for (double t = 0; t < seconds - 1e-9; t += kFrame) Frame();
+}
+
+void PlayedGame::Send(const Event& event) {
+  keys_.OnEvent(event);
+  switch (event.type) {
+    case EventType::MouseMove: form_->FormMouseMove(event.x, event.y); break;
+    case EventType::MouseDown: form_->FormMouseDown(event.button); break;
+    case EventType::MouseUp: form_->FormMouseUp(event.button); break;
+    case EventType::KeyDown: form_->FormKeyDown(event.key); break;
+    default: break;
+  }
+}
+
+void PlayedGame::Click(int x, int y) {
+  Event e;
+  e.type = EventType::MouseMove;
+  e.x = x;
+  e.y = y;
+  Send(e);
+  Run(0.1);
+  e.type = EventType::MouseDown;
+  Send(e);
+  Run(0.1);
+  e.type = EventType::MouseUp;
+  Send(e);
+  Run(0.1);
+}
+
+void PlayedGame::Hold(int virtualKey, bool down) {
+  Event e;
+  e.type = down ? EventType::KeyDown : EventType::KeyUp;
+  e.key = virtualKey;
+  Send(e);
+}
+
+void PlayedGame::Tap(int virtualKey) {
+  Hold(virtualKey, true);
+  Run(0.1);
+  Hold(virtualKey, false);
+  Run(0.3);
+}
+
+bool PlayedGame::ShownText(const std::string& key, std::string& text) {
+  if (!form_->MenuManager) return false;
+  for (const TMenu& menu : form_->MenuManager->Menus) {
+    if (menu.Closed) continue;
+    for (const TItem& item : menu.Items) {
+      if (item.Text == key && item.HudText.Get() != nullptr) {
+        text = item.HudText.Get()->Text;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool PlayedGame::ItemCentre(const std::string& key, int& x, int& y) {
+  if (!form_->MenuManager) return false;
+  for (const TMenu& menu : form_->MenuManager->Menus) {
+    if (menu.Closed) continue;
+    for (const TItem& item : menu.Items) {
+      if (item.Text != key) continue;
+      x = static_cast<int>((item.HitRect.left + item.HitRect.right) / 2);
+      y = static_cast<int>((item.HitRect.top + item.HitRect.bottom) / 2);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string PlayedGame::CurrentMenu() { return form_->MenuManager ? form_->MenuManager->CurrentMenu : ""; }
+
+}  // namespace kvr::test
