@@ -72,7 +72,9 @@ TEST(ShellFlow, AQuickRaceCountsDownThenShowsItsTextsPausesAndFinishes) {
   ASSERT_TRUE(game.RunUntil([&] {
     const std::string menu = game.CurrentMenu();
     if (countdown.empty() || countdown.back() != menu) countdown.push_back(menu);
-    if (menu != "go" && menu != "RaceMenu") EXPECT_TRUE(SameCarPositions(grid, CarPositions(engine))) << menu;
+    if (menu != "go" && menu != "RaceMenu") {
+      EXPECT_TRUE(SameCarPositions(grid, CarPositions(engine))) << menu;
+    }
     return menu == "RaceMenu";
   }, 10));
   EXPECT_EQ(countdown, (std::vector<std::string>{"3", "2", "1", "go", "RaceMenu"}));
