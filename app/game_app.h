@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/error_report.h"
@@ -34,7 +35,8 @@ class GameApp : public TFormHost {
   WarningSink& Warnings() override { return warnings_; }
 
  private:
-  void OpenWindow();
+  // The window at the size the settings file asks for.
+  void OpenWindow(const std::string& settingsFile);
   void HandleEvents();
   void Draw(TEngine& engine);
 

@@ -49,14 +49,14 @@ bool IsOfferedWidth(int width) { return FullScreenModeFor(width) != TResMode::sr
 
 }  // namespace
 
-TFormKMain::TFormKMain(TFormHost& host, std::string programFolder, const Clock& clock,
+TFormKMain::TFormKMain(TFormHost& host, GameFolders folders, const Clock& clock,
                        ErrorReport& errors)
-    : host_(host), programFolder_(std::move(programFolder)), clock_(clock), errors_(errors) {}
+    : host_(host), folders_(std::move(folders)), clock_(clock), errors_(errors) {}
 
 TFormKMain::~TFormKMain() { FormDestroy(); }
 
 std::string TFormKMain::GamePath(const std::string& relative) const {
-  return programFolder_ + "/" + relative;
+  return folders_.Path(relative);
 }
 
 void TFormKMain::FormCreate() {
@@ -149,7 +149,8 @@ void TFormKMain::CreateEngine() {
   HeightForWidth(ScreenWidth);
 
   TEngineEnvironment env;
-  env.ProgramFolder = programFolder_;
+  env.ProgramFolder = folders_.Shipped();
+  env.PlayerFolder = folders_.Player();
   env.WallClock = &clock_;
   env.DesktopBitsPerPixel = display.DesktopMode().bitsPerPixel;
   env.ViewerWidth = ScreenWidth;
@@ -237,7 +238,7 @@ void TFormKMain::SetCursorShape(bool select) {
 void TFormKMain::LoadMenuFile(const std::string& pathWithoutExtension) {
   if (MenuManager) MenuManager->CloseAllMenus();
   MenuManager.reset();
-  MenuManager = std::make_unique<TMenuManager>(*MenuRoot, programFolder_);
+  MenuManager = std::make_unique<TMenuManager>(*MenuRoot, folders_.Shipped());
   MenuManager->ScreenWidth = ScreenWidth;
   MenuManager->ScreenHeight = ScreenHeight;
   // The menus show English for any language but Czech, as the rest of the game does.

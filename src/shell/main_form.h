@@ -13,6 +13,7 @@
 #include "gameflow/career.h"
 #include "platform/input.h"
 #include "engine/config.h"
+#include "platform/game_folders.h"
 #include "shell/game_modes.h"
 
 namespace kvr {
@@ -36,9 +37,10 @@ inline constexpr float kMenuStep = 0.025f;
 
 class TFormKMain {
  public:
-  // programFolder holds data/, tracks/, save/ and replays/; clock gives race times and the frame
-  // clock; errors shows what fails to load. All must outlive the form.
-  TFormKMain(TFormHost& host, std::string programFolder, const Clock& clock, ErrorReport& errors);
+  // folders hold data/, tracks/, save/ and replays/ (a single game folder, or the shipped files
+  // with the player's beside them); clock gives race times and the frame clock; errors shows what
+  // fails to load. All must outlive the form.
+  TFormKMain(TFormHost& host, GameFolders folders, const Clock& clock, ErrorReport& errors);
   ~TFormKMain();
   TFormKMain(const TFormKMain&) = delete;
   TFormKMain& operator=(const TFormKMain&) = delete;
@@ -160,7 +162,7 @@ class TFormKMain {
   std::string GamePath(const std::string& relative) const;
 
   TFormHost& host_;
-  std::string programFolder_;
+  GameFolders folders_;
   const Clock& clock_;
   ErrorReport& errors_;
   std::unique_ptr<TFullScreen> fullScreen_;

@@ -3,6 +3,7 @@
 // a ghost race, in English and in Czech.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <glm/glm.hpp>
 
 #include "engine/engine.h"
@@ -319,6 +320,35 @@ TEST(ShellFlow, ATestTrackOutsideTheTracksFolderIsReportedAtItsLineAndTheMainMen
             std::string::npos)
       << game.Errors();
   EXPECT_EQ(game.CurrentMenu(), "MainMenu");
+}
+
+TEST(ShellFlow, AnInstalledGameKeepsItsSettingsAndReplaysInThePlayersFolder) {
+  test::TempDir player;
+  // The copy of the game folder stands for the installed files; the race to play is set in the
+  // player's settings only, so the race itself shows which settings the game read.
+  test::PlayedGame game({"General/TestTrack=Green Valley"}, KVR_GAME_FOLDER, player.File("kvr"));
+  const std::string shippedSettings = test::TempDir::Read(game.File("data/config.ini"));
+  game.Start();
+  ASSERT_EQ(game.Engine().Level->TrackName, "Green Valley");
+  ASSERT_TRUE(CountDown(game));
+  ASSERT_TRUE(DriveUntil(game, [&] { return game.Engine().Level->RaceState == kRaceFinished; }, 240));
+  game.Run(0.2);
+  EXPECT_TRUE(std::filesystem::is_regular_file(player.File("kvr/replays/LastRace.rpl")));
+  EXPECT_FALSE(std::filesystem::exists(game.File("replays/LastRace.rpl")));
+  int x = 0, y = 0;
+  ASSERT_TRUE(game.ItemCentre("Watch the replay", x, y));
+  game.Click(x, y);
+  EXPECT_EQ(game.Form().GameKind, kModeReplay);
+  EXPECT_TRUE(game.Engine().PlaybackRunning) << "the replay plays from the player's folder";
+
+  game.Form().SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
+  game.Run(0.5);
+  for (const char* item : {"Options", "Language", "Česky"}) {
+    ASSERT_TRUE(game.ItemCentre(item, x, y)) << item << " in " << game.CurrentMenu();
+    game.Click(x, y);
+  }
+  EXPECT_EQ(IniFile(player.File("kvr/data/config.ini")).ReadString("General", "Language", ""), "CZE");
+  EXPECT_EQ(test::TempDir::Read(game.File("data/config.ini")), shippedSettings);
 }
 
 TEST(RaceClock, TimesShowAsHoursMinutesSecondsAndAnExceededLimitAsNegative) {

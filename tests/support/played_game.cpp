@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "platform/audio.h"
 #include "menu/menu_manager.h"
+#include "platform/game_folders.h"
 #include "platform/ini_file.h"
 #include "scene/sprites.h"
 #include "shell/main_form.h"
@@ -27,7 +28,8 @@ bool HeadlessDisplay::SwitchToFullScreen(int width, int height, int bitsPerPixel
   return fullScreen;
 }
 
-PlayedGame::PlayedGame(const std::vector<std::string>& settings, const std::string& gameFolder)
+PlayedGame::PlayedGame(const std::vector<std::string>& settings, const std::string& gameFolder,
+                       const std::string& playerFolder)
     : errors_(errorText_) {
   // The game's files without its programs; the copy takes what the game writes.
   for (const char* sub : {"data", "tracks", "flags", "save", "replays"}) {
@@ -35,14 +37,18 @@ PlayedGame::PlayedGame(const std::vector<std::string>& settings, const std::stri
     if (fs::exists(from)) fs::copy(from, folder_.Path() / sub, fs::copy_options::recursive);
     else fs::create_directories(folder_.Path() / sub);
   }
-  IniFile ini(folder_.File("data/config.ini"));
+  const GameFolders folders = playerFolder.empty()
+                                  ? GameFolders(folder_.Path().string())
+                                  : GameFolders(folder_.Path().string(), playerFolder);
+  folders.SeedPlayerFolder();
+  IniFile ini(folders.Path(kSettingsFile));
   for (const std::string& setting : settings) {
     const auto slash = setting.find('/');
     const auto equals = setting.find('=');
     ini.WriteString(setting.substr(0, slash), setting.substr(slash + 1, equals - slash - 1),
                     setting.substr(equals + 1));
   }
-  form_ = std::make_unique<TFormKMain>(*this, folder_.Path().string(), clock_, errors_);
+  form_ = std::make_unique<TFormKMain>(*this, folders, clock_, errors_);
 }
 
 PlayedGame::~PlayedGame() {

@@ -53,9 +53,11 @@ class HeadlessDisplay : public FormDisplay {
 class PlayedGame : public TFormHost {
  public:
   // Copies the game folder (the build's unless another is named) and writes config lines given
-  // as "Section/Key=value" into its data/config.ini.
+  // as "Section/Key=value" into its data/config.ini. With a player folder the game plays as an
+  // installed one: that folder is seeded from the copy and takes the settings, saves and replays.
   explicit PlayedGame(const std::vector<std::string>& settings = {},
-                      const std::string& gameFolder = KVR_GAME_FOLDER);
+                      const std::string& gameFolder = KVR_GAME_FOLDER,
+                      const std::string& playerFolder = "");
   ~PlayedGame() override;
 
   // Sound and music on the silent device (before Start); without it the game runs without sound.

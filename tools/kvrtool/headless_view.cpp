@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "platform/file_system.h"
+#include "platform/game_folders.h"
 #include "platform/load_error.h"
 #include "platform/name_in_folder.h"
 #include "platform/numbers.h"
@@ -40,10 +41,9 @@ void CheckDetailName(const std::optional<std::string>& detail) {
   throw UsageError("--detail takes Lowest, Low, Medium, High, Highest or Custom");
 }
 
-TConfig ConfigAtDetail(const std::string& gameFolder, const std::string& detail) {
-  const std::string path = (std::filesystem::path(gameFolder) / kConfigFile).string();
-  TConfig config = ReadConfig(path);
-  ReadPresetSwitches(path, detail, config);
+TConfig ConfigAtDetail(const std::string& settingsFile, const std::string& detail) {
+  TConfig config = ReadConfig(settingsFile);
+  ReadPresetSwitches(settingsFile, detail, config);
   return config;
 }
 
@@ -57,14 +57,16 @@ HeadlessGame::HeadlessGame(const std::optional<std::string>& gameFolder,
                            const std::optional<std::string>& detail, ViewSize size,
                            uint64_t seed, WarningSink& warnings) {
   TEngineEnvironment env;
-  env.ProgramFolder = gameFolder.value_or(FileSystem::ProgramFolder());
+  const GameFolders folders = GameFolders::Open(gameFolder.value_or(FileSystem::ProgramFolder()));
+  env.ProgramFolder = folders.Shipped();
+  env.PlayerFolder = folders.Player();
   env.WallClock = &Clock;
   env.Keys = &Keys;
   env.ViewerWidth = size.width;
   env.ViewerHeight = size.height;
   env.RandomSeed = seed;
   env.Warnings = &warnings;
-  if (detail) env.Config = ConfigAtDetail(env.ProgramFolder, *detail);
+  if (detail) env.Config = ConfigAtDetail(folders.Path(kConfigFile), *detail);
   Engine = std::make_unique<TEngine>(env);
   // Nothing here plays sound or listens to keys, and the engine's cadencer is driven by hand.
   Engine->Cadencer->Mode = TGLCadencerMode::Manual;
