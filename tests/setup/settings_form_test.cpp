@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/config.h"
 #include "platform/ini_file.h"
 #include "radio_group.h"
 #include "settings_form.h"
@@ -150,6 +151,7 @@ class SettingsFormTest : public QObject {
   void TheVolumeLabelFollowsTheSliderAndTheVolumeIsWritten();
   void ReflectionsOfAnyNonZeroValueTickTheBoxAndAreWrittenAsOne_data();
   void ReflectionsOfAnyNonZeroValueTickTheBoxAndAreWrittenAsOne();
+  void TheGameReadsWhatTheDialogWrote();
   void CancelLeavesTheFileUntouched();
   void SavingWithNoDataFolderReportsItAndWritesNothing();
   void AFileThatCannotBeWrittenIsReportedAndTheDialogStays();
@@ -414,6 +416,36 @@ void SettingsFormTest::ReflectionsOfAnyNonZeroValueTickTheBoxAndAreWrittenAsOne(
   QCOMPARE(form->CheckBoxReflections->isChecked(), ticked);
   Click(form->ButtonSave);
   QCOMPARE(Read(folder.Settings(), "Custom", "Reflections"), written.toStdString());
+}
+
+void SettingsFormTest::TheGameReadsWhatTheDialogWrote() {
+  SetupFolder folder(CrLfLines({"[General]", "LevelOfDetail=Medium", "Language=ENG"}));
+  const auto form = OpenDialog(folder.Settings());
+  ClickTab(*form, form->TabSheetGraphics);
+  Click(form->RadioGroupResolution->Item(2));
+  Click(form->CheckBoxFullscreen);
+  Click(form->RadioGroupMasterDetail->Item(5));
+  Click(form->CheckBoxPFX);
+  Click(form->CheckBoxReflections);
+  Click(form->ViewDist->Item(2));
+  ClickTab(*form, form->TabSheetSound);
+  DragSlider(form->TrackBarSound, 35);
+  Click(form->ButtonSave);
+
+  // The game reads the switches from the section the level names, and the screen beside them.
+  const kvr::TConfig config = kvr::ReadConfig(folder.Settings());
+  QVERIFY(config.PFX);
+  QCOMPARE(config.Reflections, uint8_t{1});
+  QVERIFY(!config.SkyBox);
+  QCOMPARE(config.ViewDistance, 0.0f);
+  QCOMPARE(config.SoundVolume, 0.35f);
+  QCOMPARE(config.Language, std::string("ENG"));
+  kvr::TGraphicsSettings screen;
+  kvr::TConfig menu;
+  kvr::ReadGraphicsConfig(folder.Settings(), screen, menu);
+  QCOMPARE(screen.DetailLevel, std::string("Custom"));
+  QCOMPARE(screen.ScreenWidth, 1280);
+  QVERIFY(!screen.UseFullScreen);
 }
 
 void SettingsFormTest::CancelLeavesTheFileUntouched() {
