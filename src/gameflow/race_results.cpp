@@ -21,6 +21,9 @@ constexpr int kMostPrize = 1000;
 constexpr int kPrizePerPlaceToSpare = 50;
 constexpr int kPrizePerCarBeaten = 100;
 constexpr int kPrizePerBottle = 30;
+// Beating the time to beat pays for every whole second to spare.
+constexpr int kPrizePerSecondToSpare = 10;
+constexpr double kSecondsPerDay = 86400;
 
 }  // namespace
 
@@ -92,6 +95,10 @@ void TFormKMain::ShowRaceResults() {
   if (conditions.TimeToBeat != 0 && playerTime > conditions.TimeToBeat) {
     qualified = false;
     reason += texts.FailedTime + FormatRaceTime(conditions.TimeToBeat) + texts.FailedTimeEnd;
+  } else if (conditions.TimeToBeat != 0) {
+    // A millisecond of slack keeps a whole second that the day fraction cannot hold exactly.
+    const double spare = (conditions.TimeToBeat - playerTime) * kSecondsPerDay + 1e-3;
+    PendingPrize += static_cast<int>(spare) * kPrizePerSecondToSpare;
   }
   PendingPrize = std::min(PendingPrize, kMostPrize);
   if (qualified) {
@@ -124,11 +131,6 @@ void TFormKMain::SaveTypedReplay() {
     return;
   }
   Engine->Level->SaveReplay(GamePath("replays/" + InputText + ".rpl"));
-}
-
-bool TFormKMain::DispatchTrackBonus(const std::string& answer) {
-  (void)answer;
-  return false;
 }
 
 void TFormKMain::SaveCareerAs(const std::string& name) { (void)name; }

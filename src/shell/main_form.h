@@ -33,6 +33,8 @@ struct TScreenTexts;
 inline constexpr double kTickSeconds = 0.040;
 // The menus' clock advances this much each tick, whatever the real time.
 inline constexpr float kMenuStep = 0.025f;
+// Ticks the automatic detail test waits before it decides on the first preset.
+inline constexpr int kAutoDetectStartTicks = 300;
 
 class TFormKMain {
  public:
@@ -139,7 +141,8 @@ class TFormKMain {
   void LoadScene(std::string menuName, std::string trackName, uint8_t mode, std::string replayName);
   // The dispatcher's steps.
   bool DispatchRaceAnswer(const std::string& answer);
-  bool DispatchTrackBonus(const std::string& answer);
+  // A bonus or penalty answer after its special track is applied and becomes "Aacceptrace".
+  bool DispatchTrackBonus(std::string& answer);
   bool DispatchMenuSceneAnswer(const std::string& answer, const TScreenTexts& texts);
   void UpkeepByMenu(const TScreenTexts& texts);
   void ShowRaceTexts(const TScreenTexts& texts);
@@ -158,6 +161,9 @@ class TFormKMain {
   void SmoothFrameRate();
   void StepAutomaticDetailTest();
   std::string GamePath(const std::string& relative) const;
+  // The garage with car sale, upgrades, hood colour and flag; the option pages.
+  bool DispatchGarageAnswer(const std::string& answer);
+  bool DispatchOptionAnswer(const std::string& answer);
 
   TFormHost& host_;
   std::string programFolder_;
@@ -170,6 +176,7 @@ class TFormKMain {
   bool escapePressed_ = false;
   bool inSwitch_ = false;
   bool created_ = false;
+  int32_t garageEntryCar_ = -1;  // the owned car the garage last opened on; kept by "Agarageok"
 };
 
 }  // namespace kvr

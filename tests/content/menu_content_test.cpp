@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +14,8 @@
 
 #include "content/menu_check.h"
 #include "content/menu_preview.h"
+#include "gameflow/garage_rules.h"
+#include "gameflow/page_texts.h"
 #include "menu/menu_file.h"
 #include "platform/file_system.h"
 #include "platform/font.h"
@@ -28,8 +31,27 @@ const std::string kGame = KVR_GAME_DIR;
 const std::string kMenus = KVR_CONTENT_MENUS_DIR;
 
 // Every menu set the game switches to by name, and the championship races' set.
-const std::vector<std::string> kMenuSets = {"intro",  "AutoConfig", "MainMenu", "QuickRace",   "GhostRace",
-                                            "Replay", "credits",    "GameOver", "Championship"};
+const std::vector<std::string> kMenuSets = {"intro",        "AutoConfig", "MainMenu",     "QuickRace",
+                                            "GhostRace",    "Replay",     "credits",      "GameOver",
+                                            "Championship", "Serpentine", "Coastal",      "Maze",
+                                            "Tarvina hunt", "Desert crossing", "Grand finale"};
+
+// The championship races whose sets add a page after the results, with the answers that page
+// gives (the race is accepted through them).
+const std::map<std::string, std::set<std::string>> kBonusAnswers = {
+    {"Serpentine", {"AbonusAccel", "AbonusTopSpeed", "AbonusTires", "AbonusBrakes"}},
+    {"Coastal", {"AbonusSteering", "Abonus1000credits"}},
+    {"Maze", {"AbonusMaxNumTarv"}},
+    {"Tarvina hunt", {"AbonusTarvPower", "AbonusTarvMax", "AbonusTarvAtStart"}},
+    {"Desert crossing", {"ApenaltyAccel", "ApenaltyTopSpeed", "ApenaltyTires"}},
+};
+
+// A set's name as a test name: letters and digits only.
+std::string TestName(const std::string& set) {
+  std::string name;
+  for (const char c : set) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
 
 const Screen kScreens[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
 
@@ -75,6 +97,10 @@ std::set<std::string> AnswersOfScene(const std::string& set) {
     const std::set<std::string> scene = MenuSceneAnswers();
     answers.insert(scene.begin(), scene.end());
   }
+  if (const auto bonus = kBonusAnswers.find(set); bonus != kBonusAnswers.end()) {
+    answers.insert(bonus->second.begin(), bonus->second.end());
+  }
+  if (set == "Grand finale") answers.insert("AacceptGameOver");
   return answers;
 }
 
@@ -133,10 +159,71 @@ std::vector<std::string> PageProblems(const std::vector<MenuRecord>& menus) {
   return problems;
 }
 
+// The widest line of a list file of the game folder.
+std::string WidestLine(const std::string& file, const Font& font) {
+  std::string widest;
+  for (const std::string& line : TextFile::ReadLines(kGame + "/" + file, TextEncoding::Windows1250)) {
+    if (font.TextWidth(line) > font.TextWidth(widest)) widest = line;
+  }
+  return widest;
+}
+
+using WrittenTexts = std::map<std::string, std::vector<std::string>>;
+
+// What the garage and option pages write, from the game's own text tables, with the widest
+// figures they can show.
+WrittenTexts TextsOfGarageAndOptions(Language language, const Font& font) {
+  const std::string code = language == Language::Czech ? "CZE" : "ENG";
+  const TPageTexts& t = PageTextsFor(code);
+  const std::string car = WidestLine("data/CarList.txt", font);
+  std::string flag;
+  for (const std::string& name : FileSystem::ListFolder(kGame + "/flags")) {
+    if (font.TextWidth(name) > font.TextWidth(flag)) flag = name;
+  }
+  const std::string bar = SliderText(50);
+  const std::string offer = t.UpgradeFor + std::string("223") + t.CreditsEnd;
+  WrittenTexts texts = {
+      {"Car", {car}},
+      {"Acceleration:", {t.Acceleration + std::string("62 + 62 = 124")}},
+      {"Top speed:", {t.TopSpeed + std::string("43 + 43 = 86")}},
+      {"Weight:", {t.Weight + std::string("1")}},
+      {"Description", {t.CarDescriptions[0], t.CarDescriptions[1], t.CarDescriptions[2]}},
+      {"Buy new car", {t.BuyNewCar, " "}},
+      {"Upgrade", {t.Upgrade, t.NotOwned}},
+      {"CarForSale", {car}},
+      {"CarPrice", {"35000"}},
+      {"Credits", {"999999"}},
+      {"credits", {"999999"}},
+      {"Purchase", {t.Purchase, t.NotEnoughCredits}},
+      {"NITROMAX", {"5"}},
+      {"NITROSTART", {"5"}},
+      {"UPNITROMAX", {t.UpgradeFor + std::string("500") + t.CreditsEnd, t.NoUpgrade}},
+      {"UPNITROSTART", {t.BuyBottleFor + std::string("500") + t.CreditsEnd, t.NoUpgrade}},
+      {"Change painting", {t.ChangePainting + flag + ")"}},
+      {"Red:", {t.Red + bar}},
+      {"Green:", {t.GreenAfterStep + bar}},
+      {"Blue:", {t.Blue + bar}},
+      {"800x600", {"1600x1200"}},
+      {"UseFullScreen", {t.FullScreen, t.Window}},
+      {"ROFF", {t.On, t.Off}},
+      {"VDOF", {t.Short, t.Long, t.Unlimited}},
+      {"normal", {t.Easy, t.Normal, t.Hard}},
+      {"Player", {"NOVOTNY2024"}},
+      {"Sound volume:", {t.SoundVolume + bar, t.SoundOff}},
+      {"Music: ON", {t.MusicOn, t.MusicOff}},
+  };
+  for (const char* key : {"ACCEL", "TOPSPEED", "BREAKS", "TYRES", "NITRO"}) texts[key] = {bar};
+  for (const char* key : {"UPACCEL", "UPTOPSPEED", "UPBREAKS", "UPTYRES", "UPNITRO"}) texts[key] = {offer, t.NoUpgrade};
+  for (const char* key : {"DOOF", "AWOF", "PEOF", "SBOF", "AOOF"}) texts[key] = {OnOffText(true, code), OnOffText(false, code)};
+  for (const char* level : {"Lowest", "Low", "Medium", "High", "Highest", "Custom"}) {
+    texts["medium"].push_back(DetailLevelName(level, t).value_or(level));
+  }
+  return texts;
+}
+
 // The texts the game writes into items, by item key, in English or Czech: for each key the
 // longest of each kind (a time to beat exceeded, a place with or without a limit, a failed or a
 // passed race...).
-using WrittenTexts = std::map<std::string, std::vector<std::string>>;
 WrittenTexts TextsTheGameWrites(Language language, const Font& font) {
   const bool cze = language == Language::Czech;
   std::string widestName;
@@ -171,6 +258,8 @@ WrittenTexts TextsTheGameWrites(Language language, const Font& font) {
     texts[std::to_string(r) + "name"] = {widestName};
     texts[std::to_string(r) + "time"] = {"0:12:34", "DNF"};
   }
+  const WrittenTexts pages = TextsOfGarageAndOptions(language, font);
+  texts.insert(pages.begin(), pages.end());
   return texts;
 }
 
@@ -357,7 +446,7 @@ TEST_P(ShippedMenuFile, PicturesOfEveryPageForLookingAt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ShippedMenuFile, ::testing::ValuesIn(kMenuSets),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return TestName(info.param); });
 
 TEST(ShippedMenus, EveryFileInTheContentFolderIsAShippedSet) {
   std::set<std::string> files;
@@ -455,8 +544,48 @@ INSTANTIATE_TEST_SUITE_P(
         RaceSet{"QuickRace", "RaceMenu", {"Time:", "Position:", "Lap:", "Nitros:"}, "Amainmenu", "Areplay"},
         RaceSet{
             "Championship", "RaceMenu", {"Time:", "Position:", "Lap:", "Nitros:"}, "Aacceptrace", "Areplaychampionate"},
-        RaceSet{"GhostRace", "GhostMenu", {"Time:", "Best lap:"}, "Amainmenu", "Areplay"}),
-    [](const ::testing::TestParamInfo<RaceSet>& info) { return info.param.file; });
+        RaceSet{"GhostRace", "GhostMenu", {"Time:", "Best lap:"}, "Amainmenu", "Areplay"},
+        RaceSet{"Grand finale", "RaceMenu", {"Time:", "Position:", "Lap:", "Nitros:"}, "AacceptGameOver",
+                "Areplaychampionate"}),
+    [](const ::testing::TestParamInfo<RaceSet>& info) { return TestName(info.param.file); });
+
+// The special races are championship races whose Accept asks for the bonus (or penalty) first:
+// the same pages as every championship race, then a page offering exactly the track's answers,
+// each of which accepts the race, and a way back to the results.
+TEST(ShippedMenus, SpecialRacesOfferTheirTracksBonusesBeforeAccepting) {
+  const std::vector<MenuRecord> championship = Menus("Championship");
+  for (const auto& [set, bonuses] : kBonusAnswers) {
+    SCOPED_TRACE(set);
+    const std::vector<MenuRecord> menus = Menus(set);
+    ASSERT_EQ(menus.size(), championship.size() + 1);
+    for (size_t i = 0; i < championship.size(); ++i) {
+      const MenuRecord& a = championship[i];
+      const MenuRecord& b = menus[i];
+      EXPECT_EQ(a.Name, b.Name);
+      EXPECT_EQ(a.EscIndex, b.EscIndex) << a.Name;
+      ASSERT_EQ(a.Items.size(), b.Items.size()) << a.Name;
+      for (size_t k = 0; k < a.Items.size(); ++k) {
+        if (a.Name == "RaceFinished" && a.Items[k].Text == "Accept") continue;
+        EXPECT_EQ(a.Items[k].Text, b.Items[k].Text);
+        EXPECT_EQ(a.Items[k].AnswerString, b.Items[k].AnswerString) << a.Items[k].Text;
+        EXPECT_EQ(a.Items[k].OpenMenu, b.Items[k].OpenMenu) << a.Items[k].Text;
+      }
+    }
+    const ItemRecord* accept = ItemByKey(menus[static_cast<size_t>(IndexOf(menus, "RaceFinished"))], "Accept");
+    ASSERT_NE(accept, nullptr);
+    EXPECT_EQ(accept->AnswerString, "") << "the race is accepted only with a bonus";
+    EXPECT_TRUE(accept->SelfDestroy);
+    ASSERT_EQ(accept->OpenMenu, static_cast<int>(championship.size()));
+    const MenuRecord& page = menus.back();
+    std::set<std::string> offered;
+    for (const ItemRecord& i : page.Items) {
+      if (i.Selectable && i.AnswerString != "ADracefinished") offered.insert(i.AnswerString);
+    }
+    EXPECT_EQ(offered, bonuses);
+    EXPECT_NE(ItemAnswering(page, "ADracefinished"), nullptr);
+    EXPECT_EQ(page.EscIndex, -1) << "Esc would show the results page without its results";
+  }
+}
 
 TEST(ShippedMenus, GhostRaceShowsEachLapResultForAWhile) {
   const std::vector<MenuRecord> menus = Menus("GhostRace");
@@ -558,7 +687,7 @@ TEST(ShippedMenus, MainMenuReachesEveryPageByClicksAndEscAsksBeforeQuitting) {
   const std::vector<MenuRecord> menus = Menus("MainMenu");
   EXPECT_EQ(CurrentAfterLoading(menus), "MainMenu");
   // The pages the camera of the scene follows by name.
-  for (const char* page : {"MainMenu", "Play", "Options", "Language", "Quit"})
+  for (const char* page : {"MainMenu", "Play", "Options", "Language", "Quit", "VideoMaster", "Sound", "controls"})
     EXPECT_NE(IndexOf(menus, page), -1) << page;
   std::set<int> reached;
   std::vector<int> todo = {IndexOf(menus, "MainMenu")};
@@ -576,7 +705,16 @@ TEST(ShippedMenus, MainMenuReachesEveryPageByClicksAndEscAsksBeforeQuitting) {
   EXPECT_EQ(menus[static_cast<size_t>(main.EscIndex)].Name, "Quit");
   EXPECT_NE(ItemAnswering(menus[static_cast<size_t>(main.EscIndex)], "Aquit"), nullptr);
   for (const char* answer :
-       {"Aquickrace", "Aghostrace", "ADloadreplay", "ADchampionate", "Acredits", "Aintro", "Aenglish", "Aczech"}) {
+       {"Aquickrace", "Aghostrace", "ADloadreplay", "ADchampionate", "Acredits", "Aintro", "Aenglish", "Aczech",
+        // the garage
+        "ADgarage", "Acarnext", "Acarprevious", "Agarageok", "ADbuycar", "Apurchase", "ADupgrade", "Aupaccel",
+        "Auptopspeed", "Aupbreaks", "Auptyres", "Aupnitro", "Aupnitromax", "Aupnitrostart", "ADcarcolor", "Acarred",
+        "Acargreen", "Acarblue", "Aflag",
+        // the options
+        "ADvideo", "AvideoMaster", "AUseFullScreen", "A800x600", "A1024x768", "A1280x1024", "A1600x1200",
+        "AvideoAccept", "ADCustom", "ADO", "AAW", "APE", "ASB", "AR", "AAO", "AVD", "AcustomAccept", "Adifficulty",
+        "Aoptions", "ADsound", "Asetsound", "Asetmusic", "Asoundok", "Aplayernameinput", "Aplayernameok",
+        "Aautoconfig"}) {
     EXPECT_TRUE(AnyItem(menus, [&](const MenuRecord&, const ItemRecord& i) {
       return i.Selectable && i.AnswerString == answer;
     })) << answer;
