@@ -1,6 +1,7 @@
 // The results page of a finished race: the ranking, the player's place, the verdict on the race's
 // conditions and the prize; accepting it; saving the race's replay under a typed name.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "menu/menu_manager.h"
 #include "platform/error_report.h"
 #include "platform/file_system.h"
+#include "platform/name_in_folder.h"
 #include "shell/main_form.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
@@ -125,9 +127,12 @@ void TFormKMain::AcceptRaceResult() {
 }
 
 void TFormKMain::SaveTypedReplay() {
-  // The typed name must stay a name in the replay folder.
-  if (InputText.empty() || InputText.find_first_of("/\\") != std::string::npos || InputText == "." || InputText == "..") {
-    errors_.ReportError("KVR", "replays/" + InputText + ".rpl: not a file name in the replay folder");
+  // The typed name is one file of the replay folder.
+  const std::string file = InputText + ".rpl";
+  std::optional<std::string> why = WhyNameIsNotBare(InputText);
+  if (!why) why = WhyNameLeavesFolder(GamePath("replays"), file);
+  if (InputText.empty() || why) {
+    errors_.ReportError("KVR", "replays/" + file + ": " + why.value_or("no name was typed"));
     return;
   }
   Engine->Level->SaveReplay(GamePath("replays/" + InputText + ".rpl"));
