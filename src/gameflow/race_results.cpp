@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "gameflow/file_names.h"
 #include "gameflow/screen_texts.h"
 #include "menu/menu_manager.h"
 #include "platform/error_report.h"
@@ -119,8 +120,8 @@ void TFormKMain::AcceptRaceResult() {
 
 void TFormKMain::SaveTypedReplay() {
   // The typed name must stay a name in the replay folder.
-  if (InputText.empty() || InputText.find_first_of("/\\") != std::string::npos || InputText == "." || InputText == "..") {
-    errors_.ReportError("KVR", "replays/" + InputText + ".rpl: not a file name in the replay folder");
+  if (const auto why = WhyNotATypedFileName(InputText)) {
+    errors_.ReportError("KVR", "replays/" + InputText + ".rpl: the replay is not saved: " + *why);
     return;
   }
   Engine->Level->SaveReplay(GamePath("replays/" + InputText + ".rpl"));
@@ -130,7 +131,5 @@ bool TFormKMain::DispatchTrackBonus(const std::string& answer) {
   (void)answer;
   return false;
 }
-
-void TFormKMain::SaveCareerAs(const std::string& name) { (void)name; }
 
 }  // namespace kvr

@@ -13,6 +13,8 @@
 
 #include "content/menu_check.h"
 #include "content/menu_preview.h"
+#include "gameflow/career_texts.h"
+#include "gameflow/save_file.h"
 #include "menu/menu_file.h"
 #include "platform/file_system.h"
 #include "platform/font.h"
@@ -133,6 +135,59 @@ std::vector<std::string> PageProblems(const std::vector<MenuRecord>& menus) {
   return problems;
 }
 
+// The widest of the texts.
+std::string Widest(const Font& font, const std::vector<std::string>& texts) {
+  std::string widest;
+  for (const std::string& text : texts) {
+    if (font.TextWidth(text) > font.TextWidth(widest)) widest = text;
+  }
+  return widest;
+}
+
+// What the career pages write: the names, titles and descriptions of the shipped starting career
+// (the widest of each), the page texts of the language, and save names.
+void AddCareerTexts(Language language, const Font& font, std::map<std::string, std::vector<std::string>>& texts) {
+  const bool cze = language == Language::Czech;
+  const TCareerTexts& t = cze ? kCzechCareerTexts : kEnglishCareerTexts;
+  TSaveReadRules rules;
+  rules.CarNames = TextFile::ReadLines(kGame + "/data/CarList.txt", TextEncoding::Windows1250);
+  TCareerRecord start{NewCareer(rules.CarNames), {}, {}};
+  const std::string save = kGame + "/save/" + kStartSaveName + kSaveExtension;
+  ReadCareerSave(TextFile::ReadLines(save, TextEncoding::Windows1250), save, rules, start);
+  std::vector<std::string> titles, descriptions;
+  for (const auto& races : start.Career.Championships) {
+    for (const TRaceConditions& race : races) {
+      titles.push_back(cze ? race.TrackCz : race.Track);
+      descriptions.push_back(cze ? race.DescriptionCz : race.Description);
+    }
+  }
+  const std::string location = Widest(font, cze ? start.ChampionshipNamesCze : start.ChampionshipNamesEng);
+  const std::string title = Widest(font, titles);
+  // The location list; when every race is won, the closing words.
+  const std::vector<std::string> closing = {t.GameWonTitle, t.GameWon, " ", " ", " ", t.ThankYou, t.Signature};
+  for (int k = 1; k <= 7; ++k) texts["Loc" + std::to_string(k)] = {location, closing[static_cast<size_t>(k - 1)]};
+  // The location page.
+  texts["Player:"] = {t.Player + std::string("WWWWWWWWWWWW")};
+  texts["Credits:"] = {t.Credits + std::string("2147483647")};
+  texts["Selected car:"] = {t.SelectedCar + Widest(font, rules.CarNames)};
+  texts["Location:"] = {t.Location + location};
+  texts["Next race:"] = {t.NextRace + title, t.Completed, t.Sorry};
+  texts["Description:"] = {Widest(font, descriptions), t.CompletedDescription, t.FinalLocked};
+  texts["Tarvina:"] = {t.TarvinaPrefix + std::string("15"), t.TarvinaNoLimit};
+  texts["Laps:"] = {t.Laps + std::string("10")};
+  texts["Start"] = {t.Start};
+  // The track page.
+  texts["Track"] = {title + " (12/12)"};
+  texts["Description"] = {Widest(font, descriptions), t.TrackLocked};
+  texts["<<< Last"] = {t.Last};
+  texts["Next >>>"] = {t.Next};
+  texts["Select"] = {t.Select};
+  // The save and load pages.
+  for (int k = 1; k <= 7; ++k) texts["slot" + std::to_string(k)] = {"2026-12-31_WWWWWWWWWWWW"};
+  texts["Load game"] = {t.LoadReplay};
+  texts["Game loaded succesfully"] = {t.GameLoaded, t.GameNotLoaded};
+}
+
 // The texts the game writes into items, by item key, in English or Czech: for each key the
 // longest of each kind (a time to beat exceeded, a place with or without a limit, a failed or a
 // passed race...).
@@ -164,13 +219,14 @@ WrittenTexts TextsTheGameWrites(Language language, const Font& font) {
             : "Congratulations ! You qualified for next race in championchip."}},
       {"Prize money:", {cze ? "Výhra: 1000" : "Prize money: 1000"}},
       {"Accept", {cze ? "Pokračuj" : "Accept"}},
-      {"input", {"REPLAY_DESERT CROSSING_"}},
+      {"input", {"REPLAY_DESERT CROSSING_", "2026-12-31_WWWWWWWWWWWW_"}},
       {"Select language", {cze ? "Výběr jazyka" : "Select language"}},
   };
   for (int r = 1; r <= 6; ++r) {
     texts[std::to_string(r) + "name"] = {widestName};
     texts[std::to_string(r) + "time"] = {"0:12:34", "DNF"};
   }
+  AddCareerTexts(language, font, texts);
   return texts;
 }
 
