@@ -27,8 +27,9 @@ constexpr int kSaveSlots = 7;
 std::vector<std::string> NamesWithExtension(const std::string& folder, const std::string& extension) {
   std::vector<std::string> names;
   for (const std::string& entry : FileSystem::ListFolder(folder)) {
-    if (entry.size() > extension.size() && entry.compare(entry.size() - extension.size(), extension.size(), extension) == 0) {
-      names.push_back(entry.substr(0, entry.size() - extension.size()));
+    const size_t stem = entry.size() - extension.size();
+    if (entry.size() > extension.size() && entry.compare(stem, extension.size(), extension) == 0) {
+      names.push_back(entry.substr(0, stem));
     }
   }
   return names;

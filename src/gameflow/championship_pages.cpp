@@ -115,8 +115,8 @@ void TFormKMain::ShowLocationPage() {
   menus.SetItemText("Player:", texts.Player + Career.PlayerName, false);
   menus.SetItemText("Credits:", texts.Credits + std::to_string(Career.Credits), false);
   const bool carKnown = Career.CurrentCar >= 0 && Career.CurrentCar < static_cast<int>(CarNames.size());
-  menus.SetItemText("Selected car:", texts.SelectedCar + (carKnown ? CarNames[static_cast<size_t>(Career.CurrentCar)] : ""),
-                    false);
+  const std::string car = carKnown ? CarNames[static_cast<size_t>(Career.CurrentCar)] : "";
+  menus.SetItemText("Selected car:", texts.SelectedCar + car, false);
   menus.SetItemText("Location:", texts.Location + ChampionshipName(Career.LastChamp), false);
   MoveToRaceToPlay(Career);
 
@@ -135,7 +135,8 @@ void TFormKMain::ShowLocationPage() {
                                             : std::string(texts.PositionNoLimit),
                       false);
     menus.SetItemText("Time:",
-                      race->TimeToBeat > 0 ? texts.TimePrefix + FormatTime(race->TimeToBeat) : std::string(texts.TimeNoLimit),
+                      race->TimeToBeat > 0 ? texts.TimePrefix + FormatTime(race->TimeToBeat)
+                                           : std::string(texts.TimeNoLimit),
                       false);
     menus.SetItemText("Tarvina:",
                       race->NitrosToCollect != 0 ? texts.TarvinaPrefix + std::to_string(race->NitrosToCollect)

@@ -157,7 +157,8 @@ void ReadCareerSave(const std::vector<std::string>& lines, const std::string& so
       career.CurrentCar = w.Int32(p + 1, "CURRENT_CAR");
       const auto cars = static_cast<int32_t>(rules.CarNames.size());
       if (cars > 0 && (career.CurrentCar < 0 || career.CurrentCar >= cars)) {
-        w.Fail(p + 1, "CURRENT_CAR: " + w[p + 1] + " is not a car of the car list (0 to " + std::to_string(cars - 1) + ")");
+        w.Fail(p + 1, "CURRENT_CAR: " + w[p + 1] + " is not a car of the car list (0 to " +
+                          std::to_string(cars - 1) + ")");
       }
     }
     if (w[p] == "CREDITS") {

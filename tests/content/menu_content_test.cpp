@@ -639,6 +639,44 @@ TEST(ShippedMenus, MainMenuReachesEveryPageByClicksAndEscAsksBeforeQuitting) {
   }
 }
 
+// The career's pages: every answer of the saves, loads, replays, locations and tracks is on a page
+// the player can click, and the pages hold the items the game writes into by name.
+TEST(ShippedMenus, MainMenuOffersEveryCareerAnswerOnItsPages) {
+  const std::vector<MenuRecord> menus = Menus("MainMenu");
+  std::vector<std::string> answers = {"ADsave",        "ADloadreplay", "Anewsave",   "Anewsaveinput",
+                                      "Amoresave",     "Adeletesave",  "AloadOK",    "Arestartchampionate",
+                                      "ADchampionate", "Aquickrace",   "Aghostrace", "ADispCH",
+                                      "Atracknext",    "Atracklast",   "Aselecttrack", "Achampionatecontinue"};
+  for (int k = 1; k <= 7; ++k) {
+    for (const char* prefix : {"Asaveslot", "Aloadslot", "Aloc"}) answers.push_back(prefix + std::to_string(k));
+    answers.push_back("Aloc" + std::to_string(k) + "CH");
+  }
+  for (const std::string& answer : answers) {
+    EXPECT_TRUE(AnyItem(menus, [&](const MenuRecord&, const ItemRecord& i) {
+      return i.Selectable && i.AnswerString == answer;
+    })) << answer;
+  }
+  const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
+      {"Locations", {"Loc1", "Loc2", "Loc3", "Loc4", "Loc5", "Loc6", "Loc7"}},
+      {"RaceLocations", {"Loc1", "Loc2", "Loc3", "Loc4", "Loc5", "Loc6", "Loc7"}},
+      {"Location",
+       {"Player:", "Credits:", "Selected car:", "Location:", "Next race:", "Description:", "Position:", "Time:",
+        "Tarvina:", "Laps:", "Start", "Continue", "Race conditions"}},
+      {"Track", {"<<< Last", "Next >>>", "Track", "Description", "Select"}},
+      {"Save", {"slot1", "slot7", "input"}},
+      {"Load", {"slot1", "slot7"}},
+      {"Replays", {"Load game", "slot1", "slot7"}},
+      {"GameLoaded", {"Game loaded succesfully"}},
+  };
+  for (const auto& [page, keys] : pages) {
+    const int index = IndexOf(menus, page);
+    ASSERT_NE(index, -1) << page;
+    for (const std::string& key : keys) {
+      EXPECT_NE(ItemByKey(menus[static_cast<size_t>(index)], key), nullptr) << page << ": " << key;
+    }
+  }
+}
+
 // Centred flags of a small menu and item written by the tests below.
 const std::string kCentredMenu =
     R"( maLeft="0" maRight="0" maTop="0" maBottom="0" maVertCenter="1" maHorizCenter="1" maVertStretch="0")"

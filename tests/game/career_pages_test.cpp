@@ -412,7 +412,8 @@ TEST(StartingCareer, TheLastSaveOrElseTheStartingCareerWithItsCheats) {
       {"cheat money, a save of one's own", {"General/CHEAT_Money=5000"}, "mine", "300", 300, false, ""},
       {"every race open", {"General/CHEAT_AllGo=1"}, "", "", 500, true, ""},
       {"the last save is gone", {}, "gone", "", 500, false, ""},
-      {"the last save is broken", {}, "mine", "lots", 500, false, "save/mine.kvr:5: CREDITS: \"lots\" is not a whole number"},
+      {"the last save is broken", {}, "mine", "lots", 500, false,
+       "save/mine.kvr:5: CREDITS: \"lots\" is not a whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
