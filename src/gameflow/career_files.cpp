@@ -57,7 +57,9 @@ std::string TFormKMain::SaveToLoad(const std::string& name) const {
     chosen = IniFile(GamePath(kLastSaveFile)).ReadString(kLastSaveSection, kLastSaveKey, kStartSaveName);
   }
   // A name that would lead out of the save folder is not looked for.
-  if (WhyNotATypedFileName(chosen) || !FileSystem::Exists(SavePath(chosen))) chosen = kStartSaveName;
+  if (WhyNotATypedFileName(GamePath("save"), chosen, kSaveExtension) || !FileSystem::Exists(SavePath(chosen))) {
+    chosen = kStartSaveName;
+  }
   return chosen;
 }
 
@@ -88,7 +90,7 @@ bool TFormKMain::LoadCareer(const std::string& name) {
 
 bool TFormKMain::SaveCareer(const std::string& name) {
   const std::string path = SavePath(name);
-  if (const auto why = WhyNotATypedFileName(name)) {
+  if (const auto why = WhyNotATypedFileName(GamePath("save"), name, kSaveExtension)) {
     errors_.ReportError("KVR", "save/" + name + kSaveExtension + ": the game is not saved: " + *why);
     return false;
   }

@@ -9,11 +9,11 @@
 #include "engine/engine.h"
 #include "gameflow/career_texts.h"
 #include "gameflow/championship_rules.h"
-#include "gameflow/file_names.h"
 #include "menu/menu_manager.h"
 #include "platform/file_system.h"
 #include "platform/image.h"
 #include "platform/load_error.h"
+#include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 #include "platform/warning_sink.h"
 #include "scene/material.h"
@@ -183,7 +183,7 @@ void TFormKMain::ShowTrackItems() {
 
 void TFormKMain::ShowTrackPicture() {
   const TRaceConditions* race = CurrentRace(Career);
-  if (race == nullptr || WhyNotAFileName(race->Track) || Engine->Level == nullptr) return;
+  if (race == nullptr || WhyNameIsNotBare(race->Track) || Engine->Level == nullptr) return;
   const std::string file = GamePath("tracks/" + race->Track + ".jpg");
   TGLMaterial* board = Engine->Level->MaterialLibrary->Find(kTrackPictureMaterial);
   // Without a picture the board keeps the one it shows.

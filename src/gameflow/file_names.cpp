@@ -1,16 +1,14 @@
 #include "gameflow/file_names.h"
 
+#include "platform/name_in_folder.h"
+
 namespace kvr {
 
-std::optional<std::string> WhyNotAFileName(std::string_view name) {
-  if (name.find_first_of("/\\") != std::string_view::npos) return "the name holds a path separator";
-  if (name.find('\0') != std::string_view::npos) return "the name holds a NUL character";
-  return std::nullopt;
-}
-
-std::optional<std::string> WhyNotATypedFileName(std::string_view name) {
+std::optional<std::string> WhyNotATypedFileName(const std::string& folder, const std::string& name,
+                                                const std::string& extension) {
   if (name.empty()) return "no name was typed";
-  return WhyNotAFileName(name);
+  if (auto why = WhyNameIsNotBare(name)) return why;
+  return WhyNameLeavesFolder(folder, name + extension);
 }
 
 }  // namespace kvr

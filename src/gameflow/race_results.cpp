@@ -1,6 +1,7 @@
 // The results page of a finished race: the ranking, the player's place, the verdict on the race's
 // conditions and the prize; accepting it; saving the race's replay under a typed name.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,9 +120,10 @@ void TFormKMain::AcceptRaceResult() {
 }
 
 void TFormKMain::SaveTypedReplay() {
-  // The typed name must stay a name in the replay folder.
-  if (const auto why = WhyNotATypedFileName(InputText)) {
-    errors_.ReportError("KVR", "replays/" + InputText + ".rpl: the replay is not saved: " + *why);
+  // The typed name is one file of the replay folder.
+  const std::string file = InputText + ".rpl";
+  if (const auto why = WhyNotATypedFileName(GamePath("replays"), InputText, ".rpl")) {
+    errors_.ReportError("KVR", "replays/" + file + ": " + *why);
     return;
   }
   Engine->Level->SaveReplay(GamePath("replays/" + InputText + ".rpl"));

@@ -3,9 +3,9 @@
 #include <limits>
 #include <optional>
 
-#include "gameflow/file_names.h"
 #include "platform/load_error.h"
 #include "platform/name_compare.h"
+#include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 
 namespace kvr {
@@ -74,7 +74,7 @@ class SaveWalk {
   }
 
   const std::string& FileName(size_t i, const std::string& what) const {
-    if (const auto why = WhyNotAFileName(lines_[i])) Fail(i, what + ": \"" + lines_[i] + "\": " + *why);
+    if (const auto why = WhyNameIsNotBare(lines_[i])) Fail(i, what + ": " + *why);
     return lines_[i];
   }
 

@@ -75,7 +75,7 @@ bool TFormKMain::DispatchSaveAnswer(const std::string& answer) {
     MenuManager->SetItemText("input", InputText, false);
   } else if (answer == "Adeletesave") {
     TextInputActive = false;
-    if (const auto why = WhyNotATypedFileName(InputText)) {
+    if (const auto why = WhyNotATypedFileName(GamePath("save"), InputText, kSaveExtension)) {
       errors_.ReportError("KVR", "save/" + InputText + kSaveExtension + ": nothing is deleted: " + *why);
     } else if (FileSystem::Exists(SavePath(InputText))) {
       FileSystem::Delete(SavePath(InputText));

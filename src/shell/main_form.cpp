@@ -13,6 +13,7 @@
 #include "platform/image.h"
 #include "platform/load_error.h"
 #include "platform/mp3_player.h"
+#include "platform/name_in_folder.h"
 #include "platform/text_file.h"
 #include "platform/window.h"
 #include "scene/material.h"
@@ -112,9 +113,14 @@ void TFormKMain::FormDestroy() {
 
 void TFormKMain::LoadCursors() {
   cursorMaterials_ = std::make_unique<TGLMaterialLibrary>();
-  const auto names = TextFile::ReadLines(GamePath("data/CURList.txt"), TextEncoding::Windows1250);
-  for (const std::string& name : names) {
+  const std::string list = GamePath("data/CURList.txt");
+  const auto names = TextFile::ReadLines(list, TextEncoding::Windows1250);
+  for (size_t n = 0; n < names.size(); ++n) {
+    const std::string& name = names[n];
     if (name.empty()) continue;
+    if (const auto why = WhyNameLeavesFolder(GamePath("data"), name + ".bmp")) {
+      throw LoadError(list, static_cast<int>(n) + 1, "cursor " + *why);
+    }
     TGLMaterial* m = cursorMaterials_->Add(name);
     m->SetTextureFile("data/" + name + ".bmp");
     m->SetTextureImage(std::make_shared<const Image>(LoadImage(GamePath("data/" + name + ".bmp"))));

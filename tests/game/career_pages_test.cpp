@@ -325,11 +325,11 @@ TEST_F(CareerPages, TypedNamesThatLeaveTheSaveFolderAreRefused) {
     std::string typed, answer, error;
   };
   const std::vector<Case> cases = {
-      {"../outside", "Anewsaveinput", "save/../outside.kvr: the game is not saved: the name holds a path separator"},
-      {"..\\outside", "Anewsaveinput", "save/..\\outside.kvr: the game is not saved: the name holds a path separator"},
+      {"../outside", "Anewsaveinput", "save/../outside.kvr: the game is not saved: \"../outside\" holds a path separator"},
+      {"..\\outside", "Anewsaveinput", "save/..\\outside.kvr: the game is not saved: \"..\\outside\" holds a path separator"},
       {"", "Anewsaveinput", "save/.kvr: the game is not saved: no name was typed"},
       {"../replays/victim", "Adeletesave",
-       "save/../replays/victim.kvr: nothing is deleted: the name holds a path separator"},
+       "save/../replays/victim.kvr: nothing is deleted: \"../replays/victim\" holds a path separator"},
   };
   for (const Case& c : cases) {
     Form().InputText = c.typed;

@@ -6,8 +6,13 @@
 #include <glm/glm.hpp>
 
 #include "engine/engine.h"
+#include "engine/config.h"
+#include "gameflow/screen_texts.h"
 #include "menu/menu_manager.h"
+#include "platform/ini_file.h"
+#include "platform/mp3_player.h"
 #include "scene/sprites.h"
+#include "shell/full_screen.h"
 #include "shell/main_form.h"
 #include "support/played_game.h"
 #include "track/level.h"
@@ -67,7 +72,9 @@ TEST(ShellFlow, AQuickRaceCountsDownThenShowsItsTextsPausesAndFinishes) {
   ASSERT_TRUE(game.RunUntil([&] {
     const std::string menu = game.CurrentMenu();
     if (countdown.empty() || countdown.back() != menu) countdown.push_back(menu);
-    if (menu != "go" && menu != "RaceMenu") EXPECT_TRUE(SameCarPositions(grid, CarPositions(engine))) << menu;
+    if (menu != "go" && menu != "RaceMenu") {
+      EXPECT_TRUE(SameCarPositions(grid, CarPositions(engine))) << menu;
+    }
     return menu == "RaceMenu";
   }, 10));
   EXPECT_EQ(countdown, (std::vector<std::string>{"3", "2", "1", "go", "RaceMenu"}));
@@ -122,6 +129,203 @@ TEST(ShellFlow, AQuickRaceCountsDownThenShowsItsTextsPausesAndFinishes) {
   game.Click(x, y);
   EXPECT_EQ(engine.Level->TrackName, "MainMenu");
   EXPECT_EQ(game.Form().GameKind, kModeMenuScene);
+}
+
+// Runs the countdown of a race that has just loaded; true once the race menu shows.
+bool CountDown(test::PlayedGame& game) {
+  return game.RunUntil([&] { return game.CurrentMenu() == "RaceMenu" || game.CurrentMenu() == "GhostMenu"; }, 10);
+}
+
+// Drives the player's car with the test driver until the condition holds.
+template <class Condition>
+bool DriveUntil(test::PlayedGame& game, Condition condition, double maxSeconds) {
+  TEngine& engine = game.Engine();
+  TTestDriver driver(engine.Level->AiPaths[0], engine.Config, game.Keyboard());
+  TRacer& player = *engine.Level->Racer(engine.Level->PlayerIndex);
+  const bool held = game.RunUntil([&] {
+    driver.Drive(player);
+    return condition();
+  }, maxSeconds);
+  driver.ReleaseAll();
+  return held;
+}
+
+TEST(ShellFlow, TheLastRaceReplaysAndTheMainMenuFollows) {
+  test::PlayedGame game({"General/TestTrack=Green Valley"});
+  game.Start();
+  ASSERT_TRUE(CountDown(game));
+  ASSERT_TRUE(DriveUntil(game, [&] { return game.Engine().Level->RaceState == kRaceFinished; }, 240));
+  game.Run(0.2);
+  ASSERT_EQ(game.CurrentMenu(), "RaceFinished");
+  int x = 0, y = 0;
+  ASSERT_TRUE(game.ItemCentre("Watch the replay", x, y));
+  game.Click(x, y);
+  TEngine& engine = game.Engine();
+  EXPECT_EQ(game.Form().GameKind, kModeReplay);
+  EXPECT_TRUE(engine.PlaybackRunning);
+  EXPECT_EQ(engine.Level->RaceState, kRaceRunning);
+  EXPECT_EQ(engine.Level->TrackName, "Green Valley");
+  const auto start = CarPositions(engine);
+  game.Run(2.0);
+  EXPECT_FALSE(SameCarPositions(start, CarPositions(engine))) << "the recorded cars drive";
+  EXPECT_NE(game.CurrentMenu(), "RaceFinished") << "a replay shows no results";
+  ASSERT_TRUE(game.ItemCentre("Next car", x, y));
+  game.Click(x, y);
+  std::string shown;
+  ASSERT_TRUE(game.ShownText("Replaying", shown));
+  EXPECT_EQ(shown, engine.Level->Racer(engine.Level->TvRacerIndex)->Setup.DriverName);
+}
+
+TEST(ShellFlow, AGhostRaceShowsItsLapTimesAndTheLapResult) {
+  test::PlayedGame game;
+  game.Start();
+  game.Run(0.5);
+  // The track page that starts a ghost race belongs to the career screens; the switch is the same.
+  game.Form().SwitchGameMode("GhostRace", "Green Valley", kModeGhostRace, "");
+  TEngine& engine = game.Engine();
+  ASSERT_TRUE(engine.Level->GhostMode);
+  ASSERT_TRUE(CountDown(game));
+  EXPECT_EQ(game.CurrentMenu(), "GhostMenu");
+  std::string shown;
+  bool lapResult = false;
+  ASSERT_TRUE(DriveUntil(game, [&] {
+    lapResult = lapResult || (game.ShownText("Lap result", shown) && !shown.empty());
+    return lapResult;
+  }, 240));
+  EXPECT_EQ(shown, "New lap record time !!!");
+  EXPECT_EQ(game.CurrentMenu(), "GhostMenu") << "the ghost texts go on while the result shows";
+  game.Run(0.5);
+  ASSERT_TRUE(game.ShownText("Best lap:", shown));
+  EXPECT_EQ(shown, "Best lap: " + FormatRaceTime(engine.Level->BestLapTime));
+  EXPECT_NE(shown, "Best lap: 0:00:00");
+}
+
+TEST(ShellFlow, InCzechTheRaceTextsAreCzech) {
+  test::PlayedGame game({"General/TestTrack=Green Valley", "General/Language=CZE"});
+  game.Start();
+  ASSERT_TRUE(CountDown(game));
+  game.Run(1.0);
+  std::string shown;
+  ASSERT_TRUE(game.ShownText("Time:", shown));
+  EXPECT_EQ(shown.rfind("Čas: 0:00:0", 0), 0u) << shown;
+  ASSERT_TRUE(game.ShownText("Lap:", shown));
+  EXPECT_EQ(shown, "Kolo: 1/1");
+  ASSERT_TRUE(game.ShownText("Position:", shown));
+  EXPECT_EQ(shown.rfind("Umístění: ", 0), 0u) << shown;
+  game.Tap(kEscape);
+  EXPECT_EQ(game.CurrentMenu(), "PauseMenu");
+}
+
+TEST(ShellFlow, TheLanguageSwitchesByClicksAndIsWritten) {
+  test::PlayedGame game;
+  game.Start();
+  game.Run(0.5);
+  game.Form().SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
+  game.Run(0.5);  // a new menu takes no click in its first fifth of a second
+  int x = 0, y = 0;
+  for (const char* item : {"Options", "Language", "Česky"}) {
+    ASSERT_TRUE(game.ItemCentre(item, x, y)) << item << " in " << game.CurrentMenu() << game.Errors();
+    game.Click(x, y);
+  }
+  EXPECT_EQ(game.Engine().Config.Language, "CZE");
+  EXPECT_EQ(IniFile(game.File("data/config.ini")).ReadString("General", "Language", ""), "CZE");
+  std::string shown;
+  ASSERT_TRUE(game.ShownText("Select language", shown));
+  EXPECT_EQ(shown, "Výběr jazyka");
+  ASSERT_TRUE(game.ItemCentre("English", x, y));
+  game.Click(x, y);
+  EXPECT_EQ(game.Engine().Config.Language, "ENG");
+}
+
+TEST(ShellFlow, FullScreenTakesTheConfiguredModeAndAnUnsupportedOneFallsBackToAWindow) {
+  {
+    test::PlayedGame game({"General/FullScreen=1", "General/Resolution=1024"});
+    game.Start();
+    EXPECT_TRUE(game.Screen().fullScreen);
+    EXPECT_EQ(game.Form().ScreenWidth, 1024);
+    EXPECT_EQ(game.Form().ScreenHeight, 768);
+    EXPECT_EQ(game.Engine().Viewer->Width, 1024);
+    game.Form().FormDestroy();
+    EXPECT_FALSE(game.Screen().fullScreen) << "the desktop comes back at exit";
+  }
+  {
+    test::PlayedGame game({"General/FullScreen=1", "General/Resolution=1280"});
+    game.Screen().modes = {{800, 600}, {1920, 1080}};
+    game.Start();
+    EXPECT_FALSE(game.Screen().fullScreen);
+    EXPECT_FALSE(game.Form().UseFullScreen);
+    EXPECT_NE(game.Errors().find(kUnsupportedModeMessage), std::string::npos) << game.Errors();
+    EXPECT_EQ(game.Engine().Level->TrackName, "intro") << "the game goes on in a window";
+  }
+  {
+    test::PlayedGame game({"General/Resolution=1000"});
+    game.Start();
+    EXPECT_EQ(game.Form().ScreenWidth, 800) << "a width the game does not offer reads as 800";
+    EXPECT_EQ(game.Form().ScreenHeight, 600);
+    EXPECT_FALSE(game.Screen().fullScreen);
+  }
+}
+
+TEST(ShellFlow, TheAutomaticDetailTestEndsInTheMainMenuWhenTheFrameRateIsLow) {
+  test::PlayedGame game({"General/AutoConfig=1", "General/LevelOfDetail=Low"});
+  game.Start();
+  game.Run(0.5);
+  EXPECT_EQ(game.Engine().Level->TrackName, "intro");
+  EXPECT_EQ(game.CurrentMenu(), "new menu 1");
+  EXPECT_GT(game.Form().AutoDetectCountdown, 0);
+  // Nothing is drawn headless, so the frame rate stays far below 60: the level stays as it is.
+  ASSERT_TRUE(game.RunUntil([&] { return game.Form().AutoDetectCountdown == 0; }, 15));
+  game.Run(0.2);
+  EXPECT_EQ(game.Engine().Level->TrackName, "MainMenu");
+  EXPECT_EQ(game.Form().DetailLevel, "Low");
+  const IniFile ini(game.File("data/config.ini"));
+  EXPECT_EQ(ini.ReadInteger("General", "AutoConfig", -1), 0);
+}
+
+TEST(ShellFlow, EachSceneLoopsItsOwnTuneAndTheMusicSwitchSilencesIt) {
+  {
+    test::PlayedGame game;
+    game.OpenSound();
+    game.Start();
+    ASSERT_NE(game.Form().MusicPlayer, nullptr);
+    EXPECT_NE(game.Form().MusicPlayer->Path().find("tune_intro.mp3"), std::string::npos);
+    EXPECT_TRUE(game.Form().MusicPlayer->IsPlaying());
+    game.Form().SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
+    ASSERT_NE(game.Form().MusicPlayer, nullptr);
+    EXPECT_NE(game.Form().MusicPlayer->Path().find(game.Engine().Level->TrackDescription), std::string::npos);
+    // A tune that ends starts again from its beginning.
+    const double length = game.Form().MusicPlayer->Length();
+    game.Run(length + 1.0);
+    ASSERT_NE(game.Form().MusicPlayer, nullptr);
+    EXPECT_TRUE(game.Form().MusicPlayer->IsPlaying());
+    EXPECT_LT(game.Form().MusicPlayer->Position(), 2.0);
+  }
+  {
+    test::PlayedGame game({"General/MusicOn=0"});
+    game.OpenSound();
+    game.Start();
+    EXPECT_EQ(game.Form().MusicPlayer, nullptr);
+  }
+}
+
+TEST(ShellFlow, ATestTrackOutsideTheTracksFolderIsReportedAtItsLineAndTheMainMenuFollows) {
+  test::PlayedGame game({"General/TestTrack=../../home/race"});
+  game.Start();
+  game.Run(0.5);
+  const int line = IniFile(game.File("data/config.ini")).ValueLine("General", "TestTrack");
+  EXPECT_NE(game.Errors().find(game.File("data/config.ini") + ":" + std::to_string(line) +
+                               ": TestTrack: \"../../home/race.trk\" climbs out of its folder "
+                               "with \"..\""),
+            std::string::npos)
+      << game.Errors();
+  EXPECT_EQ(game.CurrentMenu(), "MainMenu");
+}
+
+TEST(RaceClock, TimesShowAsHoursMinutesSecondsAndAnExceededLimitAsNegative) {
+  EXPECT_EQ(FormatRaceTime(0), "0:00:00");
+  EXPECT_EQ(FormatRaceTime(90 / 86400.0), "0:01:30");
+  EXPECT_EQ(FormatRaceTime(3725 / 86400.0), "1:02:05");
+  EXPECT_EQ(FormatRaceTime(-12 / 86400.0), "-0:00:12");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "platform/audio.h"
 #include "menu/menu_manager.h"
 #include "platform/ini_file.h"
 #include "scene/sprites.h"
@@ -15,9 +16,10 @@ namespace fs = std::filesystem;
 
 bool HeadlessDisplay::FullScreenModeExists(int width, int height, int bitsPerPixel) const {
   if (bitsPerPixel != 32) return false;
-  return (width == 800 && height == 600) || (width == 1024 && height == 768) ||
-         (width == 1280 && height == 1024) || (width == 1600 && height == 1200) ||
-         (width == 1920 && height == 1080);
+  for (const auto& [w, h] : modes) {
+    if (w == width && h == height) return true;
+  }
+  return false;
 }
 
 bool HeadlessDisplay::SwitchToFullScreen(int width, int height, int bitsPerPixel) {
@@ -53,8 +55,12 @@ PlayedGame::PlayedGame(const std::vector<std::string>& settings, const std::stri
 }
 
 PlayedGame::~PlayedGame() {
+  // The form's music and sounds go before the device.
   if (form_) form_->FormDestroy();
+  form_.reset();
 }
+
+void PlayedGame::OpenSound() { audio_ = AudioDevice::OpenSilent(clock_); }
 
 void PlayedGame::Start() { form_->FormCreate(); }
 

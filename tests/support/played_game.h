@@ -20,6 +20,7 @@ namespace kvr {
 class TFormKMain;
 class TEngine;
 class TMenuManager;
+class AudioDevice;
 }  // namespace kvr
 
 namespace kvr::test {
@@ -27,6 +28,8 @@ namespace kvr::test {
 // A display 1920 x 1080 that runs the game's four full-screen modes.
 class HeadlessDisplay : public FormDisplay {
  public:
+  // The full-screen modes it runs (32 bits a pixel).
+  std::vector<std::pair<int, int>> modes{{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}, {1920, 1080}};
   DisplayMode DesktopMode() const override { return {1920, 1080, 32, 60}; }
   bool FullScreenModeExists(int width, int height, int bitsPerPixel) const override;
   bool SwitchToFullScreen(int width, int height, int bitsPerPixel) override;
@@ -55,6 +58,8 @@ class PlayedGame : public TFormHost {
                       const std::string& gameFolder = KVR_GAME_FOLDER);
   ~PlayedGame() override;
 
+  // Sound and music on the silent device (before Start); without it the game runs without sound.
+  void OpenSound();
   // FormCreate.
   void Start();
   // Frames of 1/60 s for that long: ticks, the scene, sound.
@@ -93,7 +98,7 @@ class PlayedGame : public TFormHost {
 
   // TFormHost
   FormDisplay& Display() override { return display_; }
-  AudioDevice* Audio() override { return nullptr; }
+  AudioDevice* Audio() override { return audio_.get(); }
   const Input& Keys() const override { return keys_; }
   void DrawNow(TEngine& engine) override;
   void ProcessPendingInput() override {}
@@ -101,6 +106,7 @@ class PlayedGame : public TFormHost {
   void CloseWindow() override { closed_ = true; }
   WarningSink& Warnings() override { return warnings_; }
   bool WindowClosed() const { return closed_; }
+  HeadlessDisplay& Screen() { return display_; }
   int DrawsNow() const { return drawsNow_; }
   // What the game reported as errors.
   std::string Errors() const { return errorText_.str(); }
@@ -118,6 +124,7 @@ class PlayedGame : public TFormHost {
   std::ostringstream errorText_;
   ErrorReport errors_;
   WarningSink warnings_;
+  std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<TFormKMain> form_;
   bool closed_ = false;
   int drawsNow_ = 0;

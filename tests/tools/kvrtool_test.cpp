@@ -321,6 +321,28 @@ TEST(Kvrtool, RaceWithThePlayerEndsWhenThePlayerFinishesAndGivesEveryCarItsPlace
   EXPECT_NE(wrong.err.find("--difficulty takes 1 to 5"), std::string::npos) << wrong.err;
 }
 
+TEST(Kvrtool, RaceFailsWithTheReasonForAReplayItCannotWriteAndATrackOutsideTracks) {
+  test::RaceFixture f;
+  f.LoadStraightWithPath(4);
+  const std::string folder = " --game-folder " + f.Folder.Path().string();
+  // A folder stands where the replay should go.
+  const std::string blocked = f.Folder.File("data");
+  const ToolRun unwritten =
+      Kvrtool("race --track test --cars 1 --seconds 1 --replay-out " + blocked + folder, f.Folder);
+  EXPECT_EQ(unwritten.exitCode, 1);
+  EXPECT_EQ(unwritten.out, "");
+  EXPECT_NE(unwritten.err.find("kvrtool race: " + blocked + ": cannot write the file: "),
+            std::string::npos)
+      << unwritten.err;
+
+  f.Folder.WriteTrack("../outside", {"TRACK_NAME", "Outside"});
+  const ToolRun outside =
+      Kvrtool("race --track ../outside --cars 1 --seconds 1" + folder, f.Folder);
+  EXPECT_EQ(outside.exitCode, 1);
+  EXPECT_EQ(outside.err,
+            "kvrtool race: --track: \"../outside.trk\" climbs out of its folder with \"..\"\n");
+}
+
 TEST(Kvrtool, RenderDrawsAViewIntoAPicture) {
   test::RaceFixture f;
   f.LoadStraight(4, 6, {"VIEW_POSITION", "VIEW_START", "240", "12", "460", "Grid", "256", "0",
