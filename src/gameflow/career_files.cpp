@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kLastSaveFile = "save/lastsave.ini";
 constexpr const char* kLastSaveSection = "LastSave";
 constexpr const char* kLastSaveKey = "LastSave";
-constexpr int kSaveSlots = 7;
 
 // The names, without the extension, of the folder's entries that end in it, in the folder's order.
 std::vector<std::string> NamesWithExtension(const std::string& folder, const std::string& extension) {

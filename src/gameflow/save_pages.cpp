@@ -17,8 +17,6 @@
 namespace kvr {
 namespace {
 
-constexpr int kSaveSlots = 7;
-
 // The slot (1 .. 7) of an answer "<prefix><slot>", or 0 when the answer is not one of them.
 int SlotOf(const std::string& answer, const std::string& prefix) {
   if (answer.size() != prefix.size() + 1 || answer.compare(0, prefix.size(), prefix) != 0) return 0;

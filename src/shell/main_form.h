@@ -33,6 +33,8 @@ struct TScreenTexts;
 inline constexpr double kTickSeconds = 0.040;
 // The menus' clock advances this much each tick, whatever the real time.
 inline constexpr float kMenuStep = 0.025f;
+// The save and load pages show SaveList in items "slot1" ... "slot7".
+inline constexpr int kSaveSlots = 7;
 
 class TFormKMain {
  public:
