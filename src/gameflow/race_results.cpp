@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "gameflow/file_names.h"
 #include "gameflow/screen_texts.h"
 #include "menu/menu_manager.h"
 #include "platform/error_report.h"
 #include "platform/file_system.h"
-#include "platform/name_in_folder.h"
 #include "shell/main_form.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
@@ -129,15 +129,11 @@ void TFormKMain::AcceptRaceResult() {
 void TFormKMain::SaveTypedReplay() {
   // The typed name is one file of the replay folder.
   const std::string file = InputText + ".rpl";
-  std::optional<std::string> why = WhyNameIsNotBare(InputText);
-  if (!why) why = WhyNameLeavesFolder(GamePath("replays"), file);
-  if (InputText.empty() || why) {
-    errors_.ReportError("KVR", "replays/" + file + ": " + why.value_or("no name was typed"));
+  if (const auto why = WhyNotATypedFileName(GamePath("replays"), InputText, ".rpl")) {
+    errors_.ReportError("KVR", "replays/" + file + ": " + *why);
     return;
   }
   Engine->Level->SaveReplay(GamePath("replays/" + InputText + ".rpl"));
 }
-
-void TFormKMain::SaveCareerAs(const std::string& name) { (void)name; }
 
 }  // namespace kvr

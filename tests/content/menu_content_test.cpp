@@ -14,8 +14,10 @@
 
 #include "content/menu_check.h"
 #include "content/menu_preview.h"
+#include "gameflow/career_texts.h"
 #include "gameflow/garage_rules.h"
 #include "gameflow/page_texts.h"
+#include "gameflow/save_file.h"
 #include "menu/menu_file.h"
 #include "platform/file_system.h"
 #include "platform/font.h"
@@ -159,13 +161,57 @@ std::vector<std::string> PageProblems(const std::vector<MenuRecord>& menus) {
   return problems;
 }
 
-// The widest line of a list file of the game folder.
-std::string WidestLine(const std::string& file, const Font& font) {
+// The widest of the texts.
+std::string Widest(const Font& font, const std::vector<std::string>& texts) {
   std::string widest;
-  for (const std::string& line : TextFile::ReadLines(kGame + "/" + file, TextEncoding::Windows1250)) {
-    if (font.TextWidth(line) > font.TextWidth(widest)) widest = line;
+  for (const std::string& text : texts) {
+    if (font.TextWidth(text) > font.TextWidth(widest)) widest = text;
   }
   return widest;
+}
+
+// What the career pages write: the names, titles and descriptions of the shipped starting career
+// (the widest of each), the page texts of the language, and save names.
+void AddCareerTexts(Language language, const Font& font, std::map<std::string, std::vector<std::string>>& texts) {
+  const bool cze = language == Language::Czech;
+  const TCareerTexts& t = cze ? kCzechCareerTexts : kEnglishCareerTexts;
+  TSaveReadRules rules;
+  rules.CarNames = TextFile::ReadLines(kGame + "/data/CarList.txt", TextEncoding::Windows1250);
+  TCareerRecord start{NewCareer(rules.CarNames), {}, {}};
+  const std::string save = kGame + "/save/" + kStartSaveName + kSaveExtension;
+  ReadCareerSave(TextFile::ReadLines(save, TextEncoding::Windows1250), save, rules, start);
+  std::vector<std::string> titles, descriptions;
+  for (const auto& races : start.Career.Championships) {
+    for (const TRaceConditions& race : races) {
+      titles.push_back(cze ? race.TrackCz : race.Track);
+      descriptions.push_back(cze ? race.DescriptionCz : race.Description);
+    }
+  }
+  const std::string location = Widest(font, cze ? start.ChampionshipNamesCze : start.ChampionshipNamesEng);
+  const std::string title = Widest(font, titles);
+  // The location list; when every race is won, the closing words.
+  const std::vector<std::string> closing = {t.GameWonTitle, t.GameWon, " ", " ", " ", t.ThankYou, t.Signature};
+  for (int k = 1; k <= 7; ++k) texts["Loc" + std::to_string(k)] = {location, closing[static_cast<size_t>(k - 1)]};
+  // The location page.
+  texts["Player:"] = {t.Player + std::string("WWWWWWWWWWWW")};
+  texts["Credits:"] = {t.Credits + std::string("2147483647")};
+  texts["Selected car:"] = {t.SelectedCar + Widest(font, rules.CarNames)};
+  texts["Location:"] = {t.Location + location};
+  texts["Next race:"] = {t.NextRace + title, t.Completed, t.Sorry};
+  texts["Description:"] = {Widest(font, descriptions), t.CompletedDescription, t.FinalLocked};
+  texts["Tarvina:"] = {t.TarvinaPrefix + std::string("15"), t.TarvinaNoLimit};
+  texts["Laps:"] = {t.Laps + std::string("10")};
+  texts["Start"] = {t.Start};
+  // The track page.
+  texts["Track"] = {title + " (12/12)"};
+  texts["Description"] = {Widest(font, descriptions), t.TrackLocked};
+  texts["<<< Last"] = {t.Last};
+  texts["Next >>>"] = {t.Next};
+  texts["Select"] = {t.Select};
+  // The save and load pages.
+  for (int k = 1; k <= 7; ++k) texts["slot" + std::to_string(k)] = {"2026-12-31_WWWWWWWWWWWW"};
+  texts["Load game"] = {t.LoadReplay};
+  texts["Game loaded succesfully"] = {t.GameLoaded, t.GameNotLoaded};
 }
 
 using WrittenTexts = std::map<std::string, std::vector<std::string>>;
@@ -175,11 +221,8 @@ using WrittenTexts = std::map<std::string, std::vector<std::string>>;
 WrittenTexts TextsOfGarageAndOptions(Language language, const Font& font) {
   const std::string code = language == Language::Czech ? "CZE" : "ENG";
   const TPageTexts& t = PageTextsFor(code);
-  const std::string car = WidestLine("data/CarList.txt", font);
-  std::string flag;
-  for (const std::string& name : FileSystem::ListFolder(kGame + "/flags")) {
-    if (font.TextWidth(name) > font.TextWidth(flag)) flag = name;
-  }
+  const std::string car = Widest(font, TextFile::ReadLines(kGame + "/data/CarList.txt", TextEncoding::Windows1250));
+  const std::string flag = Widest(font, FileSystem::ListFolder(kGame + "/flags"));
   const std::string bar = SliderText(50);
   const std::string offer = t.UpgradeFor + std::string("223") + t.CreditsEnd;
   WrittenTexts texts = {
@@ -251,15 +294,19 @@ WrittenTexts TextsTheGameWrites(Language language, const Font& font) {
             : "Congratulations ! You qualified for next race in championchip."}},
       {"Prize money:", {cze ? "Výhra: 1000" : "Prize money: 1000"}},
       {"Accept", {cze ? "Pokračuj" : "Accept"}},
-      {"input", {"REPLAY_DESERT CROSSING_"}},
+      {"input", {"REPLAY_DESERT CROSSING_", "2026-12-31_WWWWWWWWWWWW_"}},
       {"Select language", {cze ? "Výběr jazyka" : "Select language"}},
   };
   for (int r = 1; r <= 6; ++r) {
     texts[std::to_string(r) + "name"] = {widestName};
     texts[std::to_string(r) + "time"] = {"0:12:34", "DNF"};
   }
-  const WrittenTexts pages = TextsOfGarageAndOptions(language, font);
-  texts.insert(pages.begin(), pages.end());
+  AddCareerTexts(language, font, texts);
+  // The garage and option pages share some item names with other pages: each such item is
+  // checked with the texts of both.
+  for (const auto& [key, more] : TextsOfGarageAndOptions(language, font)) {
+    texts[key].insert(texts[key].end(), more.begin(), more.end());
+  }
   return texts;
 }
 
@@ -720,6 +767,45 @@ TEST(ShippedMenus, MainMenuReachesEveryPageByClicksAndEscAsksBeforeQuitting) {
     })) << answer;
   }
 }
+
+// The career's pages: every answer of the saves, loads, replays, locations and tracks is on a page
+// the player can click, and the pages hold the items the game writes into by name.
+TEST(ShippedMenus, MainMenuOffersEveryCareerAnswerOnItsPages) {
+  const std::vector<MenuRecord> menus = Menus("MainMenu");
+  std::vector<std::string> answers = {"ADsave",        "ADloadreplay", "Anewsave",   "Anewsaveinput",
+                                      "Amoresave",     "Adeletesave",  "AloadOK",    "Arestartchampionate",
+                                      "ADchampionate", "Aquickrace",   "Aghostrace", "ADispCH",
+                                      "Atracknext",    "Atracklast",   "Aselecttrack", "Achampionatecontinue"};
+  for (int k = 1; k <= 7; ++k) {
+    for (const char* prefix : {"Asaveslot", "Aloadslot", "Aloc"}) answers.push_back(prefix + std::to_string(k));
+    answers.push_back("Aloc" + std::to_string(k) + "CH");
+  }
+  for (const std::string& answer : answers) {
+    EXPECT_TRUE(AnyItem(menus, [&](const MenuRecord&, const ItemRecord& i) {
+      return i.Selectable && i.AnswerString == answer;
+    })) << answer;
+  }
+  const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
+      {"Locations", {"Loc1", "Loc2", "Loc3", "Loc4", "Loc5", "Loc6", "Loc7"}},
+      {"RaceLocations", {"Loc1", "Loc2", "Loc3", "Loc4", "Loc5", "Loc6", "Loc7"}},
+      {"Location",
+       {"Player:", "Credits:", "Selected car:", "Location:", "Next race:", "Description:", "Position:", "Time:",
+        "Tarvina:", "Laps:", "Start", "Continue", "Race conditions"}},
+      {"Track", {"<<< Last", "Next >>>", "Track", "Description", "Select"}},
+      {"Save", {"slot1", "slot7", "input"}},
+      {"Load", {"slot1", "slot7"}},
+      {"Replays", {"Load game", "slot1", "slot7"}},
+      {"GameLoaded", {"Game loaded succesfully"}},
+  };
+  for (const auto& [page, keys] : pages) {
+    const int index = IndexOf(menus, page);
+    ASSERT_NE(index, -1) << page;
+    for (const std::string& key : keys) {
+      EXPECT_NE(ItemByKey(menus[static_cast<size_t>(index)], key), nullptr) << page << ": " << key;
+    }
+  }
+}
+
 
 // Centred flags of a small menu and item written by the tests below.
 const std::string kCentredMenu =
