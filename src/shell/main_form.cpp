@@ -30,7 +30,6 @@ namespace {
 constexpr int kEscapeKey = 27;
 constexpr int kBackspaceKey = 8;
 constexpr int kEscapePollTicks = 5;       // Esc is looked at on every sixth tick
-constexpr int kAutoDetectStartTicks = 300;
 constexpr int kAutoDetectLevelTicks = 200;
 constexpr float kAutoDetectTargetFps = 60;
 

@@ -10,6 +10,7 @@
 #include "engine/config.h"
 #include "gameflow/screen_texts.h"
 #include "menu/menu_manager.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/mp3_player.h"
 #include "scene/sprites.h"
@@ -322,7 +323,7 @@ TEST(ShellFlow, ATestTrackOutsideTheTracksFolderIsReportedAtItsLineAndTheMainMen
   EXPECT_EQ(game.CurrentMenu(), "MainMenu");
 }
 
-TEST(ShellFlow, AnInstalledGameKeepsItsSettingsAndReplaysInThePlayersFolder) {
+TEST(ShellFlow, AnInstalledGameKeepsItsSettingsSavesAndReplaysInThePlayersFolder) {
   test::TempDir player;
   // The copy of the game folder stands for the installed files; the race to play is set in the
   // player's settings only, so the race itself shows which settings the game read.
@@ -349,6 +350,20 @@ TEST(ShellFlow, AnInstalledGameKeepsItsSettingsAndReplaysInThePlayersFolder) {
   }
   EXPECT_EQ(IniFile(player.File("kvr/data/config.ini")).ReadString("General", "Language", ""), "CZE");
   EXPECT_EQ(test::TempDir::Read(game.File("data/config.ini")), shippedSettings);
+
+  // Quitting saves the career beside the player's starting one.
+  game.Form().SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
+  game.Run(0.5);
+  for (const char* item : {"Quit", "Yes, quit"}) {
+    ASSERT_TRUE(game.ItemCentre(item, x, y)) << item << " in " << game.CurrentMenu();
+    game.Click(x, y);
+  }
+  ASSERT_TRUE(game.WindowClosed());
+  EXPECT_TRUE(std::filesystem::is_regular_file(player.File("kvr/save/AutoSave.kvr")));
+  EXPECT_EQ(IniFile(player.File("kvr/save/lastsave.ini")).ReadString("LastSave", "LastSave", ""), "AutoSave");
+  EXPECT_TRUE(std::filesystem::is_regular_file(player.File("kvr/save/start.kvr")));
+  EXPECT_EQ(FileSystem::ListFolder(game.File("save")), std::vector<std::string>{"start.kvr"});
+  EXPECT_EQ(FileSystem::ListFolder(game.File("replays")), std::vector<std::string>{});
 }
 
 TEST(RaceClock, TimesShowAsHoursMinutesSecondsAndAnExceededLimitAsNegative) {

@@ -97,7 +97,8 @@ TEST_F(InstalledGame, LaysOutProgramsLaunchersSharedFilesMenuEntriesAndTheIcon) 
     EXPECT_NE(fs::status(link).permissions() & fs::perms::others_exec, fs::perms::none);
   }
   const fs::path shared = prefix / "share" / "kvr";
-  for (const char* file : {"data/CarList.txt", "data/cars.ini", "tracks/intro.trk", "tracks/MainMenu.xml"}) {
+  for (const char* file :
+       {"data/CarList.txt", "data/cars.ini", "tracks/intro.trk", "tracks/MainMenu.xml", "save/start.kvr"}) {
     EXPECT_TRUE(fs::is_regular_file(shared / file)) << file;
   }
   for (const char* folder : {"flags", "save", "replays"}) EXPECT_TRUE(fs::is_directory(shared / folder)) << folder;
@@ -139,9 +140,14 @@ TEST_F(InstalledGame, AReadOnlyCopyStartsAndThePlayersSettingsLiveInTheirDataFol
   const std::string settings = PlayerData() + "/kvr/data/config.ini";
   ASSERT_TRUE(fs::is_regular_file(settings));
   EXPECT_EQ(TempDir::Read(settings), TempDir::Read(shippedSettings));
-  for (const char* folder : {"save", "replays"}) {
-    EXPECT_TRUE(fs::is_directory(PlayerData() + "/kvr/" + folder)) << folder;
-  }
+  EXPECT_TRUE(fs::is_directory(PlayerData() + "/kvr/replays"));
+  // The starting career is the player's now, and kvrtool checks it against the installed game.
+  const std::string start = PlayerData() + "/kvr/save/start.kvr";
+  EXPECT_EQ(TempDir::Read(start), TempDir::Read(Copy() + "/share/kvr/save/start.kvr"));
+  EXPECT_EQ(RunInstalled("kvrtool", "check-save " + Quoted(start), dir_.File("save.json")), 0)
+      << TempDir::Read(dir_.File("save.json"));
+  EXPECT_NE(TempDir::Read(dir_.File("save.json")).find("\"championships\":"), std::string::npos)
+      << TempDir::Read(dir_.File("save.json"));
 
   // The game starts and runs on the shipped files without an error.
   EXPECT_EQ(RunInstalled("kvr", "", dir_.File("game.log"), 3), 124) << TempDir::Read(dir_.File("game.log"));
