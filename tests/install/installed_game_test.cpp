@@ -59,8 +59,11 @@ void SetWritable(const fs::path& folder, bool writable) {
 class InstalledGame : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Every install rule is of the default component; naming it makes the install keep its list
+    // of files apart, so the build's own install_manifest.txt (for uninstalling) stays as it was.
     ASSERT_EQ(RunShell(std::string(KVR_CMAKE_COMMAND) + " --install " + Quoted(KVR_BUILD_DIR) +
-                  " --prefix " + Quoted(Prefix()) + " > " + Quoted(dir_.File("install.log")) + " 2>&1"),
+                       " --component Unspecified --prefix " + Quoted(Prefix()) + " > " +
+                       Quoted(dir_.File("install.log")) + " 2>&1"),
               0)
         << TempDir::Read(dir_.File("install.log"));
   }
