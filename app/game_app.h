@@ -33,6 +33,7 @@ class GameApp : public TFormHost {
   void EngineDestroying(TEngine& engine) override;
   void CloseWindow() override { running_ = false; }
   WarningSink& Warnings() override { return warnings_; }
+  uint64_t RandomSeed() override;
 
  private:
   // The window at the size the settings file asks for.

@@ -3,7 +3,6 @@
 #include "shell/main_form.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "engine/engine.h"
 #include "menu/menu_manager.h"
@@ -154,8 +153,7 @@ void TFormKMain::CreateEngine() {
   env.DesktopBitsPerPixel = display.DesktopMode().bitsPerPixel;
   env.ViewerWidth = ScreenWidth;
   env.ViewerHeight = ScreenHeight;
-  env.RandomSeed = static_cast<uint64_t>(
-      std::chrono::system_clock::now().time_since_epoch().count());
+  env.RandomSeed = host_.RandomSeed();
   env.Audio = host_.Audio();
   env.Keys = &host_.Keys();
   env.Warnings = &host_.Warnings();

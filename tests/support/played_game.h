@@ -107,6 +107,8 @@ class PlayedGame : public TFormHost {
   void EngineDestroying(TEngine&) override {}
   void CloseWindow() override { closed_ = true; }
   WarningSink& Warnings() override { return warnings_; }
+  // Every played game draws the same random numbers, so a race repeats itself.
+  uint64_t RandomSeed() override { return 7; }
   bool WindowClosed() const { return closed_; }
   HeadlessDisplay& Screen() { return display_; }
   int DrawsNow() const { return drawsNow_; }
