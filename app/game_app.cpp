@@ -33,14 +33,18 @@ GameApp::~GameApp() {
 
 FormDisplay& GameApp::Display() { return *window_; }
 
+uint64_t GameApp::RandomSeed() {
+  return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
 const Input& GameApp::Keys() const { return window_->InputState(); }
 
-void GameApp::OpenWindow() {
+void GameApp::OpenWindow(const std::string& settingsFile) {
   // The window opens at the configured size; the form sizes it again with each engine.
   TGraphicsSettings screen;
   TConfig menu;
-  ReadGraphicsConfig(kConfigFile, screen, menu);
-  const TConfig config = ReadConfig(kConfigFile);
+  ReadGraphicsConfig(settingsFile, screen, menu);
+  const TConfig config = ReadConfig(settingsFile);
   WindowOptions options;
   options.title = "Tarvina Game 2006";
   options.width = screen.ScreenWidth;
@@ -84,10 +88,12 @@ void GameApp::HandleEvents() {
 
 int GameApp::Run() {
   try {
-    const std::string folder = FileSystem::ProgramFolder();
-    std::filesystem::current_path(folder);
-    OpenWindow();
-    form_ = std::make_unique<TFormKMain>(*this, folder, clock_, errors_);
+    // An installed game reads its shipped files from share/kvr and keeps the player's settings,
+    // saves and replays in the player's data folder.
+    const GameFolders folders = GameFolders::Open(FileSystem::ProgramFolder());
+    std::filesystem::current_path(folders.Shipped());
+    OpenWindow(folders.Path(kConfigFile));
+    form_ = std::make_unique<TFormKMain>(*this, folders, clock_, errors_);
     form_->FormCreate();
     while (running_ && window_->IsOpen() && !form_->Closed) {
       HandleEvents();

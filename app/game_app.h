@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/error_report.h"
@@ -32,9 +33,11 @@ class GameApp : public TFormHost {
   void EngineDestroying(TEngine& engine) override;
   void CloseWindow() override { running_ = false; }
   WarningSink& Warnings() override { return warnings_; }
+  uint64_t RandomSeed() override;
 
  private:
-  void OpenWindow();
+  // The window at the size the settings file asks for.
+  void OpenWindow(const std::string& settingsFile);
   void HandleEvents();
   void Draw(TEngine& engine);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/load_error.h"
+#include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
 
@@ -84,7 +85,7 @@ class Parser {
   float Real(const std::string& word, int line, const std::string& what, float low,
              float high) const {
     const std::optional<double> v = ParseReal(word);
-    if (!v) Fail(line, what + ": \"" + word + "\" is not a number");
+    if (!v) Fail(line, what + ": \"" + LineExcerpt(word) + "\" is not a number");
     if (*v < low || *v > high) {
       Fail(line, what + ": " + word + " is outside " + FormatReal(low) + " .. " +
                      FormatReal(high));
@@ -95,7 +96,7 @@ class Parser {
   int Integer(const std::string& word, int line, const std::string& what, long long low,
               long long high) const {
     const std::optional<long long> v = ParseInteger(word);
-    if (!v) Fail(line, what + ": \"" + word + "\" is not a whole number");
+    if (!v) Fail(line, what + ": \"" + LineExcerpt(word) + "\" is not a whole number");
     if (*v < low || *v > high) {
       Fail(line, what + ": " + word + " is outside " + std::to_string(low) + " .. " +
                      std::to_string(high));
@@ -163,15 +164,18 @@ class Parser {
     };
     if (key == "name") {
       text(d_.name);
+      // The game names the track's ghost file after it.
+      if (const auto why = WhyNameIsNotBare(d_.name)) Fail(line, "name: " + *why);
     } else if (key == "file") {
       text(d_.file);
-      if (d_.file.find_first_of("/\\") != std::string::npos) {
-        Fail(line, "file: \"" + d_.file + "\" must be a bare name without folders");
+      if (WhyNameIsNotBare(d_.file)) {
+        Fail(line, "file: \"" + LineExcerpt(d_.file) + "\" must be a bare name without folders");
       }
     } else if (key == "id") {
       Count(w, line, 1);
       if (!IsIdentifier(w[1]) || w[1].size() > 8) {
-        Fail(line, "id: \"" + w[1] + "\" must be an identifier of 1 to 8 letters, digits or _");
+        Fail(line, "id: \"" + LineExcerpt(w[1]) +
+                       "\" must be an identifier of 1 to 8 letters, digits or _");
       }
       d_.id = w[1];
     } else if (key == "music") {
@@ -184,7 +188,8 @@ class Parser {
           return;
         }
       }
-      Fail(line, "theme: \"" + w[1] + "\" is not one of meadow, coast, mountain, desert, maze");
+      Fail(line, "theme: \"" + LineExcerpt(w[1]) +
+                     "\" is not one of meadow, coast, mountain, desert, maze");
     } else if (key == "seed") {
       Count(w, line, 1);
       d_.seed = static_cast<uint32_t>(Integer(w[1], line, key, 0, 2147483647));
@@ -211,7 +216,7 @@ class Parser {
       const std::string& side = w[1];
       if (side.size() != 2 || (side[0] != '+' && side[0] != '-') ||
           (side[1] != 'x' && side[1] != 'z')) {
-        Fail(line, "sea: the side \"" + side + "\" is not one of +x, -x, +z, -z");
+        Fail(line, "sea: the side \"" + LineExcerpt(side) + "\" is not one of +x, -x, +z, -z");
       }
       d_.sea = DescribedSea{side[1], side[0] == '+' ? 1 : -1, Real(w[2], line, "sea shore", 0, kWorldSize),
                        line};
@@ -228,7 +233,7 @@ class Parser {
     } else if (key == "slide") {
       d_.slideFactor = real(0, 10);
     } else {
-      Fail(line, "unknown key \"" + key + "\"");
+      Fail(line, "unknown key \"" + LineExcerpt(key) + "\"");
     }
   }
 
@@ -245,7 +250,7 @@ class Parser {
       } else if (w[i] == "width") {
         p.width = Real(w[i + 1], line, "point width", 6, 30);
       } else {
-        Fail(line, "point: unknown option \"" + w[i] + "\" (lift or width)");
+        Fail(line, "point: unknown option \"" + LineExcerpt(w[i]) + "\" (lift or width)");
       }
     }
     d_.points.push_back(p);
@@ -261,12 +266,14 @@ class Parser {
     }
     std::string known;
     for (const NamedKind& k : kKinds) known += std::string(known.empty() ? "" : ", ") + k.keyword;
-    Fail(line, "scenery: unknown kind \"" + w[1] + "\" (" + known + ")");
+    Fail(line, "scenery: unknown kind \"" + LineExcerpt(w[1]) + "\" (" + known + ")");
   }
 
   void View(const std::vector<std::string>& w, int line) {
     Count(w, line, 7);
-    if (!IsIdentifier(w[1])) Fail(line, "view: \"" + w[1] + "\" is not an identifier");
+    if (!IsIdentifier(w[1])) {
+      Fail(line, "view: \"" + LineExcerpt(w[1]) + "\" is not an identifier");
+    }
     DescribedView v;
     v.name = w[1];
     v.camera = {Real(w[2], line, "view", -5000, 5000), Real(w[3], line, "view", -5000, 5000),
@@ -283,7 +290,7 @@ class Parser {
     for (const NamedProp& p : kProps) {
       if (w[1] == p.keyword) named = &p;
     }
-    if (named == nullptr) Fail(line, "prop: unknown kind \"" + w[1] + "\" (showroom, board, cup)");
+    if (named == nullptr) Fail(line, "prop: unknown kind \"" + LineExcerpt(w[1]) + "\" (showroom, board, cup)");
     for (const DescribedProp& other : d_.props) {
       if (other.kind == named->kind) {
         Fail(line, "prop: " + w[1] + " is given twice (first on line " + std::to_string(other.line) + ")");

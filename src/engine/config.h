@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/game_folders.h"
+
 namespace kvr {
 
 // The settings, in memory. Percent values of the file are held divided by 100.
@@ -48,8 +50,9 @@ struct TGraphicsSettings {
   bool UseFullScreen = false;
 };
 
-// The path of the settings file relative to the program folder.
-inline constexpr const char* kConfigFile = "data/config.ini";
+// The path of the settings file relative to the game folder; GameFolders::Path puts it in the
+// player folder.
+inline constexpr const char* kConfigFile = kSettingsFile;
 
 // Every key into a complete record; the preset keys come from the section named by
 // General/LevelOfDetail. A missing file, section or key, or a value that does not parse, gives

@@ -13,7 +13,7 @@ namespace kvr {
 
 TEngine::TEngine(const TEngineEnvironment& env)
     : Random(env.RandomSeed),
-      programFolder_(env.ProgramFolder),
+      folders_(env.ProgramFolder, env.PlayerFolder.empty() ? env.ProgramFolder : env.PlayerFolder),
       wallClock_(env.WallClock),
       keys_(env.Keys),
       warnings_(env.Warnings) {
@@ -87,7 +87,7 @@ TEngine::TEngine(const TEngineEnvironment& env)
 
   // Particle effects only with the PFX switch.
   hasEffects_ = Config.PFX;
-  if (hasEffects_) FXManager = std::make_unique<TFXManager>(programFolder_, Random);
+  if (hasEffects_) FXManager = std::make_unique<TFXManager>(folders_.Shipped(), Random);
 }
 
 TEngine::~TEngine() {
@@ -114,8 +114,7 @@ TEngine::~TEngine() {
 }
 
 std::string TEngine::GamePath(const std::string& relative) const {
-  if (programFolder_.empty() || programFolder_ == ".") return relative;
-  return programFolder_ + "/" + relative;
+  return folders_.Path(relative);
 }
 
 double TEngine::Now() const { return wallClock_ ? wallClock_->Now() : 0.0; }

@@ -14,6 +14,7 @@
 #include "engine/car_setup.h"
 #include "engine/config.h"
 #include "engine/random.h"
+#include "platform/game_folders.h"
 #include "scene/async_timer.h"
 #include "scene/cadencer.h"
 #include "scene/camera.h"
@@ -44,6 +45,8 @@ std::vector<int> PlacesByTime(const std::vector<double>& finalTimes);
 // What the engine needs of the world outside it.
 struct TEngineEnvironment {
   std::string ProgramFolder = ".";  // every path is relative to it
+  // The settings, saves and replays (GameFolders::IsPlayerFile); empty: ProgramFolder.
+  std::string PlayerFolder;
   const Clock* WallClock = nullptr;  // Now() for race times; must outlive the engine
   int DesktopBitsPerPixel = 32;      // the colour depth taken when ColorDepth is 0
   int ViewerWidth = 800;             // pixels
@@ -68,7 +71,8 @@ class TEngine {
   TEngine(const TEngine&) = delete;
   TEngine& operator=(const TEngine&) = delete;
 
-  // program folder + relative path.
+  // The game file's path: in the player folder for the settings, saves and replays, else in the
+  // program folder.
   std::string GamePath(const std::string& relative) const;
   const Clock& WallClock() const { return *wallClock_; }
   double Now() const;
@@ -164,7 +168,7 @@ class TEngine {
   void ResizeViewer(int width, int height);
 
  private:
-  std::string programFolder_;
+  GameFolders folders_;
   const Clock* wallClock_;
   const Input* keys_;
   WarningSink* warnings_;

@@ -3,7 +3,6 @@
 #include "shell/main_form.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "engine/engine.h"
 #include "menu/menu_manager.h"
@@ -13,6 +12,7 @@
 #include "platform/image.h"
 #include "platform/load_error.h"
 #include "platform/mp3_player.h"
+#include "platform/name_in_folder.h"
 #include "platform/text_file.h"
 #include "platform/window.h"
 #include "scene/material.h"
@@ -29,7 +29,6 @@ namespace {
 constexpr int kEscapeKey = 27;
 constexpr int kBackspaceKey = 8;
 constexpr int kEscapePollTicks = 5;       // Esc is looked at on every sixth tick
-constexpr int kAutoDetectStartTicks = 300;
 constexpr int kAutoDetectLevelTicks = 200;
 constexpr float kAutoDetectTargetFps = 60;
 
@@ -48,14 +47,14 @@ bool IsOfferedWidth(int width) { return FullScreenModeFor(width) != TResMode::sr
 
 }  // namespace
 
-TFormKMain::TFormKMain(TFormHost& host, std::string programFolder, const Clock& clock,
+TFormKMain::TFormKMain(TFormHost& host, GameFolders folders, const Clock& clock,
                        ErrorReport& errors)
-    : host_(host), programFolder_(std::move(programFolder)), clock_(clock), errors_(errors) {}
+    : host_(host), folders_(std::move(folders)), clock_(clock), errors_(errors) {}
 
 TFormKMain::~TFormKMain() { FormDestroy(); }
 
 std::string TFormKMain::GamePath(const std::string& relative) const {
-  return programFolder_ + "/" + relative;
+  return folders_.Path(relative);
 }
 
 void TFormKMain::FormCreate() {
@@ -112,9 +111,14 @@ void TFormKMain::FormDestroy() {
 
 void TFormKMain::LoadCursors() {
   cursorMaterials_ = std::make_unique<TGLMaterialLibrary>();
-  const auto names = TextFile::ReadLines(GamePath("data/CURList.txt"), TextEncoding::Windows1250);
-  for (const std::string& name : names) {
+  const std::string list = GamePath("data/CURList.txt");
+  const auto names = TextFile::ReadLines(list, TextEncoding::Windows1250);
+  for (size_t n = 0; n < names.size(); ++n) {
+    const std::string& name = names[n];
     if (name.empty()) continue;
+    if (const auto why = WhyNameLeavesFolder(GamePath("data"), name + ".bmp")) {
+      throw LoadError(list, static_cast<int>(n) + 1, "cursor " + *why);
+    }
     TGLMaterial* m = cursorMaterials_->Add(name);
     m->SetTextureFile("data/" + name + ".bmp");
     m->SetTextureImage(std::make_shared<const Image>(LoadImage(GamePath("data/" + name + ".bmp"))));
@@ -143,13 +147,13 @@ void TFormKMain::CreateEngine() {
   HeightForWidth(ScreenWidth);
 
   TEngineEnvironment env;
-  env.ProgramFolder = programFolder_;
+  env.ProgramFolder = folders_.Shipped();
+  env.PlayerFolder = folders_.Player();
   env.WallClock = &clock_;
   env.DesktopBitsPerPixel = display.DesktopMode().bitsPerPixel;
   env.ViewerWidth = ScreenWidth;
   env.ViewerHeight = ScreenHeight;
-  env.RandomSeed = static_cast<uint64_t>(
-      std::chrono::system_clock::now().time_since_epoch().count());
+  env.RandomSeed = host_.RandomSeed();
   env.Audio = host_.Audio();
   env.Keys = &host_.Keys();
   env.Warnings = &host_.Warnings();
@@ -231,7 +235,7 @@ void TFormKMain::SetCursorShape(bool select) {
 void TFormKMain::LoadMenuFile(const std::string& pathWithoutExtension) {
   if (MenuManager) MenuManager->CloseAllMenus();
   MenuManager.reset();
-  MenuManager = std::make_unique<TMenuManager>(*MenuRoot, programFolder_);
+  MenuManager = std::make_unique<TMenuManager>(*MenuRoot, folders_.Shipped());
   MenuManager->ScreenWidth = ScreenWidth;
   MenuManager->ScreenHeight = ScreenHeight;
   // The menus show English for any language but Czech, as the rest of the game does.

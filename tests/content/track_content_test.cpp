@@ -705,6 +705,10 @@ TEST(TrackDescription, ErrorsNameTheLine) {
       {head + "prop board 100\n" + square, "t.track:4: prop: takes a kind, x z and an optional turn"},
       {head + "prop cup 100 200\nprop cup 200 200\n" + square,
        "t.track:5: prop: cup is given twice (first on line 4)"},
+      {"name Hills/../../x\nmusic m.mp3\ntheme meadow\n" + square,
+       "t.track:1: name: \"Hills/../../x\" holds a path separator"},
+      {head + "colour" + std::string(300, 'r') + " red\n" + square,
+       "t.track:4: unknown key \"colour" + std::string(194, 'r') + "...\""},
   };
   for (const Case& c : cases) {
     try {

@@ -92,6 +92,24 @@ TEST(Engine, ConfigurationDecidesFogSoundEffectsDepthAndFrameCap) {
   }
 }
 
+TEST(Engine, ThePlayersSettingsAndReplaysComeFromThePlayerFolderTheCataloguesFromTheGame) {
+  // An installed game: the shipped settings say one thing, the player's copy another.
+  test::GameFolder game("[General]\r\nDifficulty=250\r\nSoundVolume=0\r\n");
+  test::TempDir player;
+  player.Write("data/config.ini", "[General]\r\nDifficulty=300\r\nSoundVolume=0\r\n");
+  ManualClock clock;
+  TEngineEnvironment env;
+  env.ProgramFolder = game.Path().string();
+  env.PlayerFolder = player.Path().string();
+  env.WallClock = &clock;
+  TEngine engine(env);
+  EXPECT_FLOAT_EQ(engine.Config.Difficulty, 3.0f);
+  EXPECT_EQ(engine.FindCar("Tester"), 0) << "the catalogue of the game folder";
+  EXPECT_EQ(engine.GamePath("replays/LastRace.rpl"), player.File("replays/LastRace.rpl"));
+  EXPECT_EQ(engine.GamePath("save/start.kvr"), player.File("save/start.kvr"));
+  EXPECT_EQ(engine.GamePath("tracks/intro.trk"), game.File("tracks/intro.trk"));
+}
+
 TEST(Engine, AMissingCarListFailsTheEngineWithTheFileNamed) {
   test::GameFolder folder;
   std::filesystem::remove(folder.File("data/CarList.txt"));

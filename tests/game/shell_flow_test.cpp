@@ -3,12 +3,14 @@
 // a ghost race, in English and in Czech.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <glm/glm.hpp>
 
 #include "engine/engine.h"
 #include "engine/config.h"
 #include "gameflow/screen_texts.h"
 #include "menu/menu_manager.h"
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/mp3_player.h"
 #include "scene/sprites.h"
@@ -72,7 +74,9 @@ TEST(ShellFlow, AQuickRaceCountsDownThenShowsItsTextsPausesAndFinishes) {
   ASSERT_TRUE(game.RunUntil([&] {
     const std::string menu = game.CurrentMenu();
     if (countdown.empty() || countdown.back() != menu) countdown.push_back(menu);
-    if (menu != "go" && menu != "RaceMenu") EXPECT_TRUE(SameCarPositions(grid, CarPositions(engine))) << menu;
+    if (menu != "go" && menu != "RaceMenu") {
+      EXPECT_TRUE(SameCarPositions(grid, CarPositions(engine))) << menu;
+    }
     return menu == "RaceMenu";
   }, 10));
   EXPECT_EQ(countdown, (std::vector<std::string>{"3", "2", "1", "go", "RaceMenu"}));
@@ -304,6 +308,62 @@ TEST(ShellFlow, EachSceneLoopsItsOwnTuneAndTheMusicSwitchSilencesIt) {
     game.Start();
     EXPECT_EQ(game.Form().MusicPlayer, nullptr);
   }
+}
+
+TEST(ShellFlow, ATestTrackOutsideTheTracksFolderIsReportedAtItsLineAndTheMainMenuFollows) {
+  test::PlayedGame game({"General/TestTrack=../../home/race"});
+  game.Start();
+  game.Run(0.5);
+  const int line = IniFile(game.File("data/config.ini")).ValueLine("General", "TestTrack");
+  EXPECT_NE(game.Errors().find(game.File("data/config.ini") + ":" + std::to_string(line) +
+                               ": TestTrack: \"../../home/race.trk\" climbs out of its folder "
+                               "with \"..\""),
+            std::string::npos)
+      << game.Errors();
+  EXPECT_EQ(game.CurrentMenu(), "MainMenu");
+}
+
+TEST(ShellFlow, AnInstalledGameKeepsItsSettingsSavesAndReplaysInThePlayersFolder) {
+  test::TempDir player;
+  // The copy of the game folder stands for the installed files; the race to play is set in the
+  // player's settings only, so the race itself shows which settings the game read.
+  test::PlayedGame game({"General/TestTrack=Green Valley"}, KVR_GAME_FOLDER, player.File("kvr"));
+  const std::string shippedSettings = test::TempDir::Read(game.File("data/config.ini"));
+  game.Start();
+  ASSERT_EQ(game.Engine().Level->TrackName, "Green Valley");
+  ASSERT_TRUE(CountDown(game));
+  ASSERT_TRUE(DriveUntil(game, [&] { return game.Engine().Level->RaceState == kRaceFinished; }, 240));
+  game.Run(0.2);
+  EXPECT_TRUE(std::filesystem::is_regular_file(player.File("kvr/replays/LastRace.rpl")));
+  EXPECT_FALSE(std::filesystem::exists(game.File("replays/LastRace.rpl")));
+  int x = 0, y = 0;
+  ASSERT_TRUE(game.ItemCentre("Watch the replay", x, y));
+  game.Click(x, y);
+  EXPECT_EQ(game.Form().GameKind, kModeReplay);
+  EXPECT_TRUE(game.Engine().PlaybackRunning) << "the replay plays from the player's folder";
+
+  game.Form().SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
+  game.Run(0.5);
+  for (const char* item : {"Options", "Language", "Česky"}) {
+    ASSERT_TRUE(game.ItemCentre(item, x, y)) << item << " in " << game.CurrentMenu();
+    game.Click(x, y);
+  }
+  EXPECT_EQ(IniFile(player.File("kvr/data/config.ini")).ReadString("General", "Language", ""), "CZE");
+  EXPECT_EQ(test::TempDir::Read(game.File("data/config.ini")), shippedSettings);
+
+  // Quitting saves the career beside the player's starting one.
+  game.Form().SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
+  game.Run(0.5);
+  for (const char* item : {"Quit", "Yes, quit"}) {
+    ASSERT_TRUE(game.ItemCentre(item, x, y)) << item << " in " << game.CurrentMenu();
+    game.Click(x, y);
+  }
+  ASSERT_TRUE(game.WindowClosed());
+  EXPECT_TRUE(std::filesystem::is_regular_file(player.File("kvr/save/AutoSave.kvr")));
+  EXPECT_EQ(IniFile(player.File("kvr/save/lastsave.ini")).ReadString("LastSave", "LastSave", ""), "AutoSave");
+  EXPECT_TRUE(std::filesystem::is_regular_file(player.File("kvr/save/start.kvr")));
+  EXPECT_EQ(FileSystem::ListFolder(game.File("save")), std::vector<std::string>{"start.kvr"});
+  EXPECT_EQ(FileSystem::ListFolder(game.File("replays")), std::vector<std::string>{});
 }
 
 TEST(RaceClock, TimesShowAsHoursMinutesSecondsAndAnExceededLimitAsNegative) {

@@ -7,12 +7,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/error_report.h"
+#include "support/scoped_environment.h"
 
 namespace kvr {
 namespace {
@@ -166,25 +166,7 @@ TEST(Window, TheErrorDialogLastsAsLongAsTheWindow) {
   EXPECT_FALSE(report.HasDialogHandler()) << "a window going out of scope takes its dialog away";
 }
 
-// Sets an environment variable for one scope and puts back what was there.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedEnvironment() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test::ScopedEnvironment;
 
 TEST(Window, AnOffscreenWindowIgnoresTheDriverTheEnvironmentNames) {
   const ScopedEnvironment driver("SDL_VIDEODRIVER", "no-such-driver");

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "platform/audio.h"
 #include "menu/menu_manager.h"
+#include "platform/game_folders.h"
 #include "platform/ini_file.h"
 #include "scene/sprites.h"
 #include "shell/main_form.h"
@@ -27,7 +28,8 @@ bool HeadlessDisplay::SwitchToFullScreen(int width, int height, int bitsPerPixel
   return fullScreen;
 }
 
-PlayedGame::PlayedGame(const std::vector<std::string>& settings, const std::string& gameFolder)
+PlayedGame::PlayedGame(const std::vector<std::string>& settings, const std::string& gameFolder,
+                       const std::string& playerFolder)
     : errors_(errorText_) {
   // The game's files without its programs; the copy takes what the game writes.
   for (const char* sub : {"data", "tracks", "flags", "save", "replays"}) {
@@ -35,14 +37,27 @@ PlayedGame::PlayedGame(const std::vector<std::string>& settings, const std::stri
     if (fs::exists(from)) fs::copy(from, folder_.Path() / sub, fs::copy_options::recursive);
     else fs::create_directories(folder_.Path() / sub);
   }
-  IniFile ini(folder_.File("data/config.ini"));
+  if (gameFolder == KVR_GAME_FOLDER) {
+    // The shipped game as a new player finds it: whoever played the build's game folder may have
+    // left saves and replays there.
+    for (const char* sub : {"save", "replays"}) {
+      for (const auto& entry : fs::directory_iterator(folder_.Path() / sub)) {
+        if (entry.path().filename() != "start.kvr") fs::remove_all(entry.path());
+      }
+    }
+  }
+  const GameFolders folders = playerFolder.empty()
+                                  ? GameFolders(folder_.Path().string())
+                                  : GameFolders(folder_.Path().string(), playerFolder);
+  folders.SeedPlayerFolder();
+  IniFile ini(folders.Path(kSettingsFile));
   for (const std::string& setting : settings) {
     const auto slash = setting.find('/');
     const auto equals = setting.find('=');
     ini.WriteString(setting.substr(0, slash), setting.substr(slash + 1, equals - slash - 1),
                     setting.substr(equals + 1));
   }
-  form_ = std::make_unique<TFormKMain>(*this, folder_.Path().string(), clock_, errors_);
+  form_ = std::make_unique<TFormKMain>(*this, folders, clock_, errors_);
 }
 
 PlayedGame::~PlayedGame() {
@@ -119,6 +134,17 @@ bool PlayedGame::ShownText(const std::string& key, std::string& text) {
         text = item.HudText.Get()->Text;
         return true;
       }
+    }
+  }
+  return false;
+}
+
+bool PlayedGame::ShownSelectable(const std::string& key) {
+  if (!form_->MenuManager) return false;
+  for (const TMenu& menu : form_->MenuManager->Menus) {
+    if (menu.Closed) continue;
+    for (const TItem& item : menu.Items) {
+      if (item.Text == key && item.HudText.Get() != nullptr) return item.Selectable;
     }
   }
   return false;

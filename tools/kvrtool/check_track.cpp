@@ -9,6 +9,7 @@
 #include "headless_view.h"
 #include "json_writer.h"
 #include "platform/clock.h"
+#include "platform/game_folders.h"
 #include "platform/load_error.h"
 #include "platform/warning_sink.h"
 #include "track/level.h"
@@ -18,9 +19,9 @@ namespace {
 
 using namespace kvr;
 
-// The game folder's settings with every switch on: the most the track can build.
-TConfig AllSwitchesOn(const std::string& gameFolder) {
-  TConfig c = ReadConfig((std::filesystem::path(gameFolder) / kConfigFile).string());
+// The settings with every switch on: the most the track can build.
+TConfig AllSwitchesOn(const std::string& settingsFile) {
+  TConfig c = ReadConfig(settingsFile);
   c.DetailObjects = true;
   c.Shadows = true;
   c.AnimatedWater = true;
@@ -202,11 +203,14 @@ int CheckTrack(const std::vector<std::string>& args) {
   try {
     ManualClock clock;
     TEngineEnvironment env;
-    env.ProgramFolder = gameFolder->string();
+    // The settings are the player's, where the game finds them.
+    const GameFolders folders = GameFolders::Open(gameFolder->string());
+    env.ProgramFolder = folders.Shipped();
+    env.PlayerFolder = folders.Player();
     env.WallClock = &clock;
     env.Warnings = &warnings;
-    env.Config =
-        detail ? ConfigAtDetail(env.ProgramFolder, *detail) : AllSwitchesOn(env.ProgramFolder);
+    const std::string settings = folders.Path(kConfigFile);
+    env.Config = detail ? ConfigAtDetail(settings, *detail) : AllSwitchesOn(settings);
     TEngine engine(env);
     engine.LoadTrack(file);
     JsonWriter json;
@@ -216,6 +220,10 @@ int CheckTrack(const std::vector<std::string>& args) {
     return kExitOk;
   } catch (const LoadError& e) {
     PrintWarnings(warnings);
+    std::fprintf(stderr, "%s\n", e.what());
+    return kExitFailed;
+  } catch (const std::exception& e) {
+    // The player's folder could not be made.
     std::fprintf(stderr, "%s\n", e.what());
     return kExitFailed;
   }

@@ -5,7 +5,9 @@
 
 #include "command_line.h"
 #include "platform/file_system.h"
+#include "platform/game_folders.h"
 #include "platform/load_error.h"
+#include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
 #include "platform/window.h"
@@ -39,10 +41,9 @@ void CheckDetailName(const std::optional<std::string>& detail) {
   throw UsageError("--detail takes Lowest, Low, Medium, High, Highest or Custom");
 }
 
-TConfig ConfigAtDetail(const std::string& gameFolder, const std::string& detail) {
-  const std::string path = (std::filesystem::path(gameFolder) / kConfigFile).string();
-  TConfig config = ReadConfig(path);
-  ReadPresetSwitches(path, detail, config);
+TConfig ConfigAtDetail(const std::string& settingsFile, const std::string& detail) {
+  TConfig config = ReadConfig(settingsFile);
+  ReadPresetSwitches(settingsFile, detail, config);
   return config;
 }
 
@@ -56,14 +57,16 @@ HeadlessGame::HeadlessGame(const std::optional<std::string>& gameFolder,
                            const std::optional<std::string>& detail, ViewSize size,
                            uint64_t seed, WarningSink& warnings) {
   TEngineEnvironment env;
-  env.ProgramFolder = gameFolder.value_or(FileSystem::ProgramFolder());
+  const GameFolders folders = GameFolders::Open(gameFolder.value_or(FileSystem::ProgramFolder()));
+  env.ProgramFolder = folders.Shipped();
+  env.PlayerFolder = folders.Player();
   env.WallClock = &Clock;
   env.Keys = &Keys;
   env.ViewerWidth = size.width;
   env.ViewerHeight = size.height;
   env.RandomSeed = seed;
   env.Warnings = &warnings;
-  if (detail) env.Config = ConfigAtDetail(env.ProgramFolder, *detail);
+  if (detail) env.Config = ConfigAtDetail(folders.Path(kConfigFile), *detail);
   Engine = std::make_unique<TEngine>(env);
   // Nothing here plays sound or listens to keys, and the engine's cadencer is driven by hand.
   Engine->Cadencer->Mode = TGLCadencerMode::Manual;
@@ -77,6 +80,9 @@ HeadlessGame::~HeadlessGame() {
 }
 
 void HeadlessGame::LoadTrack(const std::string& name) {
+  if (const auto why = WhyNameLeavesFolder(Engine->GamePath("tracks"), name + ".trk")) {
+    throw UsageError("--track: " + *why);
+  }
   const std::string path = Engine->GamePath("tracks/" + name + ".trk");
   if (!FileSystem::IsFile(path)) throw LoadError(path, 0, "the track file does not exist");
   Engine->LoadTrack(path);

@@ -27,23 +27,25 @@ struct ViewSize {
 ViewSize ParseViewSize(const std::string& text);
 // Checks a --detail value: Lowest, Low, Medium, High, Highest or Custom.
 void CheckDetailName(const std::optional<std::string>& detail);
-// The settings of the game folder's data/config.ini with the switches of the detail preset: an
-// engine built with them has every switch decided before anything is built (effects included).
-kvr::TConfig ConfigAtDetail(const std::string& gameFolder, const std::string& detail);
+// The settings of the settings file (the game's data/config.ini) with the switches of the detail
+// preset: an engine built with them has every switch decided before anything is built (effects
+// included).
+kvr::TConfig ConfigAtDetail(const std::string& settingsFile, const std::string& detail);
 // Each warning on stderr, one "file:line: reason" a line.
 void PrintWarnings(const kvr::WarningSink& warnings);
 
 class HeadlessGame {
  public:
-  // An engine on the game folder (kvrtool's own folder unless gameFolder names another) with a
-  // manual clock; detail: a preset of data/config.ini, or none for the configured level. What the
+  // An engine on the game folder (kvrtool's own game unless gameFolder names another; the
+  // settings and replays are the player's, as the game finds them) with a manual clock; detail: a preset of data/config.ini, or none for the configured level. What the
   // engine survives goes to warnings, which must outlive the game.
   HeadlessGame(const std::optional<std::string>& gameFolder,
                const std::optional<std::string>& detail, ViewSize size, uint64_t seed,
                kvr::WarningSink& warnings);
   ~HeadlessGame();
 
-  // Loads tracks/<name>.trk; throws LoadError.
+  // Loads tracks/<name>.trk; throws LoadError, or UsageError for a name that leads outside
+  // tracks/.
   void LoadTrack(const std::string& name);
   // count cars on start points 0 .. count - 1, the catalogue's cars in turn: computer cars made as
   // the game makes a race's opponents, and with withPlayer the first is the player's car (driven
