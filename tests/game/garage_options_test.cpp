@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -390,7 +391,23 @@ TEST(SpecialRaces, TheLastRaceEndsInTheTrophySceneEvenWithoutItsTrophyModel) {
   EXPECT_EQ(other.game.Form().Career.Credits, 0);
   EXPECT_EQ(other.game.Engine().Level->TrackName, "Coastal") << "only the last race ends the championship";
 
+  // The shipped game has the cup: it stands in the trophy scene.
+  FinishedRace champion;
+  champion.Start("Grand finale", 300);
+  champion.game.Form().DispatchAnswer("AacceptGameOver");
+  EXPECT_EQ(champion.game.Engine().Level->TrackName, "GameOver");
+  EXPECT_EQ(champion.game.Errors(), "");
+  const TGLSceneObject* masters = champion.game.Engine().Level->MasterMeshes;
+  bool cupShown = false;
+  for (int i = 0; i < masters->Count(); ++i) {
+    const TGLSceneObject* master = masters->Child(i);
+    cupShown = cupShown || (master->Visible && master->Name.find("Cup") != std::string::npos);
+  }
+  EXPECT_TRUE(cupShown);
+
+  // Without it the scene goes on, and the game says what it missed.
   FinishedRace finale;
+  std::filesystem::remove(finale.game.File("tracks/Cup.3ds"));
   finale.Start("Grand finale", 300);
   finale.game.Form().DispatchAnswer("AacceptGameOver");
   EXPECT_EQ(finale.game.Form().Career.Credits, 300);
