@@ -77,12 +77,15 @@ void PlaceShowroom(const DescribedProp& p, const GroundMesh& ground, const std::
     const glm::vec2 at = World(p, place.position);
     const glm::vec2 nose = Turned(place.nose, p.turn);
     race.startPoints[k] = {id + "_Start" + std::to_string(k + 1), {at.x, ground.Height(at), at.y}, HeadingOf(nose)};
-    // From in front of the car and a little to its right, at a person's height, on its middle.
+    // From in front of the car and a little to its right, at a person's height. The car stands a
+    // little left of the middle of the picture: the garage pages take the right.
     const glm::vec2 right = Turned({1.0f, 0.0f}, HeadingOf(nose));
     const glm::vec2 middle = at + nose * 1.3f;
     const glm::vec2 camera = middle + nose * 9.8f + right * 3.6f;
+    const glm::vec2 pictureRight = Turned({1.0f, 0.0f}, HeadingOf(middle - camera));
+    const glm::vec2 target = middle + pictureRight * 1.8f;
     SetView(race, "VIEW_CAR_" + std::to_string(k + 1), {camera.x, floor + 2.6f, camera.y},
-            {middle.x, floor + 0.7f, middle.y});
+            {target.x, floor + 0.7f, target.y});
   }
 }
 
