@@ -33,6 +33,10 @@ GameApp::~GameApp() {
 
 FormDisplay& GameApp::Display() { return *window_; }
 
+uint64_t GameApp::RandomSeed() {
+  return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
 const Input& GameApp::Keys() const { return window_->InputState(); }
 
 void GameApp::OpenWindow() {

@@ -32,6 +32,7 @@ class GameApp : public TFormHost {
   void EngineDestroying(TEngine& engine) override;
   void CloseWindow() override { running_ = false; }
   WarningSink& Warnings() override { return warnings_; }
+  uint64_t RandomSeed() override;
 
  private:
   void OpenWindow();

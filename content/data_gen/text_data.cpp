@@ -1,10 +1,10 @@
 // The hand-written text files of data/: read as UTF-8 from the repository, written as the game's
 // 8-bit files (Windows-1250, CR LF).
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/content_output.h"
+#include "common/text_source.h"
 #include "data_gen/gen_data.h"
 #include "platform/text_file.h"
 
@@ -21,18 +21,8 @@ constexpr const char* kTextFiles[] = {
 
 void WriteTextData(ContentOutput& out, const std::string& inputFolder) {
   for (const char* name : kTextFiles) {
-    const std::string source = inputFolder + "/" + name;
-    const std::vector<std::string> lines = TextFile::ReadLines(source, TextEncoding::Utf8);
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
-      const std::string where = source + ":" + std::to_string(i + 1) + ": ";
-      if (!IsValidUtf8(line)) throw std::runtime_error(where + "the line is not UTF-8");
-      // A character the code page lacks would come out as "?": refuse it here rather than ship it.
-      if (Windows1250ToUtf8(Utf8ToWindows1250(line)) != line) {
-        throw std::runtime_error(where + "the line holds a character Windows-1250 cannot write");
-      }
-    }
-    out.TextLines(std::string("data/") + name, lines, TextEncoding::Windows1250);
+    out.TextLines(std::string("data/") + name, ReadWindows1250Source(inputFolder + "/" + name),
+                  TextEncoding::Windows1250);
   }
 }
 

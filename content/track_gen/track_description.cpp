@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/load_error.h"
+#include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
 
@@ -78,7 +79,7 @@ class Parser {
   float Real(const std::string& word, int line, const std::string& what, float low,
              float high) const {
     const std::optional<double> v = ParseReal(word);
-    if (!v) Fail(line, what + ": \"" + word + "\" is not a number");
+    if (!v) Fail(line, what + ": \"" + LineExcerpt(word) + "\" is not a number");
     if (*v < low || *v > high) {
       Fail(line, what + ": " + word + " is outside " + FormatReal(low) + " .. " +
                      FormatReal(high));
@@ -89,7 +90,7 @@ class Parser {
   int Integer(const std::string& word, int line, const std::string& what, long long low,
               long long high) const {
     const std::optional<long long> v = ParseInteger(word);
-    if (!v) Fail(line, what + ": \"" + word + "\" is not a whole number");
+    if (!v) Fail(line, what + ": \"" + LineExcerpt(word) + "\" is not a whole number");
     if (*v < low || *v > high) {
       Fail(line, what + ": " + word + " is outside " + std::to_string(low) + " .. " +
                      std::to_string(high));
@@ -155,15 +156,18 @@ class Parser {
     };
     if (key == "name") {
       text(d_.name);
+      // The game names the track's ghost file after it.
+      if (const auto why = WhyNameIsNotBare(d_.name)) Fail(line, "name: " + *why);
     } else if (key == "file") {
       text(d_.file);
-      if (d_.file.find_first_of("/\\") != std::string::npos) {
-        Fail(line, "file: \"" + d_.file + "\" must be a bare name without folders");
+      if (WhyNameIsNotBare(d_.file)) {
+        Fail(line, "file: \"" + LineExcerpt(d_.file) + "\" must be a bare name without folders");
       }
     } else if (key == "id") {
       Count(w, line, 1);
       if (!IsIdentifier(w[1]) || w[1].size() > 8) {
-        Fail(line, "id: \"" + w[1] + "\" must be an identifier of 1 to 8 letters, digits or _");
+        Fail(line, "id: \"" + LineExcerpt(w[1]) +
+                       "\" must be an identifier of 1 to 8 letters, digits or _");
       }
       d_.id = w[1];
     } else if (key == "music") {
@@ -176,7 +180,8 @@ class Parser {
           return;
         }
       }
-      Fail(line, "theme: \"" + w[1] + "\" is not one of meadow, coast, mountain, desert, maze");
+      Fail(line, "theme: \"" + LineExcerpt(w[1]) +
+                     "\" is not one of meadow, coast, mountain, desert, maze");
     } else if (key == "seed") {
       Count(w, line, 1);
       d_.seed = static_cast<uint32_t>(Integer(w[1], line, key, 0, 2147483647));
@@ -203,7 +208,7 @@ class Parser {
       const std::string& side = w[1];
       if (side.size() != 2 || (side[0] != '+' && side[0] != '-') ||
           (side[1] != 'x' && side[1] != 'z')) {
-        Fail(line, "sea: the side \"" + side + "\" is not one of +x, -x, +z, -z");
+        Fail(line, "sea: the side \"" + LineExcerpt(side) + "\" is not one of +x, -x, +z, -z");
       }
       d_.sea = DescribedSea{side[1], side[0] == '+' ? 1 : -1, Real(w[2], line, "sea shore", 0, kWorldSize),
                        line};
@@ -232,7 +237,7 @@ class Parser {
     } else if (key == "slide") {
       d_.slideFactor = real(0, 10);
     } else {
-      Fail(line, "unknown key \"" + key + "\"");
+      Fail(line, "unknown key \"" + LineExcerpt(key) + "\"");
     }
   }
 
@@ -252,7 +257,7 @@ class Parser {
       } else if (w[i] == "radius") {
         p.radius = Real(w[i + 1], line, "point radius", 0, 400);
       } else {
-        Fail(line, "point: unknown option \"" + w[i] + "\" (lift, width or radius)");
+        Fail(line, "point: unknown option \"" + LineExcerpt(w[i]) + "\" (lift, width or radius)");
       }
     }
     d_.points.push_back(p);
@@ -268,12 +273,14 @@ class Parser {
     }
     std::string known;
     for (const NamedKind& k : kKinds) known += std::string(known.empty() ? "" : ", ") + k.keyword;
-    Fail(line, "scenery: unknown kind \"" + w[1] + "\" (" + known + ")");
+    Fail(line, "scenery: unknown kind \"" + LineExcerpt(w[1]) + "\" (" + known + ")");
   }
 
   void View(const std::vector<std::string>& w, int line) {
     Count(w, line, 7);
-    if (!IsIdentifier(w[1])) Fail(line, "view: \"" + w[1] + "\" is not an identifier");
+    if (!IsIdentifier(w[1])) {
+      Fail(line, "view: \"" + LineExcerpt(w[1]) + "\" is not an identifier");
+    }
     DescribedView v;
     v.name = w[1];
     v.camera = {Real(w[2], line, "view", -5000, 5000), Real(w[3], line, "view", -5000, 5000),

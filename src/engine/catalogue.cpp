@@ -1,7 +1,11 @@
 #include "engine/catalogue.h"
 
+#include <filesystem>
+#include <utility>
+
 #include "platform/ini_file.h"
 #include "platform/load_error.h"
+#include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
 
@@ -36,6 +40,34 @@ float ReadNumber(const IniFile& ini, const std::string& section, const char* key
 
 std::string ReadText(const IniFile& ini, const std::string& section, const char* key) {
   return ini.ReadString(section, key, kNoData);
+}
+
+// A model's folders are dropped where it is loaded: only its file name is looked for in data/.
+std::string ModelFileName(const std::string& model) {
+  return model.substr(model.find_last_of("/\\") + 1);
+}
+
+// The files of data/ a car names must be there and nowhere else: its pictures, its models and
+// its sounds, each as the game looks for it.
+void CheckCarFiles(const IniFile& ini, const std::string& section, const TCarConfig& c) {
+  const std::string folder = std::filesystem::path(ini.Path()).parent_path().string();
+  const std::pair<const char*, std::string> files[] = {
+      {"BODY_TEXTURE", c.BodyTexture},
+      {"WHEEL_TEXTURE", c.WheelTexture},
+      {"BODY_MODEL", ModelFileName(c.BodyModel)},
+      {"HOOD_MODEL", ModelFileName(c.HoodModel)},
+      {"WHEEL_MODEL", ModelFileName(c.WheelModel)},
+      {"FLAG_MODEL", ModelFileName(c.FlagModel)},
+      {"WINDOW_MODEL", ModelFileName(c.WindowModel)},
+      {"SOUND_START", c.SoundStart + ".wav"},
+      {"SOUND_ENGINE", c.SoundEngine + ".wav"},
+  };
+  for (const auto& [key, name] : files) {
+    if (const auto why = WhyNameLeavesFolder(folder, name)) {
+      throw LoadError(ini.Path(), ini.ValueLine(section, key),
+                      "[" + LineExcerpt(section) + "] " + key + ": " + *why);
+    }
+  }
 }
 
 }  // namespace
@@ -83,6 +115,7 @@ std::vector<TCarConfig> LoadCarCatalogue(const std::string& listFile,
     c.FlagModel = ReadText(ini, s, "FLAG_MODEL");
     c.WindowModel = ReadText(ini, s, "WINDOW_MODEL");
     c.Price = ini.ReadInteger(s, "PRICE", 0);
+    CheckCarFiles(ini, s, c);
   }
   return cars;
 }
@@ -104,7 +137,7 @@ std::vector<TDriverConfig> LoadDriverCatalogue(const std::string& listFile,
     const int frames = ini.ReadInteger(s, "ANIM_FRAMES", 1);
     if (frames < 0 || frames > 255) {
       throw LoadError(iniFile, ini.ValueLine(s, "ANIM_FRAMES"),
-                      "[" + s + "] ANIM_FRAMES " + std::to_string(frames) +
+                      "[" + LineExcerpt(s) + "] ANIM_FRAMES " + std::to_string(frames) +
                           " is outside 0..255");
     }
     d.AnimFrames = static_cast<uint8_t>(frames);

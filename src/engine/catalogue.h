@@ -59,7 +59,8 @@ inline constexpr size_t kMaxCatalogueEntries = 256;
 
 // Reads the list file and the INI file beside it: one name a line, blanks around it dropped.
 // Throws LoadError when the list is missing, holds no entry or more than 256, or has a blank
-// line. A missing INI file or section gives every key its default.
+// line, and at its line when a car's picture, model or sound names a file outside the INI file's
+// folder. A missing INI file or section gives every key its default.
 // Number keys are lenient: absent gives 0, "1,5" and "1.5" give 1.5, text that is no number 1.0.
 std::vector<TCarConfig> LoadCarCatalogue(const std::string& listFile, const std::string& iniFile);
 

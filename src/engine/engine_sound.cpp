@@ -2,6 +2,7 @@
 // playing samples on the emitters of scene objects.
 #include "engine/engine.h"
 #include "platform/load_error.h"
+#include "platform/name_in_folder.h"
 #include "platform/text_file.h"
 #include "scene/sound_manager.h"
 #include "vehicle/racer.h"
@@ -27,6 +28,9 @@ void TEngine::LoadSoundCategories() {
     } else if (line == "CATEGORY_FIRE_NITRO") {
       current = Category::Fire;
     } else {
+      if (const auto why = WhyNameLeavesFolder(GamePath("data"), line + ".wav")) {
+        throw LoadError(listFile, static_cast<int>(n) + 1, "sample " + *why);
+      }
       try {
         SoundManager->Library().Add(line, GamePath("data/" + line + ".wav"));
       } catch (const LoadError& e) {

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "platform/file_system.h"
 #include "platform/load_error.h"
+#include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
@@ -162,6 +163,10 @@ bool TEngine::SetRacerInput(int index, const ReplaySample& sample) {
 void TEngine::PlayReplay(const std::string& replayFile) {
   // The whole file is read before anything changes: a broken replay leaves the race as it was.
   const ReplayFile replay = ReadReplayFile(replayFile);
+  // Line 2 names a track of the tracks folder, and nothing outside it.
+  if (const auto why = WhyNameLeavesFolder(GamePath("tracks"), replay.TrackName + ".trk")) {
+    throw LoadError(replayFile, 2, "the track " + *why);
+  }
   if (Level != nullptr && Level->TrackName == replay.TrackName && Level->Loaded) {
     Level->ResetForReplay();
   } else {

@@ -1,11 +1,13 @@
 #include "fx/fx_manager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/random.h"
 #include "platform/image.h"
 #include "platform/ini_file.h"
 #include "platform/load_error.h"
+#include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
 #include "scene/sprites.h"
@@ -15,6 +17,35 @@ namespace {
 
 float ReadSingle(const IniFile& ini, const std::string& section, const char* key) {
   return static_cast<float>(ini.ReadFloat(section, key, 0.0));
+}
+
+// An error at the line of a key of an effect's section.
+[[noreturn]] void FailAt(const IniFile& ini, const std::string& section, const char* key,
+                         const std::string& reason) {
+  throw LoadError(ini.Path(), ini.ValueLine(section, key),
+                  "[" + LineExcerpt(section) + "] " + key + " " + reason);
+}
+
+// Particles step frame by frame through the sheet: a frame size or a frame count the sheet cannot
+// hold is refused at its key, before any sprite counts with it. A frame width of 0 shows the whole
+// sheet as the one frame.
+void CheckFrames(const IniFile& ini, const std::string& section, const TFXEmmiterInfo& e,
+                 const Image& sheet) {
+  const std::string sheetSize = std::to_string(sheet.width) + " x " + std::to_string(sheet.height);
+  const int side = std::min(sheet.width, sheet.height);
+  if (e.FrameWidth < 0 || e.FrameWidth > side) {
+    FailAt(ini, section, "FrameWidth",
+           std::to_string(e.FrameWidth) + " is outside 0.." + std::to_string(side) +
+               ": the sheet " + LineExcerpt(e.MatLibName) + " is " + sheetSize + " pixels");
+  }
+  const int frames =
+      e.FrameWidth > 0 ? (sheet.width / e.FrameWidth) * (sheet.height / e.FrameWidth) : 1;
+  if (e.NumOfFrames < 0 || e.NumOfFrames >= frames) {
+    FailAt(ini, section, "NumOfFrames",
+           std::to_string(e.NumOfFrames) + " is outside 0.." + std::to_string(frames - 1) +
+               ": the sheet " + LineExcerpt(e.MatLibName) + " (" + sheetSize + ") holds " +
+               std::to_string(frames) + " frames of " + std::to_string(e.FrameWidth) + " pixels");
+  }
 }
 
 }  // namespace
@@ -42,6 +73,9 @@ TFXManager::TFXManager(const std::string& programFolder, TRandom& random) : rand
                ReadSingle(ini, s, "MoveVZ"), 0};
     e.RndMoveV = {ReadSingle(ini, s, "RndMoveVX"), ReadSingle(ini, s, "RndMoveVY"),
                   ReadSingle(ini, s, "RndMoveVZ"), 0};
+    if (const auto why = WhyNameLeavesFolder(folder + "data", e.MatLibName)) {
+      FailAt(ini, s, "MatLibName", *why);
+    }
     catalogue_.push_back(e);
     TGLMaterial* m = library_.Add(e.MatLibName);
     const std::string sheet = folder + "data/" + e.MatLibName;
@@ -50,8 +84,9 @@ TFXManager::TFXManager(const std::string& programFolder, TRandom& random) : rand
       m->SetTextureImage(std::make_shared<Image>(LoadImage(sheet)));
     } catch (const LoadError& error) {
       throw NestedLoadError(ini.Path(), ini.ValueLine(s, "MatLibName"),
-                            "[" + s + "] MatLibName", error);
+                            "[" + LineExcerpt(s) + "] MatLibName", error);
     }
+    CheckFrames(ini, s, e, *m->TextureImage());
     m->SetBlending(TBlendingMode::Additive);
     m->SetTextureEnabled(true);
     m->SetImageAlpha(TGLTextureImageAlpha::Luminance);

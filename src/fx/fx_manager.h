@@ -37,7 +37,8 @@ class TFXEmmiter;
 class TFXManager {
  public:
   // Reads the catalogue and loads the sheets under programFolder. Throws LoadError when the list
-  // is missing, names no effect or more than 256, or a sheet is missing.
+  // is missing, names no effect or more than 256, a sheet's name leads outside data/, a sheet is
+  // missing, or a frame width or frame count does not fit in its sheet.
   TFXManager(const std::string& programFolder, TRandom& random);
 
   // Index of the last effect named so; 0 when none is.

@@ -1,28 +1,133 @@
-// Loading and saving the career.
+// The career's files: the start-up career, loading and saving under save/, the last-save note,
+// and the lists of saves and replays behind the slot pages.
+#include <algorithm>
+#include <exception>
+
 #include "engine/engine.h"
 #include "gameflow/career.h"
+#include "gameflow/file_names.h"
+#include "gameflow/save_file.h"
+#include "menu/menu_manager.h"
+#include "platform/error_report.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "platform/load_error.h"
+#include "platform/text_file.h"
 #include "shell/main_form.h"
 
 namespace kvr {
+namespace {
+
+constexpr const char* kLastSaveFile = "save/lastsave.ini";
+constexpr const char* kLastSaveSection = "LastSave";
+constexpr const char* kLastSaveKey = "LastSave";
+
+// The names, without the extension, of the folder's entries that end in it, in the folder's order.
+std::vector<std::string> NamesWithExtension(const std::string& folder, const std::string& extension) {
+  std::vector<std::string> names;
+  for (const std::string& entry : FileSystem::ListFolder(folder)) {
+    const size_t stem = entry.size() - extension.size();
+    if (entry.size() > extension.size() && entry.compare(stem, extension.size(), extension) == 0) {
+      names.push_back(entry.substr(0, stem));
+    }
+  }
+  return names;
+}
+
+}  // namespace
 
 void TFormKMain::LoadStartCareer() {
-  // A new career: the first car of the list, owned, with no upgrades.
-  for (size_t i = 0; i < Career.Cars.size(); ++i) {
-    TCarSetup& car = Career.Cars[i];
-    car = TCarSetup{};
-    car.CarName = CarNames[i];
-    car.DriverName = "PLAYER";
-    car.DriverModel = "bandit";
-    car.HoodRed = 0.9f;
-    car.HoodGreen = 0.1f;
-    car.HoodBlue = 0.1f;
-    car.NitroBottles = 3;
-    car.MaxNitroBottles = 5;
-    if (!FlagNames.empty()) car.Flag = FlagNames.front();
-    Career.CarAvailable[i] = i == 0 ? 1 : 0;
+  Career = NewCareer(CarNames);
+  ChampionshipNamesEng.clear();
+  ChampionshipNamesCze.clear();
+  // A last save that does not read has been reported; the game then starts a new career rather
+  // than one without championships.
+  const std::string name = SaveToLoad("");
+  if (!LoadCareer(name) && name != kStartSaveName) LoadCareer(kStartSaveName);
+}
+
+std::string TFormKMain::SavePath(const std::string& name) const {
+  return GamePath("save/" + name + kSaveExtension);
+}
+
+std::string TFormKMain::SaveToLoad(const std::string& name) const {
+  std::string chosen = name;
+  if (chosen.empty()) {
+    chosen = IniFile(GamePath(kLastSaveFile)).ReadString(kLastSaveSection, kLastSaveKey, kStartSaveName);
   }
-  Career.CurrentCar = 0;
-  Career.PlayerName = "PLAYER";
+  // A name that would lead out of the save folder is not looked for.
+  if (WhyNotATypedFileName(GamePath("save"), chosen, kSaveExtension) || !FileSystem::Exists(SavePath(chosen))) {
+    chosen = kStartSaveName;
+  }
+  return chosen;
+}
+
+bool TFormKMain::LoadCareer(const std::string& name) {
+  const std::string chosen = SaveToLoad(name);
+  const std::string path = SavePath(chosen);
+  if (!FileSystem::Exists(path)) return false;
+  TSaveReadRules rules;
+  rules.CarNames = CarNames;
+  rules.IsStartSave = chosen == kStartSaveName;
+  if (Engine) {
+    rules.CheatMoney = Engine->Config.CHEAT_Money;
+    rules.CheatAllGo = Engine->Config.CHEAT_AllGo;
+  }
+  // Read into a copy: a save that stops half way leaves the career as it was.
+  TCareerRecord record{Career, ChampionshipNamesEng, ChampionshipNamesCze};
+  try {
+    ReadCareerSave(TextFile::ReadLines(path, TextEncoding::Windows1250), path, rules, record);
+  } catch (const LoadError& e) {
+    errors_.ReportError("KVR", e.what());
+    return false;
+  }
+  Career = std::move(record.Career);
+  ChampionshipNamesEng = std::move(record.ChampionshipNamesEng);
+  ChampionshipNamesCze = std::move(record.ChampionshipNamesCze);
+  return true;
+}
+
+bool TFormKMain::SaveCareer(const std::string& name) {
+  const std::string path = SavePath(name);
+  if (const auto why = WhyNotATypedFileName(GamePath("save"), name, kSaveExtension)) {
+    errors_.ReportError("KVR", "save/" + name + kSaveExtension + ": the game is not saved: " + *why);
+    return false;
+  }
+  const TCareerRecord record{Career, ChampionshipNamesEng, ChampionshipNamesCze};
+  try {
+    FileSystem::CreateFolders(GamePath("save"));
+    // Atomic: the old save stays whole when the new one cannot be written.
+    TextFile::WriteLines(path, CareerSaveLines(record, CarNames), TextEncoding::Windows1250);
+  } catch (const std::exception& e) {
+    // The last save stays the one that was written well.
+    errors_.ReportError("KVR", std::string("The game could not be saved: ") + e.what());
+    return false;
+  }
+  try {
+    IniFile(GamePath(kLastSaveFile)).WriteString(kLastSaveSection, kLastSaveKey, name);
+  } catch (const std::exception& e) {
+    errors_.ReportError("KVR", std::string("The game was saved, but not noted as the last save: ") + e.what());
+    return false;
+  }
+  return true;
+}
+
+void TFormKMain::SaveCareerAs(const std::string& name) { SaveCareer(name); }
+
+void TFormKMain::ListSaves() {
+  SaveList = NamesWithExtension(GamePath("save"), kSaveExtension);
+  // The starting career is not one of the player's games.
+  SaveList.erase(std::remove(SaveList.begin(), SaveList.end(), kStartSaveName), SaveList.end());
+}
+
+void TFormKMain::ListReplays() { SaveList = NamesWithExtension(GamePath("replays"), ".rpl"); }
+
+void TFormKMain::ShowSaveSlots() {
+  for (int k = 1; k <= kSaveSlots; ++k) {
+    const size_t entry = static_cast<size_t>(SaveListOffset) + static_cast<size_t>(k - 1);
+    const bool filled = SaveListOffset >= 0 && entry < SaveList.size();
+    MenuManager->SetItemText("slot" + std::to_string(k), filled ? SaveList[entry] : " ", filled);
+  }
 }
 
 }  // namespace kvr

@@ -212,6 +212,8 @@ void TFormKMain::MenuSceneViews() {
 
 bool TFormKMain::DispatchMenuSceneAnswer(const std::string& answer, const TScreenTexts& texts) {
   (void)texts;
+  if (DispatchCareerAnswer(answer)) return true;
+  if (DispatchGarageAnswer(answer) || DispatchOptionAnswer(answer)) return true;
   if (answer == "Aintro") {
     SwitchGameMode("intro", "intro", kModeIntro, "");
   } else if (answer == "Acredits") {

@@ -1,10 +1,12 @@
 // The results page of a finished race: the ranking, the player's place, the verdict on the race's
 // conditions and the prize; accepting it; saving the race's replay under a typed name.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "gameflow/file_names.h"
 #include "gameflow/screen_texts.h"
 #include "menu/menu_manager.h"
 #include "platform/error_report.h"
@@ -21,6 +23,9 @@ constexpr int kMostPrize = 1000;
 constexpr int kPrizePerPlaceToSpare = 50;
 constexpr int kPrizePerCarBeaten = 100;
 constexpr int kPrizePerBottle = 30;
+// Beating the time to beat pays for every whole second to spare.
+constexpr int kPrizePerSecondToSpare = 10;
+constexpr double kSecondsPerDay = 86400;
 
 }  // namespace
 
@@ -92,6 +97,10 @@ void TFormKMain::ShowRaceResults() {
   if (conditions.TimeToBeat != 0 && playerTime > conditions.TimeToBeat) {
     qualified = false;
     reason += texts.FailedTime + FormatRaceTime(conditions.TimeToBeat) + texts.FailedTimeEnd;
+  } else if (conditions.TimeToBeat != 0) {
+    // A millisecond of slack keeps a whole second that the day fraction cannot hold exactly.
+    const double spare = (conditions.TimeToBeat - playerTime) * kSecondsPerDay + 1e-3;
+    PendingPrize += static_cast<int>(spare) * kPrizePerSecondToSpare;
   }
   PendingPrize = std::min(PendingPrize, kMostPrize);
   if (qualified) {
@@ -118,19 +127,13 @@ void TFormKMain::AcceptRaceResult() {
 }
 
 void TFormKMain::SaveTypedReplay() {
-  // The typed name must stay a name in the replay folder.
-  if (InputText.empty() || InputText.find_first_of("/\\") != std::string::npos || InputText == "." || InputText == "..") {
-    errors_.ReportError("KVR", "replays/" + InputText + ".rpl: not a file name in the replay folder");
+  // The typed name is one file of the replay folder.
+  const std::string file = InputText + ".rpl";
+  if (const auto why = WhyNotATypedFileName(GamePath("replays"), InputText, ".rpl")) {
+    errors_.ReportError("KVR", "replays/" + file + ": " + *why);
     return;
   }
   Engine->Level->SaveReplay(GamePath("replays/" + InputText + ".rpl"));
 }
-
-bool TFormKMain::DispatchTrackBonus(const std::string& answer) {
-  (void)answer;
-  return false;
-}
-
-void TFormKMain::SaveCareerAs(const std::string& name) { (void)name; }
 
 }  // namespace kvr

@@ -27,7 +27,7 @@ std::optional<std::string> FindAttribute(const XmlElement& element, std::string_
   return std::nullopt;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) { return "\"" + LineExcerpt(text) + "\""; }
 
 // size x screen / design, truncated, kept within 32 bits.
 int32_t Scaled(int32_t size, int screen, int design) {

@@ -5,15 +5,62 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/load_error.h"
 
 namespace kvr {
+
+PixelBytes::PixelBytes(size_t size) { resize(size); }
+
+PixelBytes::PixelBytes(const PixelBytes& other) { *this = other; }
+
+PixelBytes& PixelBytes::operator=(const PixelBytes& other) {
+  if (this == &other) return *this;
+  PixelBytes copy;
+  copy.resize(other.size_);
+  if (other.size_ > 0) std::memcpy(copy.data(), other.data(), other.size_);
+  return *this = std::move(copy);
+}
+
+PixelBytes::PixelBytes(PixelBytes&& other) noexcept
+    : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)) {}
+
+PixelBytes& PixelBytes::operator=(PixelBytes&& other) noexcept {
+  bytes_ = std::move(other.bytes_);
+  size_ = std::exchange(other.size_, 0);
+  return *this;
+}
+
+PixelBytes PixelBytes::Adopt(uint8_t* bytes, size_t size, void (*release)(void*)) {
+  PixelBytes adopted;
+  adopted.bytes_ = std::unique_ptr<uint8_t, Release>(bytes, Release{release});
+  adopted.size_ = size;
+  return adopted;
+}
+
+void PixelBytes::resize(size_t size) {
+  if (size == size_) return;
+  PixelBytes grown;
+  if (size > 0) {
+    auto* bytes = static_cast<uint8_t*>(std::calloc(size, 1));
+    if (bytes == nullptr) throw std::bad_alloc();
+    grown = Adopt(bytes, size, std::free);
+    if (size_ > 0) std::memcpy(bytes, data(), std::min(size, size_));
+  }
+  *this = std::move(grown);
+}
+
+bool PixelBytes::operator==(const PixelBytes& other) const {
+  return size_ == other.size_ && (size_ == 0 || std::memcmp(data(), other.data(), size_) == 0);
+}
 
 Image::Image(int width, int height, glm::u8vec4 fill) : width(width), height(height) {
   const size_t pixels = width > 0 && height > 0 ? static_cast<size_t>(width) * height : 0;
@@ -36,9 +83,11 @@ void Image::SetPixel(int x, int y, glm::u8vec4 colour) {
 
 namespace {
 
-struct StbFree {
-  void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
-};
+LoadError CannotDecode(const std::string& sourceName) {
+  const char* why = stbi_failure_reason();
+  return LoadError(sourceName, 0,
+                   std::string("cannot decode picture (") + (why ? why : "unknown format") + ")");
+}
 
 // stb_image_write hands the encoded bytes over in pieces.
 void AppendBytes(void* context, void* data, int size) {
@@ -73,21 +122,27 @@ Image DecodeImage(const std::string& bytes, const std::string& sourceName) {
   if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
     throw LoadError(sourceName, 0, "picture file too large");
   }
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
   int width = 0;
   int height = 0;
   int channelsInFile = 0;
-  std::unique_ptr<stbi_uc, StbFree> pixels(
-      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                            static_cast<int>(bytes.size()), &width, &height, &channelsInFile, 4));
-  if (!pixels) {
-    const char* why = stbi_failure_reason();
-    throw LoadError(sourceName, 0,
-                    std::string("cannot decode picture (") + (why ? why : "unknown format") + ")");
+  // The size first, from the header alone.
+  if (!stbi_info_from_memory(data, length, &width, &height, &channelsInFile)) {
+    throw CannotDecode(sourceName);
   }
+  if (width > kMaxImageSide || height > kMaxImageSide) {
+    throw LoadError(sourceName, 0,
+                    "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels; at most " + std::to_string(kMaxImageSide) + " on a side load");
+  }
+  stbi_uc* pixels = stbi_load_from_memory(data, length, &width, &height, &channelsInFile, 4);
+  if (pixels == nullptr) throw CannotDecode(sourceName);
   Image image;
   image.width = width;
   image.height = height;
-  image.rgba.assign(pixels.get(), pixels.get() + static_cast<size_t>(width) * height * 4);
+  image.rgba =
+      PixelBytes::Adopt(pixels, static_cast<size_t>(width) * height * 4, stbi_image_free);
   return image;
 }
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/name_compare.h"
 #include "platform/numbers.h"
@@ -62,64 +63,80 @@ std::vector<std::string> LoadLines(const std::string& path) {
   return TextFile::TryReadLines(path, kIniEncoding).value_or(std::vector<std::string>{});
 }
 
-// The first section with that name: its header line and the line after its last (the next
-// header, or the end of the file).
-struct SectionSpan {
-  std::size_t Header = 0;
-  std::size_t End = 0;
-};
-
-std::optional<SectionSpan> FindSection(const std::vector<std::string>& lines,
-                                       std::string_view section) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const IniLine header = Classify(lines[i]);
-    if (header.kind != IniLine::Kind::Section || !NamesEqual(header.name, section)) continue;
-    std::size_t end = i + 1;
-    while (end < lines.size() && Classify(lines[end]).kind != IniLine::Kind::Section) ++end;
-    return SectionSpan{i, end};
-  }
-  return std::nullopt;
-}
-
-// The index of the first matching key's line; nullopt when the section or key is missing.
-std::optional<std::size_t> FindKey(const std::vector<std::string>& lines, std::string_view section,
-                                   std::string_view key) {
-  const std::optional<SectionSpan> span = FindSection(lines, section);
-  if (!span) return std::nullopt;
-  for (std::size_t i = span->Header + 1; i < span->End; ++i) {
-    const IniLine line = Classify(lines[i]);
-    if (line.kind == IniLine::Kind::Key && NamesEqual(line.name, key)) return i;
-  }
-  return std::nullopt;
-}
-
-// The value of the first matching key, unquoted; nullopt when the file, section or key is missing.
-std::optional<std::string> FindValue(const std::string& path, std::string_view section,
-                                     std::string_view key) {
-  const std::vector<std::string> lines = LoadLines(path);
-  const std::optional<std::size_t> at = FindKey(lines, section, key);
-  if (!at) return std::nullopt;
-  return std::string(Unquote(Classify(lines[*at]).value));
-}
-
-void AddOnce(std::vector<std::string>& names, std::string_view name) {
-  for (const std::string& known : names) {
-    if (NamesEqual(known, name)) return;
-  }
-  names.emplace_back(name);
-}
-
 bool IsBlankLine(std::string_view line) { return Trim(line).empty(); }
 
 }  // namespace
 
+// The file's lines with an index of its sections and keys, built in one pass. Only the first
+// section of each name is indexed: a later one of the same name is never read.
+struct IniFile::Content {
+  struct Section {
+    std::string name;      // in the spelling of its first appearance
+    std::size_t header;    // the line of "[name]"
+    std::size_t lastKey;   // the line of its last key, or the header when it has none
+    std::vector<std::string> keyOrder;             // its keys in file order, each once
+    std::unordered_map<std::string, std::size_t> keys;  // NameKey of a key -> line of the first
+  };
+
+  explicit Content(std::vector<std::string> fileLines) : lines(std::move(fileLines)) {
+    std::optional<std::size_t> open;  // the indexed section the lines belong to, if any
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const IniLine line = Classify(lines[i]);
+      if (line.kind == IniLine::Kind::Section) {
+        const auto [at, fresh] = byName.emplace(NameKey(line.name), sections.size());
+        open.reset();
+        if (fresh) {
+          sections.push_back(Section{std::string(line.name), i, i, {}, {}});
+          open = sections.size() - 1;
+        }
+      } else if (line.kind == IniLine::Kind::Key && open) {
+        Section& section = sections[*open];
+        section.lastKey = i;
+        if (section.keys.emplace(NameKey(line.name), i).second) {
+          section.keyOrder.emplace_back(line.name);
+        }
+      }
+    }
+  }
+
+  const Section* Find(std::string_view section) const {
+    const auto at = byName.find(NameKey(section));
+    return at == byName.end() ? nullptr : &sections[at->second];
+  }
+
+  // The line of the first matching key.
+  std::optional<std::size_t> KeyLine(std::string_view section, std::string_view key) const {
+    const Section* found = Find(section);
+    if (found == nullptr) return std::nullopt;
+    const auto at = found->keys.find(NameKey(key));
+    if (at == found->keys.end()) return std::nullopt;
+    return at->second;
+  }
+
+  // The value of the first matching key, unquoted.
+  std::optional<std::string> Value(std::string_view section, std::string_view key) const {
+    const std::optional<std::size_t> line = KeyLine(section, key);
+    if (!line) return std::nullopt;
+    return std::string(Unquote(Classify(lines[*line]).value));
+  }
+
+  std::vector<std::string> lines;
+  std::vector<Section> sections;  // file order
+  std::unordered_map<std::string, std::size_t> byName;  // NameKey -> index in sections
+};
+
+const IniFile::Content& IniFile::Parsed() const {
+  if (!content_) content_ = std::make_shared<const Content>(LoadLines(path_));
+  return *content_;
+}
+
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
-  return FindValue(path_, section, key).value_or(std::string(defaultValue));
+  return Parsed().Value(section, key).value_or(std::string(defaultValue));
 }
 
 int IniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
-  const std::optional<std::string> text = FindValue(path_, section, key);
+  const std::optional<std::string> text = Parsed().Value(section, key);
   if (!text) return defaultValue;
   const std::optional<long long> value = ParseIniInteger(*text);
   if (!value || *value < INT_MIN || *value > INT_MAX) return defaultValue;
@@ -132,70 +149,53 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
 
 double IniFile::ReadFloat(std::string_view section, std::string_view key,
                           double defaultValue) const {
-  const std::optional<std::string> text = FindValue(path_, section, key);
+  const std::optional<std::string> text = Parsed().Value(section, key);
   if (!text) return defaultValue;
   return ParseReal(*text).value_or(defaultValue);
 }
 
 std::vector<std::string> IniFile::ReadSections() const {
   std::vector<std::string> names;
-  for (const std::string& text : LoadLines(path_)) {
-    const IniLine line = Classify(text);
-    if (line.kind == IniLine::Kind::Section) AddOnce(names, line.name);
-  }
+  for (const Content::Section& section : Parsed().sections) names.push_back(section.name);
   return names;
 }
 
 std::vector<std::string> IniFile::ReadSectionKeys(std::string_view section) const {
-  const std::vector<std::string> lines = LoadLines(path_);
-  std::vector<std::string> keys;
-  const std::optional<SectionSpan> span = FindSection(lines, section);
-  if (!span) return keys;
-  for (std::size_t i = span->Header + 1; i < span->End; ++i) {
-    const IniLine line = Classify(lines[i]);
-    if (line.kind == IniLine::Kind::Key) AddOnce(keys, line.name);
-  }
-  return keys;
+  const Content::Section* found = Parsed().Find(section);
+  return found != nullptr ? found->keyOrder : std::vector<std::string>{};
 }
 
 bool IniFile::SectionExists(std::string_view section) const {
-  return FindSection(LoadLines(path_), section).has_value();
+  return Parsed().Find(section) != nullptr;
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
-  return FindValue(path_, section, key).has_value();
+  return Parsed().KeyLine(section, key).has_value();
 }
 
 int IniFile::ValueLine(std::string_view section, std::string_view key) const {
-  const std::optional<std::size_t> at = FindKey(LoadLines(path_), section, key);
-  return at ? static_cast<int>(*at) + 1 : 0;
+  const std::optional<std::size_t> line = Parsed().KeyLine(section, key);
+  return line ? static_cast<int>(*line) + 1 : 0;
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  std::vector<std::string> lines = LoadLines(path_);
-  const std::optional<SectionSpan> span = FindSection(lines, section);
-  if (!span) {
+  // The file as it is now, not as this object first read it: another program's changes stay.
+  const Content current(LoadLines(path_));
+  std::vector<std::string> lines = current.lines;
+  const Content::Section* found = current.Find(section);
+  if (found == nullptr) {
     if (!lines.empty() && !IsBlankLine(lines.back())) lines.emplace_back();
     lines.push_back("[" + std::string(section) + "]");
     lines.push_back(std::string(key) + "=" + std::string(value));
+  } else if (const auto at = current.KeyLine(section, key)) {
+    // The key keeps its line and its spelling.
+    lines[*at] = std::string(Classify(current.lines[*at]).name) + "=" + std::string(value);
   } else {
-    std::size_t insertAt = span->Header + 1;
-    bool replaced = false;
-    for (std::size_t i = span->Header + 1; i < span->End && !replaced; ++i) {
-      const IniLine line = Classify(lines[i]);
-      if (line.kind != IniLine::Kind::Key) continue;
-      if (NamesEqual(line.name, key)) {
-        lines[i] = std::string(line.name) + "=" + std::string(value);
-        replaced = true;
-      }
-      insertAt = i + 1;
-    }
-    if (!replaced) {
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                   std::string(key) + "=" + std::string(value));
-    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(found->lastKey + 1),
+                 std::string(key) + "=" + std::string(value));
   }
   TextFile::WriteLines(path_, lines, kIniEncoding);
+  content_ = std::make_shared<const Content>(std::move(lines));
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {

@@ -2,6 +2,7 @@
 // the last-save note.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,8 +11,10 @@
 namespace kvr {
 
 // One INI file on disk, in Windows-1250 (a file saved as UTF-8 is read as UTF-8) with CR LF lines.
-// Every read and every write opens the file, does its work and closes it; nothing is cached, so a
-// change made by another program is seen at the next read.
+// The first read reads and parses the whole file once; every later read of the same IniFile
+// answers from that, however many keys it asks for. A write reads the file afresh, changes its one
+// line, writes it back and keeps what it wrote, so reads see the object's own writes. A change
+// made by another program is seen by the next IniFile made for the file.
 //
 // A line "[name]" opens a section; "key=value" holds a value; a line whose first non-blank
 // character is ";" is a comment; other lines are kept but mean nothing. Section names and keys
@@ -56,7 +59,12 @@ class IniFile {
   void WriteFloat(std::string_view section, std::string_view key, double value);
 
  private:
+  struct Content;
+  // The parsed file, read at the first read.
+  const Content& Parsed() const;
+
   std::string path_;
+  mutable std::shared_ptr<const Content> content_;
 };
 
 }  // namespace kvr

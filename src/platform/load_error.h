@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace kvr {
 
@@ -20,6 +21,14 @@ class LoadError : public std::runtime_error {
   int line_;
   std::string reason_;
 };
+
+// The most characters of a line an error quotes.
+inline constexpr size_t kMaxQuotedCharacters = 200;
+
+// A line of a data file as an error quotes it: whole when short, otherwise its first 200
+// characters (UTF-8 characters, never cut inside one) followed by "...", so that a line of a
+// megabyte still makes a message a person can read.
+std::string LineExcerpt(std::string_view line);
 
 // "file:line: reason", or "file: reason" when the line is unknown.
 std::string FormatLoadError(const std::string& file, int line, const std::string& reason);

@@ -17,6 +17,8 @@
 
 #include "platform/file_system.h"
 #include "platform/load_error.h"
+#include "platform/model_normals.h"
+#include "platform/numbers.h"
 
 namespace kvr {
 namespace {
@@ -83,8 +85,26 @@ void ReadMaterial(const aiScene& scene, unsigned materialIndex, ModelMesh& mesh)
   }
 }
 
-// One mesh of the scene as ours; empty (no indices) when it has no triangles.
-ModelMesh ReadMesh(const aiScene& scene, const aiMesh& from, const std::string& name) {
+// Throws when a vertex lies where no model of the game can reach: beyond kMaxModelCoordinate or
+// not a number at all.
+void CheckCoordinates(const std::string& path, const ModelMesh& mesh) {
+  for (const glm::vec3& p : mesh.positions) {
+    // Written so that NaN, which fails every comparison, is refused too.
+    const bool sane = std::abs(p.x) <= kMaxModelCoordinate &&
+                      std::abs(p.y) <= kMaxModelCoordinate && std::abs(p.z) <= kMaxModelCoordinate;
+    if (!sane) {
+      throw LoadError(path, 0,
+                      "object \"" + LineExcerpt(mesh.name) + "\" has a vertex at (" +
+                          FormatReal(p.x) + ", " + FormatReal(p.y) + ", " + FormatReal(p.z) +
+                          "): coordinates must be numbers within " +
+                          FormatReal(kMaxModelCoordinate) + " of the origin");
+    }
+  }
+}
+
+// One mesh of the scene as ours, with smooth normals; empty (no indices) when it has no triangles.
+ModelMesh ReadMesh(const std::string& path, const aiScene& scene, const aiMesh& from,
+                   const std::string& name) {
   ModelMesh mesh;
   mesh.name = name;
   ReadMaterial(scene, from.mMaterialIndex, mesh);
@@ -99,21 +119,25 @@ ModelMesh ReadMesh(const aiScene& scene, const aiMesh& from, const std::string& 
   }
   if (mesh.indices.empty()) return mesh;
   mesh.positions.reserve(from.mNumVertices);
-  mesh.normals.reserve(from.mNumVertices);
   for (unsigned v = 0; v < from.mNumVertices; ++v) {
     const aiVector3D& p = from.mVertices[v];
     mesh.positions.emplace_back(p.x, p.y, p.z);
-    const aiVector3D n = from.mNormals ? from.mNormals[v] : aiVector3D(0.0f, 1.0f, 0.0f);
-    const bool usable =
-        std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) && n.SquareLength() > 0.0f;
-    mesh.normals.push_back(usable ? glm::vec3(n.x, n.y, n.z) / n.Length()
-                                  : glm::vec3(0.0f, 1.0f, 0.0f));
   }
   if (from.HasTextureCoords(0)) {
     mesh.uvs.reserve(from.mNumVertices);
     for (unsigned v = 0; v < from.mNumVertices; ++v) {
       mesh.uvs.emplace_back(from.mTextureCoords[0][v].x, from.mTextureCoords[0][v].y);
     }
+  }
+  // Before any work that looks at where the vertices lie.
+  CheckCoordinates(path, mesh);
+  if (const auto why = SmoothNormals(mesh, kModelSmoothingAngle)) {
+    throw LoadError(path, 0, "object \"" + LineExcerpt(mesh.name) + "\": " + *why);
+  }
+  JoinIdenticalVertices(mesh);
+  // A face without area has no direction: its vertices face up.
+  for (glm::vec3& n : mesh.normals) {
+    if (n == glm::vec3(0.0f)) n = glm::vec3(0.0f, 1.0f, 0.0f);
   }
   return mesh;
 }
@@ -129,12 +153,12 @@ Model LoadModel(const std::string& path) {
   // (wheels, paint) by object name.
   importer.SetPropertyBool(AI_CONFIG_PP_PTV_KEEP_HIERARCHY, true);
   // 3DS normals come from smoothing groups, and assimp's exporter puts every face into one group;
-  // dropping them and making our own with a crease angle keeps the edges of boxes sharp.
-  importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, aiComponent_NORMALS);
-  importer.SetPropertyFloat(AI_CONFIG_PP_GSN_MAX_SMOOTHING_ANGLE, kModelSmoothingAngle);
-  const unsigned flags = aiProcess_ValidateDataStructure | aiProcess_RemoveComponent |
-                         aiProcess_Triangulate | aiProcess_PreTransformVertices |
-                         aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices;
+  // ReadMesh makes our own with a crease angle, which keeps the edges of boxes sharp, and joins
+  // the vertices after. assimp's own steps for both search within a distance scaled to the mesh,
+  // which one far vertex of a broken file turns into minutes of work; the steps kept here take
+  // time in proportion to the vertices, wherever they lie.
+  const unsigned flags = aiProcess_ValidateDataStructure | aiProcess_Triangulate |
+                         aiProcess_PreTransformVertices;
   const aiScene* scene = nullptr;
   try {
     scene = importer.ReadFile(path, flags);
@@ -153,7 +177,8 @@ Model LoadModel(const std::string& path) {
     pending.pop_back();
     for (unsigned i = 0; i < node->mNumMeshes; ++i) {
       if (node->mMeshes[i] >= scene->mNumMeshes) continue;
-      ModelMesh mesh = ReadMesh(*scene, *scene->mMeshes[node->mMeshes[i]], ObjectName(*node));
+      ModelMesh mesh =
+          ReadMesh(path, *scene, *scene->mMeshes[node->mMeshes[i]], ObjectName(*node));
       if (!mesh.indices.empty()) model.meshes.push_back(std::move(mesh));
     }
     // Children go on the stack last to first, so objects come out in the file's order.

@@ -40,11 +40,17 @@ inline constexpr size_t kMaxModelMeshVertices = 65535;
 // edges flatter than this, sharp across steeper ones, so a box keeps flat faces.
 inline constexpr float kModelSmoothingAngle = 60.0f;  // degrees
 
+// No vertex of a model lies farther than this from its origin on any axis, in file units. The
+// world is 512 units across and a ground reaches a few thousand; a vertex beyond is a broken file.
+inline constexpr float kMaxModelCoordinate = 1.0e6f;
+
 // Reads a 3DS file. A file is Z-up, as modelling tools write it: file (x, y, z) becomes game
 // (x, z, -y). Objects come back one mesh for each object and material, in the file's order, named
 // as the file's keyframer node list names them (a file without that list gets assimp's names
 // "3DSMesh_<n>"). Throws LoadError(path, 0, reason) when the file is missing, is not a 3DS file,
-// cannot be read or holds no triangles; a broken file never crashes the loader.
+// cannot be read, holds no triangles, or has a vertex that is not a number or lies beyond
+// kMaxModelCoordinate (checked before any work on the mesh); a broken file never crashes the
+// loader.
 Model LoadModel(const std::string& path);
 
 // Writes a 3DS file (game (x, y, z) stored as file (x, -z, y)); normals are not stored. The file

@@ -1,10 +1,12 @@
 // Numbers, times and dates as the game's text files hold them, independent of the C locale.
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <system_error>
 
 namespace kvr {
@@ -122,6 +124,13 @@ std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+int TruncToInt(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kLowest = std::numeric_limits<int>::min();
+  constexpr double kHighest = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(std::trunc(value), kLowest, kHighest));
 }
 
 std::optional<double> ParseReal(std::string_view text) {

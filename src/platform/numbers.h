@@ -30,6 +30,11 @@ std::optional<long long> ParseInteger(std::string_view text);
 // "0x"/"0X" prefix reads the digits as hexadecimal ("0x1F" is 31, "-0x10" is -16).
 std::optional<long long> ParseIniInteger(std::string_view text);
 
+// The whole part of a real read from a file, as an int: values beyond int's range take its
+// nearest end (an endless respawn time stays endless), and NaN gives 0. A plain conversion of such
+// a value has no defined result.
+int TruncToInt(double value);
+
 // General format with up to 15 significant digits, all a double holds reliably, so a written value
 // never shows noise digits of its own; a float setting widened to double keeps its float error:
 // the single 0.1 gives "0.100000001490116", 128.0 gives "128", -2.5 gives "-2.5".

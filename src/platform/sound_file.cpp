@@ -55,6 +55,9 @@ sf_count_t MemoryWrite(const void* source, sf_count_t count, void* userData) {
 
 sf_count_t MemoryTell(void* userData) { return static_cast<MemoryFile*>(userData)->position; }
 
+// Frames read at a time.
+constexpr sf_count_t kFramesPerBlock = 4096;
+
 }  // namespace
 
 PcmSound ReadSoundFile(const std::string& path) {
@@ -71,20 +74,22 @@ PcmSound ReadSoundFile(const std::string& path) {
     throw LoadError(path, 0, "the sound has no sample rate or no channels");
   }
   // Read as floats in -1..1 whatever the file holds (libsndfile's short reading would truncate float
-  // files, or scale them to their peak), then to 16 bits: exact for 8- and 16-bit files.
-  std::vector<float> values(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-  const sf_count_t read = sf_readf_float(file, values.data(), info.frames);
+  // files, or scale them to their peak), then to 16 bits: exact for 8- and 16-bit files. A block at
+  // a time, so memory follows what the file holds, not the frame count its header promises.
+  std::vector<float> values(static_cast<std::size_t>(kFramesPerBlock) *
+                            static_cast<std::size_t>(info.channels));
+  sf_count_t read = 0;
+  while ((read = sf_readf_float(file, values.data(), kFramesPerBlock)) > 0) {
+    const auto count = static_cast<std::size_t>(read) * static_cast<std::size_t>(info.channels);
+    for (std::size_t i = 0; i < count; ++i) {
+      sound.samples.push_back(static_cast<std::int16_t>(
+          std::clamp(std::lround(values[i] * 32768.0F), -32768L, 32767L)));
+    }
+  }
   const std::string error = sf_strerror(file);
   const bool failed = sf_error(file) != SF_ERR_NO_ERROR;
   sf_close(file);
   if (failed) throw LoadError(path, 0, "cannot read the sound: " + error);
-  // A file whose header promises more frames than it holds is read as far as it goes.
-  values.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(sound.channels));
-  sound.samples.reserve(values.size());
-  for (const float value : values) {
-    sound.samples.push_back(
-        static_cast<std::int16_t>(std::clamp(std::lround(value * 32768.0F), -32768L, 32767L)));
-  }
   return sound;
 }
 

@@ -77,7 +77,7 @@ std::string ToUtf8(const std::string& bytes, const std::string& sourceName) {
   if (encoding.empty() || encoding == "utf-8" || encoding == "utf8") return std::string(text);
   if (encoding == "windows-1250" || encoding == "cp1250") return Windows1250ToUtf8(text);
   if (encoding == "iso-8859-1" || encoding == "latin1") return Latin1ToUtf8(text);
-  throw LoadError(sourceName, 1, "unsupported encoding \"" + encoding + "\"");
+  throw LoadError(sourceName, 1, "unsupported encoding \"" + LineExcerpt(encoding) + "\"");
 }
 
 class TreeCopier {

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace kvr {
 
 void TGLAnimatedSprite::AdvanceAnimation(double dt) {
   if (AnimationMode == TSpriteAnimationMode::None || Interval <= 0 || !(dt > 0.0)) return;
-  const int frames = EndFrame - StartFrame + 1;
+  // In 64 bits: any two frame numbers, however far apart, make a count that fits.
+  const int64_t frames = static_cast<int64_t>(EndFrame) - StartFrame + 1;
   if (frames <= 1) {
     CurrentFrame = StartFrame;
     return;
@@ -17,9 +19,11 @@ void TGLAnimatedSprite::AdvanceAnimation(double dt) {
   double steps = std::floor(elapsedMs_ / Interval);
   elapsedMs_ -= steps * Interval;
   // A long pause needs no more steps than one turn of the animation.
-  const int period = AnimationMode == TSpriteAnimationMode::BounceForward ? 2 * (frames - 1) : frames;
-  if (steps > period) steps = period + std::fmod(steps, static_cast<double>(period));
-  for (int i = 0; i < static_cast<int>(steps); ++i) StepFrame();
+  const int64_t period =
+      AnimationMode == TSpriteAnimationMode::BounceForward ? 2 * (frames - 1) : frames;
+  const auto turn = static_cast<double>(period);
+  if (steps > turn) steps = turn + std::fmod(steps, turn);
+  for (int64_t i = 0; i < static_cast<int64_t>(steps); ++i) StepFrame();
 }
 
 void TGLAnimatedSprite::StepFrame() {
@@ -61,7 +65,8 @@ glm::vec4 TGLAnimatedSprite::FrameRect(int pictureWidth, int pictureHeight) cons
       FrameWidth > 0 && pictureWidth > 0 ? static_cast<float>(FrameWidth) / pictureWidth : 1.0f / columns;
   const float cellHeight =
       FrameHeight > 0 && pictureHeight > 0 ? static_cast<float>(FrameHeight) / pictureHeight : 1.0f / rows;
-  const int frame = std::clamp(CurrentFrame, 0, columns * rows - 1);
+  const int64_t last = static_cast<int64_t>(columns) * rows - 1;
+  const int64_t frame = std::clamp<int64_t>(CurrentFrame, 0, last);
   const float left = static_cast<float>(frame % columns) * cellWidth;
   const float top = static_cast<float>(frame / columns) * cellHeight;
   return glm::vec4(left, top, left + cellWidth, top + cellHeight);

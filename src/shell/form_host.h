@@ -2,6 +2,8 @@
 // sound device; tests and headless tools give it one without a screen.
 #pragma once
 
+#include <cstdint>
+
 namespace kvr {
 
 class AudioDevice;
@@ -30,6 +32,9 @@ class TFormHost {
   virtual void CloseWindow() = 0;
   // Where the failures the game survives are told (a broken ghost file, a replay not written).
   virtual WarningSink& Warnings() = 0;
+  // Seeds the game's random numbers for each engine: the clock in the game, a fixed number in a
+  // test so that a race repeats itself.
+  virtual uint64_t RandomSeed() = 0;
 };
 
 }  // namespace kvr

@@ -1,6 +1,9 @@
 #include "shell/game_modes.h"
 
 #include "engine/engine.h"
+#include "platform/ini_file.h"
+#include "platform/load_error.h"
+#include "platform/name_in_folder.h"
 #include "platform/text_file.h"
 #include "shell/opponents.h"
 #include "track/level.h"
@@ -14,6 +17,15 @@ TOpponentPool LoadOpponentPool(const TEngine& engine) {
           .value_or(std::vector<std::string>{});
   pool.FlagNames = ListFlagNames(engine.GamePath("flags"));
   return pool;
+}
+
+void CheckTestTrack(const TEngine& engine) {
+  const std::string& name = engine.Config.TestTrack;
+  if (const auto why = WhyNameLeavesFolder(engine.GamePath("tracks"), name + ".trk")) {
+    const std::string config = engine.GamePath(kConfigFile);
+    throw LoadError(config, IniFile(config).ValueLine("General", "TestTrack"),
+                    "TestTrack: " + *why);
+  }
 }
 
 void PlaceIntroRacers(TEngine& engine, const TCarSetup& base, const TOpponentPool& pool) {

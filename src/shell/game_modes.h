@@ -29,6 +29,10 @@ struct TOpponentPool {
 // Reads data/names.txt (nothing when missing) and lists flags/.
 TOpponentPool LoadOpponentPool(const TEngine& engine);
 
+// The configured TestTrack names a track of the tracks folder: throws LoadError at its line of
+// the configuration when the name leads outside.
+void CheckTestTrack(const TEngine& engine);
+
 // Intro: six computer cars derived from base on start points 0 .. 5, no player car.
 void PlaceIntroRacers(TEngine& engine, const TCarSetup& base, const TOpponentPool& pool);
 

@@ -3,7 +3,6 @@
 #include "shell/main_form.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "engine/engine.h"
 #include "menu/menu_manager.h"
@@ -13,6 +12,7 @@
 #include "platform/image.h"
 #include "platform/load_error.h"
 #include "platform/mp3_player.h"
+#include "platform/name_in_folder.h"
 #include "platform/text_file.h"
 #include "platform/window.h"
 #include "scene/material.h"
@@ -29,7 +29,6 @@ namespace {
 constexpr int kEscapeKey = 27;
 constexpr int kBackspaceKey = 8;
 constexpr int kEscapePollTicks = 5;       // Esc is looked at on every sixth tick
-constexpr int kAutoDetectStartTicks = 300;
 constexpr int kAutoDetectLevelTicks = 200;
 constexpr float kAutoDetectTargetFps = 60;
 
@@ -112,9 +111,14 @@ void TFormKMain::FormDestroy() {
 
 void TFormKMain::LoadCursors() {
   cursorMaterials_ = std::make_unique<TGLMaterialLibrary>();
-  const auto names = TextFile::ReadLines(GamePath("data/CURList.txt"), TextEncoding::Windows1250);
-  for (const std::string& name : names) {
+  const std::string list = GamePath("data/CURList.txt");
+  const auto names = TextFile::ReadLines(list, TextEncoding::Windows1250);
+  for (size_t n = 0; n < names.size(); ++n) {
+    const std::string& name = names[n];
     if (name.empty()) continue;
+    if (const auto why = WhyNameLeavesFolder(GamePath("data"), name + ".bmp")) {
+      throw LoadError(list, static_cast<int>(n) + 1, "cursor " + *why);
+    }
     TGLMaterial* m = cursorMaterials_->Add(name);
     m->SetTextureFile("data/" + name + ".bmp");
     m->SetTextureImage(std::make_shared<const Image>(LoadImage(GamePath("data/" + name + ".bmp"))));
@@ -148,8 +152,7 @@ void TFormKMain::CreateEngine() {
   env.DesktopBitsPerPixel = display.DesktopMode().bitsPerPixel;
   env.ViewerWidth = ScreenWidth;
   env.ViewerHeight = ScreenHeight;
-  env.RandomSeed = static_cast<uint64_t>(
-      std::chrono::system_clock::now().time_since_epoch().count());
+  env.RandomSeed = host_.RandomSeed();
   env.Audio = host_.Audio();
   env.Keys = &host_.Keys();
   env.Warnings = &host_.Warnings();

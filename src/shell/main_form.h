@@ -33,6 +33,10 @@ struct TScreenTexts;
 inline constexpr double kTickSeconds = 0.040;
 // The menus' clock advances this much each tick, whatever the real time.
 inline constexpr float kMenuStep = 0.025f;
+// The save and load pages show SaveList in items "slot1" ... "slot7".
+inline constexpr int kSaveSlots = 7;
+// Ticks the automatic detail test waits before it decides on the first preset.
+inline constexpr int kAutoDetectStartTicks = 300;
 
 class TFormKMain {
  public:
@@ -128,6 +132,25 @@ class TFormKMain {
   // The results page of the finished race; nothing while it is already shown.
   void ShowRaceResults();
 
+  // The career's files under save/. LoadCareer reads save/<name>.kvr into the career (an empty
+  // name: the last save; a missing file: "start"); true when a save was read. A save that does not
+  // read is reported and leaves the career as it was. SaveCareer writes the career (the old file
+  // stays whole when the write fails, which is reported) and then makes it the last save; true
+  // when both were written.
+  bool LoadCareer(const std::string& name);
+  bool SaveCareer(const std::string& name);
+  // SaveList := the saves (but "start") or the replays, in the folder's order.
+  void ListSaves();
+  void ListReplays();
+  // The seven slot items show SaveList from SaveListOffset on.
+  void ShowSaveSlots();
+  // The championship's location page and the track page of quick and ghost races, for
+  // Career.LastChamp; each moves Career.LastTrack to the race it offers.
+  void ShowLocationPage();
+  void ShowTrackPage();
+  // The selected race's map on the menu scene's board.
+  void ShowTrackPicture();
+
  private:
   void LoadCursors();
   // The career the game starts with: the last save, or a new one.
@@ -139,7 +162,8 @@ class TFormKMain {
   void LoadScene(std::string menuName, std::string trackName, uint8_t mode, std::string replayName);
   // The dispatcher's steps.
   bool DispatchRaceAnswer(const std::string& answer);
-  bool DispatchTrackBonus(const std::string& answer);
+  // A bonus or penalty answer after its special track is applied and becomes "Aacceptrace".
+  bool DispatchTrackBonus(std::string& answer);
   bool DispatchMenuSceneAnswer(const std::string& answer, const TScreenTexts& texts);
   void UpkeepByMenu(const TScreenTexts& texts);
   void ShowRaceTexts(const TScreenTexts& texts);
@@ -153,11 +177,28 @@ class TFormKMain {
   void AcceptRaceResult();
   void SaveTypedReplay();
   void SaveCareerAs(const std::string& name);
+  // The answers of the career pages: saves, loads, replays, locations and tracks.
+  bool DispatchCareerAnswer(const std::string& answer);
+  bool DispatchSaveAnswer(const std::string& answer);
+  bool DispatchChampionshipAnswer(const std::string& answer);
+  // The save LoadCareer reads for a name: see LoadCareer.
+  std::string SaveToLoad(const std::string& name) const;
+  std::string SavePath(const std::string& name) const;
+  // A location list offered for a kind of game (championship, quick or ghost race).
+  void ShowLocationList(uint8_t gameKind);
+  void ShowTrackItems();
+  // Championship i's name, or a race's title and description, in the language of the screens.
+  std::string ChampionshipName(int index) const;
+  // What a new save's name starts with: today's date and "_".
+  std::string NewSaveName() const;
   // Esc seen since the last poll: a tap shorter than the poll's period still counts.
   bool PollEscape();
   void SmoothFrameRate();
   void StepAutomaticDetailTest();
   std::string GamePath(const std::string& relative) const;
+  // The garage with car sale, upgrades, hood colour and flag; the option pages.
+  bool DispatchGarageAnswer(const std::string& answer);
+  bool DispatchOptionAnswer(const std::string& answer);
 
   TFormHost& host_;
   std::string programFolder_;
@@ -170,6 +211,7 @@ class TFormKMain {
   bool escapePressed_ = false;
   bool inSwitch_ = false;
   bool created_ = false;
+  int32_t garageEntryCar_ = -1;  // the owned car the garage last opened on; kept by "Agarageok"
 };
 
 }  // namespace kvr

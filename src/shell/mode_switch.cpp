@@ -1,14 +1,16 @@
 // Changing scene: the loading curtain, the track of the new mode with its cars, its menus and its
 // music; the engine restart; the computer opponents.
 #include <algorithm>
+#include <utility>
 
 #include "engine/engine.h"
 #include "menu/menu_manager.h"
 #include "platform/error_report.h"
 #include "platform/file_system.h"
 #include "platform/load_error.h"
-#include "platform/text_file.h"
 #include "platform/name_compare.h"
+#include "platform/name_in_folder.h"
+#include "platform/text_file.h"
 #include "scene/sprites.h"
 #include "shell/form_host.h"
 #include "shell/main_form.h"
@@ -26,6 +28,18 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
     if (NamesEqual(entry, name)) return folder + "/" + entry;
   }
   return folder + "/" + name;
+}
+
+// The files a scene is asked for, named by settings and menus, stay in their folders: the track
+// and the menu file in tracks/, the replay in replays/.
+void CheckSceneNames(const std::string& tracks, const std::string& replays,
+                     const std::string& menuName, const std::string& trackName,
+                     const std::string& replayName) {
+  const std::pair<const std::string&, std::string> files[] = {
+      {tracks, trackName + ".trk"}, {tracks, menuName}, {replays, replayName + ".rpl"}};
+  for (const auto& [folder, name] : files) {
+    if (const auto why = WhyNameLeavesFolder(folder, name)) throw LoadError(folder, 0, *why);
+  }
 }
 
 }  // namespace
@@ -68,6 +82,9 @@ void TFormKMain::LoadScene(std::string menuName, std::string trackName, uint8_t 
     mode = kModeIntro;
     AutoDetectCountdown = 200;
   }
+  // A TestTrack that leads elsewhere is an error at its line of the configuration.
+  if (TestTrackRace && mode == kModeQuickRace) CheckTestTrack(*Engine);
+  CheckSceneNames(GamePath("tracks"), GamePath("replays"), menuName, trackName, replayName);
   if (mode != kModeGhostRace && mode != kModeReplay) {
     const std::string track = GamePath("tracks/" + trackName + ".trk");
     Engine->LoadTrack(track);

@@ -98,6 +98,11 @@ class TLevel : public TGLDummyCube {
   void ResetForReplay();
   // Replays: the timer's tick, the file, and the ghost race's lap.
   void RecordTick();
+  // Writes the race so far as a replay file, creating its folder; throws std::runtime_error with
+  // the reason when it cannot.
+  void WriteReplay(const std::string& path) const;
+  // The same for the game, which races on without a replay it cannot write: the failure is a
+  // warning.
   void SaveReplay(const std::string& path) const;
   // Puts the replay's cars on the level and makes it play.
   void LoadReplay(const ReplayFile& replay);
@@ -199,5 +204,8 @@ class TLevel : public TGLDummyCube {
 
 // The name part of a path (after the last "/" or "\").
 std::string FileNamePart(const std::string& path);
+
+// The sky and reflection pictures under tracks/ that a CUBEMAPS base names.
+std::vector<std::string> CubeMapPictureNames(const std::string& base);
 
 }  // namespace kvr

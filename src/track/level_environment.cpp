@@ -13,6 +13,15 @@ namespace {
 constexpr const char* kReflectionSuffixes[6] = {"_RTr.jpg", "_LFr.jpg", "_UPr.jpg",
                                                 "_DNr.jpg", "_BKr.jpg", "_FRr.jpg"};
 
+// The sky box's faces. Front and back are crossed: the picture named _FR shows on the back face
+// and _BK on the front.
+struct SkyFace {
+  const char* file;
+  const char* material;
+};
+constexpr SkyFace kSkyFaces[6] = {{"_RT.jpg", "_RT"}, {"_LF.jpg", "_LF"}, {"_UP.jpg", "_UP"},
+                                  {"_DN.jpg", "_DN"}, {"_FR.jpg", "_BK"}, {"_BK.jpg", "_FR"}};
+
 // A sky, reflection or water picture, or nothing. A missing one is normal (a track may leave a
 // side empty); one that is there but does not decode leaves its side empty too, with a warning.
 std::shared_ptr<const Image> TryLoadPicture(const TEngine& engine, const std::string& path) {
@@ -27,16 +36,16 @@ std::shared_ptr<const Image> TryLoadPicture(const TEngine& engine, const std::st
 
 }  // namespace
 
+std::vector<std::string> CubeMapPictureNames(const std::string& base) {
+  std::vector<std::string> names;
+  for (const SkyFace& face : kSkyFaces) names.push_back(base + face.file);
+  for (const char* suffix : kReflectionSuffixes) names.push_back(base + suffix);
+  return names;
+}
+
 void TLevel::BuildSkyBox() {
-  // Front and back are crossed: the picture named _FR shows on the back face and _BK on the front.
-  struct Face {
-    const char* file;
-    const char* material;
-  };
-  const Face faces[6] = {{"_RT.jpg", "_RT"}, {"_LF.jpg", "_LF"}, {"_UP.jpg", "_UP"},
-                         {"_DN.jpg", "_DN"}, {"_FR.jpg", "_BK"}, {"_BK.jpg", "_FR"}};
-  for (const Face& face : faces) MaterialLibrary->Add(face.material);
-  for (const Face& face : faces) {
+  for (const SkyFace& face : kSkyFaces) MaterialLibrary->Add(face.material);
+  for (const SkyFace& face : kSkyFaces) {
     const std::string path = GamePath("tracks/" + CubeMapBase + face.file);
     if (auto picture = TryLoadPicture(OwnerEngine, path)) {
       TGLMaterial* m = MaterialLibrary->Find(face.material);

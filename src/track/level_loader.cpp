@@ -7,6 +7,8 @@
 #include "platform/file_system.h"
 #include "platform/image.h"
 #include "platform/model_file.h"
+#include "platform/name_in_folder.h"
+#include "platform/numbers.h"
 #include "track/level.h"
 
 namespace kvr {
@@ -22,6 +24,37 @@ void LoadMesh(TGLFreeForm& mesh, const std::string& path, const std::string& sou
     mesh.AssignModel(LoadModel(path));
   } catch (const LoadError& e) {
     throw NestedLoadError(source, line, keyword, e);
+  }
+}
+
+// The files of the tracks folder a record names: pictures, models, the ground, the surface map,
+// the music, the sky.
+std::vector<std::string> NamedFiles(const TrackRecordValue& value) {
+  if (const auto* single = std::get_if<TrackSingleRecord>(&value)) {
+    switch (single->Keyword) {
+      case TrackKeyword::TRACK_DESCRIPTION:  // the music
+      case TrackKeyword::TRACK_MAP:
+      case TrackKeyword::GROUND_FILE:
+      case TrackKeyword::GROUND_TEXTURE: return {single->Text};
+      case TrackKeyword::CUBEMAPS: return CubeMapPictureNames(single->Text);
+      default: return {};
+    }
+  }
+  if (const auto* object = std::get_if<TrackObject>(&value)) {
+    return {object->Texture, object->Name + ".3ds", "animations/" + object->Name};
+  }
+  return {};
+}
+
+// A track may only name files inside its tracks folder; checked at every record, whatever the
+// detail level builds, so a track fails the same way on every machine.
+void CheckNamedFiles(const TrackRecord& record, const std::string& tracksFolder,
+                     const std::string& source) {
+  for (const std::string& name : NamedFiles(record.Value)) {
+    if (const auto why = WhyNameLeavesFolder(tracksFolder, name)) {
+      throw LoadError(source, record.Line,
+                      std::string(TrackKeywordName(record.Keyword)) + ": " + *why);
+    }
   }
 }
 
@@ -93,6 +126,7 @@ void TLevel::LoadTrackFile(const std::string& path) {
 }
 
 void TLevel::BuildRecord(const TrackRecord& record, const std::string& source) {
+  CheckNamedFiles(record, GamePath("tracks"), source);
   const TConfig& config = OwnerEngine.Config;
   std::visit(
       [&](const auto& r) {
@@ -238,7 +272,7 @@ void TLevel::BuildNitro(const TrackNitro& r) {
   auto* bottle = box->AddNewChild<TGLProxyObject>();
   bottle->MasterObject = AddMasterObject("Tarvina.3ds", "NOTEXTURE", "data/", 0, 1, 0, false);
   bottle->TagFloat = r.RespawnTime;
-  bottle->Tag = static_cast<int>(std::trunc(r.RespawnTime));
+  bottle->Tag = TruncToInt(r.RespawnTime);
   // The bottle shows once its respawn time has passed; the level's frame step keeps this up.
   bottle->Visible = r.RespawnTime <= 0;
   auto* label = bottle->AddNewChild<TGLProxyObject>();
@@ -249,7 +283,7 @@ TGLFreeForm* TLevel::AddMasterObject(const std::string& modelFile, const std::st
                                      const std::string& folder, float red, float green,
                                      float blue, bool transparent) {
   const std::string fileName = FileNamePart(modelFile);
-  auto channel = [](float v) { return std::to_string(static_cast<int>(std::trunc(v * 255))); };
+  auto channel = [](float v) { return std::to_string(TruncToInt(v * 255)); };
   const std::string key = "M" + channel(red) + channel(green) + channel(blue) +
                           fileName.substr(0, fileName.size() >= 4 ? fileName.size() - 4 : 0);
   if (auto* existing = dynamic_cast<TGLFreeForm*>(MasterMeshes->FindChild(key))) return existing;

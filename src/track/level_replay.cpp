@@ -69,7 +69,7 @@ void TLevel::RecordTick() {
   }
 }
 
-void TLevel::SaveReplay(const std::string& path) const {
+void TLevel::WriteReplay(const std::string& path) const {
   ReplayFile replay;
   replay.TrackName = TrackName;
   replay.Interval = ReplayTimer ? ReplayTimer->Interval() : 50;
@@ -80,9 +80,13 @@ void TLevel::SaveReplay(const std::string& path) const {
     if (r == nullptr) continue;
     replay.Cars.push_back(ReplayCar{i, r->Setup, 0, SampleLists[i]});
   }
+  FileSystem::CreateFolders(std::filesystem::path(path).parent_path().string());
+  WriteReplayFile(path, replay);
+}
+
+void TLevel::SaveReplay(const std::string& path) const {
   try {
-    FileSystem::CreateFolders(std::filesystem::path(path).parent_path().string());
-    WriteReplayFile(path, replay);
+    WriteReplay(path);
   } catch (const std::exception& e) {
     // A replay that cannot be written is lost; the race goes on.
     OwnerEngine.Warn(e.what());

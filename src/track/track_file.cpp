@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "platform/name_compare.h"
+#include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
 
@@ -23,6 +24,9 @@ constexpr std::array<const char*, 33> kKeywordNames = {
     "START_POINT", "CHECKPOINT", "OBJECT", "PROXY", "COLL_BOX", "NITRO", "AIPATH",
     "VIEW_POSITION",
 };
+
+// The longest path a track may hold, in points.
+constexpr long long kMaxAiPathPoints = 1000000;
 
 // The exact whole-line comparison: case-sensitive, nothing trimmed.
 std::optional<TrackKeyword> KeywordOf(const std::string& line) {
@@ -94,13 +98,16 @@ class RecordReader {
 
   long long Integer(size_t n) const {
     const auto v = ParseInteger(Text(n));
-    if (!v) Fail("value line " + std::to_string(n) + " \"" + Text(n) + "\" is not a whole number");
+    if (!v) {
+      Fail("value line " + std::to_string(n) + " \"" + LineExcerpt(Text(n)) +
+           "\" is not a whole number");
+    }
     return *v;
   }
 
   std::string Name(size_t n) const {
     const std::string& name = Text(n);
-    if (!IsTrackName(name)) Fail("name \"" + name + "\" is not an identifier");
+    if (!IsTrackName(name)) Fail("name \"" + LineExcerpt(name) + "\" is not an identifier");
     return name;
   }
 
@@ -120,8 +127,9 @@ class NameSpace {
     if (name.empty()) return;
     auto [it, fresh] = used_.emplace(NameKey(name), std::make_pair(keyword, line));
     if (!fresh) {
-      r.Fail("name \"" + name + "\" is already used by " + TrackKeywordName(it->second.first) +
-             " (line " + std::to_string(it->second.second) + ")");
+      r.Fail("name \"" + LineExcerpt(name) + "\" is already used by " +
+             TrackKeywordName(it->second.first) + " (line " + std::to_string(it->second.second) +
+             ")");
     }
   }
 
@@ -166,9 +174,14 @@ TrackRecordValue ReadRecord(const RecordReader& r, TrackKeyword k) {
       const long long last = r.Integer(1);
       TrackAiPath path;
       if (last >= 0) {
-        // N is the index of the last point, so N + 1 points follow.
+        // N is the index of the last point, so N + 1 points follow, three lines each. N is
+        // checked before any sum with it, so no N overflows; the lines must then be there before
+        // a point is read.
+        if (last >= kMaxAiPathPoints) {
+          r.Fail("a path of " + std::to_string(static_cast<unsigned long long>(last) + 1) +
+                 " points is too long");
+        }
         const long long count = last + 1;
-        if (count > 1000000) r.Fail("a path of " + std::to_string(count) + " points is too long");
         r.Need(static_cast<size_t>(1 + 3 * count));
         for (long long j = 0; j < count; ++j) {
           const glm::vec3 p = r.Vec(static_cast<size_t>(2 + 3 * j), 0);
@@ -184,6 +197,10 @@ TrackRecordValue ReadRecord(const RecordReader& r, TrackKeyword k) {
     default: {
       r.Need(1);
       TrackSingleRecord s{k, r.Text(1), 0, 0};
+      // The track's name names its ghost file in replays/: a separator would put it elsewhere.
+      if (k == TrackKeyword::TRACK_NAME) {
+        if (const auto why = WhyNameIsNotBare(s.Text)) r.Fail("the name " + *why);
+      }
       if (IsFog(k)) {
         const long long value = r.Integer(1);
         if (value < 0 || value > 255) {

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/image.h"
 #include "platform/model_file.h"
+#include "platform/name_in_folder.h"
 #include "track/level.h"
 
 namespace kvr {
@@ -109,6 +110,9 @@ void TRacer::AttachFlag(const TCarConfig& c) {
   const std::string flagPicture = engine_.GamePath("flags/" + Setup.Flag);
   // A flag whose model or picture is missing or broken is left off the car.
   try {
+    if (const auto why = WhyNameLeavesFolder(engine_.GamePath("flags"), Setup.Flag)) {
+      throw LoadError(flagPicture, 0, "the flag " + *why);
+    }
     FlagMesh->AssignModel(LoadModel(flagModel));
     TGLMaterial& m = FlagMesh->Material;
     m.SetTextureFile(flagPicture);

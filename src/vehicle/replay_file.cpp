@@ -7,6 +7,9 @@
 namespace kvr {
 namespace {
 
+// The lines of a sample without a position: "S" and six yes/no lines.
+constexpr size_t kShortestSampleLines = 7;
+
 std::string YesNo(bool v) { return v ? "-1" : "0"; }
 
 class LineReader {
@@ -26,7 +29,9 @@ class LineReader {
   long long Integer(long long min, long long max, const char* what) {
     const std::string& text = Text();
     const auto v = ParseInteger(text);
-    if (!v) FailAt(at_, std::string(what) + " \"" + text + "\" is not a whole number");
+    if (!v) {
+      FailAt(at_, std::string(what) + " \"" + LineExcerpt(text) + "\" is not a whole number");
+    }
     if (*v < min || *v > max) {
       FailAt(at_, std::string(what) + " " + text + " is outside " + std::to_string(min) + ".." +
                       std::to_string(max));
@@ -41,7 +46,7 @@ class LineReader {
   bool Bool() {
     const std::string& text = Text();
     const auto v = ParseInteger(text);
-    if (!v) FailAt(at_, "\"" + text + "\" is not a yes/no number");
+    if (!v) FailAt(at_, "\"" + LineExcerpt(text) + "\" is not a yes/no number");
     return *v != 0;
   }
   [[noreturn]] void Fail(const std::string& reason) const { FailAt(at_ + 1, reason); }
@@ -121,9 +126,10 @@ ReplayFile ParseReplay(const std::vector<std::string>& lines, const std::string&
   replay.TrackName = in.Text();
   replay.Interval = static_cast<int>(in.Integer(0, 65535, "the recording interval"));
   replay.PositionEvery = static_cast<int>(in.Integer(-2147483648LL, 2147483647LL, "the position period"));
-  replay.PlayerIndex = static_cast<int>(in.Integer(-2147483648LL, 2147483647LL, "the player's index"));
+  replay.PlayerIndex = static_cast<int>(in.Integer(-1, 5, "the player's index"));
   // Scan every line: a present block starts a car, "S" and "B" add samples to the current one.
   ReplayCar* current = nullptr;
+  std::vector<size_t> countLines;  // the line of each car's sample count, from 1
   while (!in.AtEnd()) {
     const std::string& line = in.Text();
     if (line == "CAR_PRESENT_ID") {
@@ -142,10 +148,22 @@ ReplayFile ParseReplay(const std::vector<std::string>& lines, const std::string&
       s.NitroBottles = static_cast<uint8_t>(in.Integer(0, 255, "the bottle count"));
       s.MaxNitroBottles = static_cast<uint8_t>(in.Integer(0, 255, "the bottle count"));
       car.DeclaredCount = static_cast<int>(in.Integer(0, 100000000, "the sample count"));
+      countLines.push_back(in.Position());
       replay.Cars.push_back(std::move(car));
       current = &replay.Cars.back();
     } else if ((line == "S" || line == "B") && current != nullptr) {
       current->Samples.push_back(ReadSample(in, line == "B"));
+    }
+  }
+  // A player makes room for the count a car declares: it must fit in the lines after it.
+  for (size_t c = 0; c < replay.Cars.size(); ++c) {
+    const size_t after = lines.size() - countLines[c];
+    const auto declared = static_cast<size_t>(replay.Cars[c].DeclaredCount);
+    if (declared > after / kShortestSampleLines) {
+      in.FailAt(countLines[c], "the sample count " + std::to_string(declared) +
+                                   " does not fit in the " + std::to_string(after) +
+                                   " lines after it (a sample takes " +
+                                   std::to_string(kShortestSampleLines) + " or more)");
     }
   }
   return replay;

@@ -31,7 +31,8 @@ struct ReplayFile {
 std::vector<std::string> FormatReplay(const ReplayFile& replay);
 
 // Reads a replay's lines; sourceName names them in errors. Throws LoadError for a racer index
-// above 5, a bottle count above 255, an interval above 65535 or a malformed whole number.
+// above 5, a player's index outside -1..5, a bottle count above 255, an interval above 65535, a
+// sample count larger than the lines after it can hold, or a malformed whole number.
 ReplayFile ParseReplay(const std::vector<std::string>& lines, const std::string& sourceName);
 
 // The file from disk, or a LoadError.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +14,10 @@
 
 #include "content/menu_check.h"
 #include "content/menu_preview.h"
+#include "gameflow/career_texts.h"
+#include "gameflow/garage_rules.h"
+#include "gameflow/page_texts.h"
+#include "gameflow/save_file.h"
 #include "menu/menu_file.h"
 #include "platform/file_system.h"
 #include "platform/font.h"
@@ -28,8 +33,27 @@ const std::string kGame = KVR_GAME_DIR;
 const std::string kMenus = KVR_CONTENT_MENUS_DIR;
 
 // Every menu set the game switches to by name, and the championship races' set.
-const std::vector<std::string> kMenuSets = {"intro",  "AutoConfig", "MainMenu", "QuickRace",   "GhostRace",
-                                            "Replay", "credits",    "GameOver", "Championship"};
+const std::vector<std::string> kMenuSets = {"intro",        "AutoConfig", "MainMenu",     "QuickRace",
+                                            "GhostRace",    "Replay",     "credits",      "GameOver",
+                                            "Championship", "Serpentine", "Coastal",      "Maze",
+                                            "Tarvina hunt", "Desert crossing", "Grand finale"};
+
+// The championship races whose sets add a page after the results, with the answers that page
+// gives (the race is accepted through them).
+const std::map<std::string, std::set<std::string>> kBonusAnswers = {
+    {"Serpentine", {"AbonusAccel", "AbonusTopSpeed", "AbonusTires", "AbonusBrakes"}},
+    {"Coastal", {"AbonusSteering", "Abonus1000credits"}},
+    {"Maze", {"AbonusMaxNumTarv"}},
+    {"Tarvina hunt", {"AbonusTarvPower", "AbonusTarvMax", "AbonusTarvAtStart"}},
+    {"Desert crossing", {"ApenaltyAccel", "ApenaltyTopSpeed", "ApenaltyTires"}},
+};
+
+// A set's name as a test name: letters and digits only.
+std::string TestName(const std::string& set) {
+  std::string name;
+  for (const char c : set) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
 
 const Screen kScreens[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
 
@@ -75,6 +99,10 @@ std::set<std::string> AnswersOfScene(const std::string& set) {
     const std::set<std::string> scene = MenuSceneAnswers();
     answers.insert(scene.begin(), scene.end());
   }
+  if (const auto bonus = kBonusAnswers.find(set); bonus != kBonusAnswers.end()) {
+    answers.insert(bonus->second.begin(), bonus->second.end());
+  }
+  if (set == "Grand finale") answers.insert("AacceptGameOver");
   return answers;
 }
 
@@ -133,10 +161,112 @@ std::vector<std::string> PageProblems(const std::vector<MenuRecord>& menus) {
   return problems;
 }
 
+// The widest of the texts.
+std::string Widest(const Font& font, const std::vector<std::string>& texts) {
+  std::string widest;
+  for (const std::string& text : texts) {
+    if (font.TextWidth(text) > font.TextWidth(widest)) widest = text;
+  }
+  return widest;
+}
+
+// What the career pages write: the names, titles and descriptions of the shipped starting career
+// (the widest of each), the page texts of the language, and save names.
+void AddCareerTexts(Language language, const Font& font, std::map<std::string, std::vector<std::string>>& texts) {
+  const bool cze = language == Language::Czech;
+  const TCareerTexts& t = cze ? kCzechCareerTexts : kEnglishCareerTexts;
+  TSaveReadRules rules;
+  rules.CarNames = TextFile::ReadLines(kGame + "/data/CarList.txt", TextEncoding::Windows1250);
+  TCareerRecord start{NewCareer(rules.CarNames), {}, {}};
+  const std::string save = kGame + "/save/" + kStartSaveName + kSaveExtension;
+  ReadCareerSave(TextFile::ReadLines(save, TextEncoding::Windows1250), save, rules, start);
+  std::vector<std::string> titles, descriptions;
+  for (const auto& races : start.Career.Championships) {
+    for (const TRaceConditions& race : races) {
+      titles.push_back(cze ? race.TrackCz : race.Track);
+      descriptions.push_back(cze ? race.DescriptionCz : race.Description);
+    }
+  }
+  const std::string location = Widest(font, cze ? start.ChampionshipNamesCze : start.ChampionshipNamesEng);
+  const std::string title = Widest(font, titles);
+  // The location list; when every race is won, the closing words.
+  const std::vector<std::string> closing = {t.GameWonTitle, t.GameWon, " ", " ", " ", t.ThankYou, t.Signature};
+  for (int k = 1; k <= 7; ++k) texts["Loc" + std::to_string(k)] = {location, closing[static_cast<size_t>(k - 1)]};
+  // The location page.
+  texts["Player:"] = {t.Player + std::string("WWWWWWWWWWWW")};
+  texts["Credits:"] = {t.Credits + std::string("2147483647")};
+  texts["Selected car:"] = {t.SelectedCar + Widest(font, rules.CarNames)};
+  texts["Location:"] = {t.Location + location};
+  texts["Next race:"] = {t.NextRace + title, t.Completed, t.Sorry};
+  texts["Description:"] = {Widest(font, descriptions), t.CompletedDescription, t.FinalLocked};
+  texts["Tarvina:"] = {t.TarvinaPrefix + std::string("15"), t.TarvinaNoLimit};
+  texts["Laps:"] = {t.Laps + std::string("10")};
+  texts["Start"] = {t.Start};
+  // The track page.
+  texts["Track"] = {title + " (12/12)"};
+  texts["Description"] = {Widest(font, descriptions), t.TrackLocked};
+  texts["<<< Last"] = {t.Last};
+  texts["Next >>>"] = {t.Next};
+  texts["Select"] = {t.Select};
+  // The save and load pages.
+  for (int k = 1; k <= 7; ++k) texts["slot" + std::to_string(k)] = {"2026-12-31_WWWWWWWWWWWW"};
+  texts["Load game"] = {t.LoadReplay};
+  texts["Game loaded succesfully"] = {t.GameLoaded, t.GameNotLoaded};
+}
+
+using WrittenTexts = std::map<std::string, std::vector<std::string>>;
+
+// What the garage and option pages write, from the game's own text tables, with the widest
+// figures they can show.
+WrittenTexts TextsOfGarageAndOptions(Language language, const Font& font) {
+  const std::string code = language == Language::Czech ? "CZE" : "ENG";
+  const TPageTexts& t = PageTextsFor(code);
+  const std::string car = Widest(font, TextFile::ReadLines(kGame + "/data/CarList.txt", TextEncoding::Windows1250));
+  const std::string flag = Widest(font, FileSystem::ListFolder(kGame + "/flags"));
+  const std::string bar = SliderText(50);
+  const std::string offer = t.UpgradeFor + std::string("223") + t.CreditsEnd;
+  WrittenTexts texts = {
+      {"Car", {car}},
+      {"Acceleration:", {t.Acceleration + std::string("62 + 62 = 124")}},
+      {"Top speed:", {t.TopSpeed + std::string("43 + 43 = 86")}},
+      {"Weight:", {t.Weight + std::string("1")}},
+      {"Description", {t.CarDescriptions[0], t.CarDescriptions[1], t.CarDescriptions[2]}},
+      {"Buy new car", {t.BuyNewCar, " "}},
+      {"Upgrade", {t.Upgrade, t.NotOwned}},
+      {"CarForSale", {car}},
+      {"CarPrice", {"35000"}},
+      {"Credits", {"999999"}},
+      {"credits", {"999999"}},
+      {"Purchase", {t.Purchase, t.NotEnoughCredits}},
+      {"NITROMAX", {"5"}},
+      {"NITROSTART", {"5"}},
+      {"UPNITROMAX", {t.UpgradeFor + std::string("500") + t.CreditsEnd, t.NoUpgrade}},
+      {"UPNITROSTART", {t.BuyBottleFor + std::string("500") + t.CreditsEnd, t.NoUpgrade}},
+      {"Change painting", {t.ChangePainting + flag + ")"}},
+      {"Red:", {t.Red + bar}},
+      {"Green:", {t.GreenAfterStep + bar}},
+      {"Blue:", {t.Blue + bar}},
+      {"800x600", {"1600x1200"}},
+      {"UseFullScreen", {t.FullScreen, t.Window}},
+      {"ROFF", {t.On, t.Off}},
+      {"VDOF", {t.Short, t.Long, t.Unlimited}},
+      {"normal", {t.Easy, t.Normal, t.Hard}},
+      {"Player", {"NOVOTNY2024"}},
+      {"Sound volume:", {t.SoundVolume + bar, t.SoundOff}},
+      {"Music: ON", {t.MusicOn, t.MusicOff}},
+  };
+  for (const char* key : {"ACCEL", "TOPSPEED", "BREAKS", "TYRES", "NITRO"}) texts[key] = {bar};
+  for (const char* key : {"UPACCEL", "UPTOPSPEED", "UPBREAKS", "UPTYRES", "UPNITRO"}) texts[key] = {offer, t.NoUpgrade};
+  for (const char* key : {"DOOF", "AWOF", "PEOF", "SBOF", "AOOF"}) texts[key] = {OnOffText(true, code), OnOffText(false, code)};
+  for (const char* level : {"Lowest", "Low", "Medium", "High", "Highest", "Custom"}) {
+    texts["medium"].push_back(DetailLevelName(level, t).value_or(level));
+  }
+  return texts;
+}
+
 // The texts the game writes into items, by item key, in English or Czech: for each key the
 // longest of each kind (a time to beat exceeded, a place with or without a limit, a failed or a
 // passed race...).
-using WrittenTexts = std::map<std::string, std::vector<std::string>>;
 WrittenTexts TextsTheGameWrites(Language language, const Font& font) {
   const bool cze = language == Language::Czech;
   std::string widestName;
@@ -164,12 +294,18 @@ WrittenTexts TextsTheGameWrites(Language language, const Font& font) {
             : "Congratulations ! You qualified for next race in championchip."}},
       {"Prize money:", {cze ? "Výhra: 1000" : "Prize money: 1000"}},
       {"Accept", {cze ? "Pokračuj" : "Accept"}},
-      {"input", {"REPLAY_DESERT CROSSING_"}},
+      {"input", {"REPLAY_DESERT CROSSING_", "2026-12-31_WWWWWWWWWWWW_"}},
       {"Select language", {cze ? "Výběr jazyka" : "Select language"}},
   };
   for (int r = 1; r <= 6; ++r) {
     texts[std::to_string(r) + "name"] = {widestName};
     texts[std::to_string(r) + "time"] = {"0:12:34", "DNF"};
+  }
+  AddCareerTexts(language, font, texts);
+  // The garage and option pages share some item names with other pages: each such item is
+  // checked with the texts of both.
+  for (const auto& [key, more] : TextsOfGarageAndOptions(language, font)) {
+    texts[key].insert(texts[key].end(), more.begin(), more.end());
   }
   return texts;
 }
@@ -357,7 +493,7 @@ TEST_P(ShippedMenuFile, PicturesOfEveryPageForLookingAt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ShippedMenuFile, ::testing::ValuesIn(kMenuSets),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return TestName(info.param); });
 
 TEST(ShippedMenus, EveryFileInTheContentFolderIsAShippedSet) {
   std::set<std::string> files;
@@ -455,8 +591,48 @@ INSTANTIATE_TEST_SUITE_P(
         RaceSet{"QuickRace", "RaceMenu", {"Time:", "Position:", "Lap:", "Nitros:"}, "Amainmenu", "Areplay"},
         RaceSet{
             "Championship", "RaceMenu", {"Time:", "Position:", "Lap:", "Nitros:"}, "Aacceptrace", "Areplaychampionate"},
-        RaceSet{"GhostRace", "GhostMenu", {"Time:", "Best lap:"}, "Amainmenu", "Areplay"}),
-    [](const ::testing::TestParamInfo<RaceSet>& info) { return info.param.file; });
+        RaceSet{"GhostRace", "GhostMenu", {"Time:", "Best lap:"}, "Amainmenu", "Areplay"},
+        RaceSet{"Grand finale", "RaceMenu", {"Time:", "Position:", "Lap:", "Nitros:"}, "AacceptGameOver",
+                "Areplaychampionate"}),
+    [](const ::testing::TestParamInfo<RaceSet>& info) { return TestName(info.param.file); });
+
+// The special races are championship races whose Accept asks for the bonus (or penalty) first:
+// the same pages as every championship race, then a page offering exactly the track's answers,
+// each of which accepts the race, and a way back to the results.
+TEST(ShippedMenus, SpecialRacesOfferTheirTracksBonusesBeforeAccepting) {
+  const std::vector<MenuRecord> championship = Menus("Championship");
+  for (const auto& [set, bonuses] : kBonusAnswers) {
+    SCOPED_TRACE(set);
+    const std::vector<MenuRecord> menus = Menus(set);
+    ASSERT_EQ(menus.size(), championship.size() + 1);
+    for (size_t i = 0; i < championship.size(); ++i) {
+      const MenuRecord& a = championship[i];
+      const MenuRecord& b = menus[i];
+      EXPECT_EQ(a.Name, b.Name);
+      EXPECT_EQ(a.EscIndex, b.EscIndex) << a.Name;
+      ASSERT_EQ(a.Items.size(), b.Items.size()) << a.Name;
+      for (size_t k = 0; k < a.Items.size(); ++k) {
+        if (a.Name == "RaceFinished" && a.Items[k].Text == "Accept") continue;
+        EXPECT_EQ(a.Items[k].Text, b.Items[k].Text);
+        EXPECT_EQ(a.Items[k].AnswerString, b.Items[k].AnswerString) << a.Items[k].Text;
+        EXPECT_EQ(a.Items[k].OpenMenu, b.Items[k].OpenMenu) << a.Items[k].Text;
+      }
+    }
+    const ItemRecord* accept = ItemByKey(menus[static_cast<size_t>(IndexOf(menus, "RaceFinished"))], "Accept");
+    ASSERT_NE(accept, nullptr);
+    EXPECT_EQ(accept->AnswerString, "") << "the race is accepted only with a bonus";
+    EXPECT_TRUE(accept->SelfDestroy);
+    ASSERT_EQ(accept->OpenMenu, static_cast<int>(championship.size()));
+    const MenuRecord& page = menus.back();
+    std::set<std::string> offered;
+    for (const ItemRecord& i : page.Items) {
+      if (i.Selectable && i.AnswerString != "ADracefinished") offered.insert(i.AnswerString);
+    }
+    EXPECT_EQ(offered, bonuses);
+    EXPECT_NE(ItemAnswering(page, "ADracefinished"), nullptr);
+    EXPECT_EQ(page.EscIndex, -1) << "Esc would show the results page without its results";
+  }
+}
 
 TEST(ShippedMenus, GhostRaceShowsEachLapResultForAWhile) {
   const std::vector<MenuRecord> menus = Menus("GhostRace");
@@ -558,7 +734,7 @@ TEST(ShippedMenus, MainMenuReachesEveryPageByClicksAndEscAsksBeforeQuitting) {
   const std::vector<MenuRecord> menus = Menus("MainMenu");
   EXPECT_EQ(CurrentAfterLoading(menus), "MainMenu");
   // The pages the camera of the scene follows by name.
-  for (const char* page : {"MainMenu", "Play", "Options", "Language", "Quit"})
+  for (const char* page : {"MainMenu", "Play", "Options", "Language", "Quit", "VideoMaster", "Sound", "controls"})
     EXPECT_NE(IndexOf(menus, page), -1) << page;
   std::set<int> reached;
   std::vector<int> todo = {IndexOf(menus, "MainMenu")};
@@ -576,12 +752,60 @@ TEST(ShippedMenus, MainMenuReachesEveryPageByClicksAndEscAsksBeforeQuitting) {
   EXPECT_EQ(menus[static_cast<size_t>(main.EscIndex)].Name, "Quit");
   EXPECT_NE(ItemAnswering(menus[static_cast<size_t>(main.EscIndex)], "Aquit"), nullptr);
   for (const char* answer :
-       {"Aquickrace", "Aghostrace", "ADloadreplay", "ADchampionate", "Acredits", "Aintro", "Aenglish", "Aczech"}) {
+       {"Aquickrace", "Aghostrace", "ADloadreplay", "ADchampionate", "Acredits", "Aintro", "Aenglish", "Aczech",
+        // the garage
+        "ADgarage", "Acarnext", "Acarprevious", "Agarageok", "ADbuycar", "Apurchase", "ADupgrade", "Aupaccel",
+        "Auptopspeed", "Aupbreaks", "Auptyres", "Aupnitro", "Aupnitromax", "Aupnitrostart", "ADcarcolor", "Acarred",
+        "Acargreen", "Acarblue", "Aflag",
+        // the options
+        "ADvideo", "AvideoMaster", "AUseFullScreen", "A800x600", "A1024x768", "A1280x1024", "A1600x1200",
+        "AvideoAccept", "ADCustom", "ADO", "AAW", "APE", "ASB", "AR", "AAO", "AVD", "AcustomAccept", "Adifficulty",
+        "Aoptions", "ADsound", "Asetsound", "Asetmusic", "Asoundok", "Aplayernameinput", "Aplayernameok",
+        "Aautoconfig"}) {
     EXPECT_TRUE(AnyItem(menus, [&](const MenuRecord&, const ItemRecord& i) {
       return i.Selectable && i.AnswerString == answer;
     })) << answer;
   }
 }
+
+// The career's pages: every answer of the saves, loads, replays, locations and tracks is on a page
+// the player can click, and the pages hold the items the game writes into by name.
+TEST(ShippedMenus, MainMenuOffersEveryCareerAnswerOnItsPages) {
+  const std::vector<MenuRecord> menus = Menus("MainMenu");
+  std::vector<std::string> answers = {"ADsave",        "ADloadreplay", "Anewsave",   "Anewsaveinput",
+                                      "Amoresave",     "Adeletesave",  "AloadOK",    "Arestartchampionate",
+                                      "ADchampionate", "Aquickrace",   "Aghostrace", "ADispCH",
+                                      "Atracknext",    "Atracklast",   "Aselecttrack", "Achampionatecontinue"};
+  for (int k = 1; k <= 7; ++k) {
+    for (const char* prefix : {"Asaveslot", "Aloadslot", "Aloc"}) answers.push_back(prefix + std::to_string(k));
+    answers.push_back("Aloc" + std::to_string(k) + "CH");
+  }
+  for (const std::string& answer : answers) {
+    EXPECT_TRUE(AnyItem(menus, [&](const MenuRecord&, const ItemRecord& i) {
+      return i.Selectable && i.AnswerString == answer;
+    })) << answer;
+  }
+  const std::vector<std::pair<std::string, std::vector<std::string>>> pages = {
+      {"Locations", {"Loc1", "Loc2", "Loc3", "Loc4", "Loc5", "Loc6", "Loc7"}},
+      {"RaceLocations", {"Loc1", "Loc2", "Loc3", "Loc4", "Loc5", "Loc6", "Loc7"}},
+      {"Location",
+       {"Player:", "Credits:", "Selected car:", "Location:", "Next race:", "Description:", "Position:", "Time:",
+        "Tarvina:", "Laps:", "Start", "Continue", "Race conditions"}},
+      {"Track", {"<<< Last", "Next >>>", "Track", "Description", "Select"}},
+      {"Save", {"slot1", "slot7", "input"}},
+      {"Load", {"slot1", "slot7"}},
+      {"Replays", {"Load game", "slot1", "slot7"}},
+      {"GameLoaded", {"Game loaded succesfully"}},
+  };
+  for (const auto& [page, keys] : pages) {
+    const int index = IndexOf(menus, page);
+    ASSERT_NE(index, -1) << page;
+    for (const std::string& key : keys) {
+      EXPECT_NE(ItemByKey(menus[static_cast<size_t>(index)], key), nullptr) << page << ": " << key;
+    }
+  }
+}
+
 
 // Centred flags of a small menu and item written by the tests below.
 const std::string kCentredMenu =

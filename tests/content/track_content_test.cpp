@@ -477,6 +477,10 @@ TEST(TrackDescription, ErrorsNameTheLine) {
       {head + "checkpoints 30\n" + square, "t.track:4: checkpoints: 30 is outside 8 .. 20"},
       {head + "id 9lives\n" + square, "t.track:4: id: \"9lives\" must be an identifier of 1 to 8 letters, "
                                       "digits or _"},
+      {"name Hills/../../x\nmusic m.mp3\ntheme meadow\n" + square,
+       "t.track:1: name: \"Hills/../../x\" holds a path separator"},
+      {head + "colour" + std::string(300, 'r') + " red\n" + square,
+       "t.track:4: unknown key \"colour" + std::string(194, 'r') + "...\""},
   };
   for (const Case& c : cases) {
     try {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/load_error.h"
 #include "support/temp_dir.h"
 
@@ -89,6 +91,38 @@ TEST(CarCatalogue, BlanksAroundANameAreDroppedAndABlankLineIsRefusedAtItsLine) {
       ADD_FAILURE() << expected;
     } catch (const LoadError& e) {
       EXPECT_EQ(std::string(e.what()), expected) << "the driver list reads the same way";
+    }
+  }
+}
+
+TEST(CarCatalogue, FilesACarNamesStayInItsFolderAndFailAtTheirLine) {
+  test::TempDir dir;
+  dir.Write("secret.jpg", "beside the game, not part of it");
+  std::filesystem::create_directories(dir.Path() / "data");
+  std::filesystem::create_symlink(dir.Path() / "secret.jpg", dir.Path() / "data/leak.jpg");
+  const std::string list = dir.Write("data/CarList.txt", "Rex\r\n");
+  const std::string climbs = "\" climbs out of its folder with \"..\"";
+  const struct {
+    std::string line;    // line 2 of cars.ini, below [Rex]
+    std::string reason;  // "" loads
+  } cases[] = {
+      {"BODY_TEXTURE=rex.jpg", ""},
+      {"BODY_MODEL=C:\\cars\\rex.3ds", ""},  // a model's folders are dropped where it loads
+      {"BODY_TEXTURE=../../rex.jpg", "BODY_TEXTURE: \"../../rex.jpg" + climbs},
+      {"WHEEL_TEXTURE=/etc/wheel.jpg",
+       "WHEEL_TEXTURE: \"/etc/wheel.jpg\" is an absolute path, not a name inside its folder"},
+      {"BODY_TEXTURE=leak.jpg",
+       "BODY_TEXTURE: \"leak.jpg\" is a link that leads outside its folder"},
+      {"HOOD_MODEL=models/..", "HOOD_MODEL: \".." + climbs},
+      {"SOUND_ENGINE=../../engine", "SOUND_ENGINE: \"../../engine.wav" + climbs},
+  };
+  for (const auto& c : cases) {
+    const std::string ini = dir.Write("data/cars.ini", "[Rex]\r\n" + c.line + "\r\n");
+    try {
+      LoadCarCatalogue(list, ini);
+      EXPECT_EQ(c.reason, "") << c.line << " loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), ini + ":2: [Rex] " + c.reason);
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "platform/load_error.h"
 #include "platform/sound_test_util.h"
 #include "scene/sound_manager.h"
 #include "support/race_fixture.h"
@@ -45,6 +46,26 @@ TEST(EngineSound, EverySampleLoadsAndTheLastNitroEntryWins) {
     EXPECT_NE(library.Find(name), nullptr) << name;
   }
   EXPECT_EQ(library.Count(), 5) << "Crash1, listed twice, is one sample under its name";
+}
+
+TEST(EngineSound, ASampleNameOutsideTheDataFolderFailsAtItsLine) {
+  test::GameFolder folder(SoundConfig(100));
+  folder.WriteSound("secret.wav");
+  const std::string list =
+      folder.Write("data/Sounds.txt", test::CrLfLines({"CATEGORY_CRASH", "../secret"}));
+  ManualClock clock;
+  const auto audio = AudioDevice::OpenSilent(clock);
+  TEngineEnvironment env;
+  env.ProgramFolder = folder.Path().string();
+  env.WallClock = &clock;
+  env.Audio = audio.get();
+  try {
+    TEngine engine(env);
+    FAIL() << "the engine was built";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              list + ":2: sample \"../secret.wav\" climbs out of its folder with \"..\"");
+  }
 }
 
 TEST(EngineSound, ACategoryPlaysARandomSampleOfItAndANamePlaysItself) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/random.h"
+#include "platform/load_error.h"
 #include "scene/sprites.h"
 #include "support/race_fixture.h"
 #include "track/level.h"
@@ -49,6 +50,41 @@ TEST(Effects, CatalogueAndAnEmitterThatLivesItsParticlesOut) {
   EXPECT_FLOAT_EQ(p->Width, 2.0f) << "8 pixels at 4 pixels a unit";
   EXPECT_EQ(p->EndFrame, 3);
   EXPECT_EQ(p->AnimationMode, TSpriteAnimationMode::BounceForward);
+}
+
+TEST(Effects, FramesMustFitTheirSheetAndSheetsStayInData) {
+  test::GameFolder folder;
+  folder.WritePicture("data/sheet.bmp", 32, 16);  // 4 x 2 frames of 8 pixels
+  folder.Write("data/FXlist.txt", "Smoke\r\n");
+  const std::string climbs = "\" climbs out of its folder with \"..\"";
+  const std::string eight = ": the sheet sheet.bmp (32 x 16) holds 8 frames of 8 pixels";
+  const struct {
+    std::string key, value;
+    std::string reason;  // "" loads
+  } cases[] = {
+      {"NumOfFrames", "7", ""},
+      {"NumOfFrames", "8", "NumOfFrames 8 is outside 0..7" + eight},
+      {"NumOfFrames", "2147483647", "NumOfFrames 2147483647 is outside 0..7" + eight},
+      {"NumOfFrames", "-1", "NumOfFrames -1 is outside 0..7" + eight},
+      {"FrameWidth", "17", "FrameWidth 17 is outside 0..16: the sheet sheet.bmp is 32 x 16 pixels"},
+      {"FrameWidth", "-8", "FrameWidth -8 is outside 0..16: the sheet sheet.bmp is 32 x 16 pixels"},
+      {"MatLibName", "../sheet.bmp", "MatLibName \"../sheet.bmp" + climbs},
+  };
+  for (const auto& c : cases) {
+    // The case's key on line 2, and the keys it leaves out after it.
+    std::vector<std::string> keys = {"MatLibName=sheet.bmp", "NumOfFrames=7", "FrameWidth=8"};
+    std::erase_if(keys, [&](const std::string& k) { return k.starts_with(c.key + "="); });
+    std::string text = "[Smoke]\r\n" + c.key + "=" + c.value + "\r\n";
+    for (const std::string& k : keys) text += k + "\r\n";
+    const std::string ini = folder.Write("data/FX.ini", text);
+    TRandom random(3);
+    try {
+      TFXManager fx(folder.Path().string(), random);
+      EXPECT_EQ(c.reason, "") << "loaded with " << c.key << "=" << c.value;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), ini + ":2: [Smoke] " + c.reason);
+    }
+  }
 }
 
 TEST(Effects, CarsGetNitroFlamesAndTheLevelDustOnlyWithEffectsOn) {

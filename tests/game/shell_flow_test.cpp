@@ -72,7 +72,9 @@ TEST(ShellFlow, AQuickRaceCountsDownThenShowsItsTextsPausesAndFinishes) {
   ASSERT_TRUE(game.RunUntil([&] {
     const std::string menu = game.CurrentMenu();
     if (countdown.empty() || countdown.back() != menu) countdown.push_back(menu);
-    if (menu != "go" && menu != "RaceMenu") EXPECT_TRUE(SameCarPositions(grid, CarPositions(engine))) << menu;
+    if (menu != "go" && menu != "RaceMenu") {
+      EXPECT_TRUE(SameCarPositions(grid, CarPositions(engine))) << menu;
+    }
     return menu == "RaceMenu";
   }, 10));
   EXPECT_EQ(countdown, (std::vector<std::string>{"3", "2", "1", "go", "RaceMenu"}));
@@ -304,6 +306,19 @@ TEST(ShellFlow, EachSceneLoopsItsOwnTuneAndTheMusicSwitchSilencesIt) {
     game.Start();
     EXPECT_EQ(game.Form().MusicPlayer, nullptr);
   }
+}
+
+TEST(ShellFlow, ATestTrackOutsideTheTracksFolderIsReportedAtItsLineAndTheMainMenuFollows) {
+  test::PlayedGame game({"General/TestTrack=../../home/race"});
+  game.Start();
+  game.Run(0.5);
+  const int line = IniFile(game.File("data/config.ini")).ValueLine("General", "TestTrack");
+  EXPECT_NE(game.Errors().find(game.File("data/config.ini") + ":" + std::to_string(line) +
+                               ": TestTrack: \"../../home/race.trk\" climbs out of its folder "
+                               "with \"..\""),
+            std::string::npos)
+      << game.Errors();
+  EXPECT_EQ(game.CurrentMenu(), "MainMenu");
 }
 
 TEST(RaceClock, TimesShowAsHoursMinutesSecondsAndAnExceededLimitAsNegative) {

@@ -166,6 +166,62 @@ TEST(Image, BrokenFilesThrowLoadErrorNamingThePath) {
   }
 }
 
+TEST(Image, APictureClaimingMoreThan4096OnASideIsRefusedFromItsHeader) {
+  test::TempDir dir;
+  // Real pictures at and just over the limit.
+  const std::string edge = HandMadeBmp(4096, 1, 24, "", std::string(4096 * 3, 'x'));
+  EXPECT_EQ(LoadImage(dir.Write("edge.bmp", edge)).width, 4096);
+  // Headers alone: claiming 16384 x 16384 would cost a gigabyte if it were decoded first.
+  auto claiming = [](int width, int height) {
+    std::string bmp = HandMadeBmp(1, 1, 24, "", "abc");
+    std::string size;
+    AppendLe(size, static_cast<uint32_t>(width), 4);
+    AppendLe(size, static_cast<uint32_t>(height), 4);
+    return bmp.replace(18, 8, size);
+  };
+  std::string png = test::TempDir::Read(
+      (SaveImagePng(dir.File("small.png"), Pattern(2, 2, true)), dir.File("small.png")));
+  png.replace(16, 8, std::string("\0\0\x40\0\0\0\x40\0", 8));  // IHDR: 16384 x 16384
+  const struct {
+    std::string name;
+    std::string bytes;
+    std::string size;
+  } cases[] = {
+      {"wide.bmp", HandMadeBmp(4097, 1, 24, "", std::string(4097 * 3, 'x')), "4097 x 1"},
+      {"tall.bmp", HandMadeBmp(1, 4097, 24, "", std::string(4097 * 3, 'x')), "1 x 4097"},
+      {"huge.bmp", claiming(16384, 16384), "16384 x 16384"},
+      {"huge.png", png, "16384 x 16384"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.Write(c.name, c.bytes);
+    try {
+      LoadImage(path);
+      FAIL() << c.name << " loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                path + ": the picture is " + c.size + " pixels; at most 4096 on a side load");
+    }
+  }
+}
+
+TEST(Image, PixelBytesCopyCompareAndResize) {
+  Image original = Pattern(3, 2, false);
+  Image copy = original;
+  EXPECT_EQ(copy.rgba, original.rgba);
+  EXPECT_NE(copy.rgba.data(), original.rgba.data());
+  copy.SetPixel(0, 0, glm::u8vec4(1, 2, 3, 4));
+  EXPECT_FALSE(copy.rgba == original.rgba);
+  copy.rgba.resize(30);
+  EXPECT_EQ(copy.rgba.size(), 30u);
+  EXPECT_EQ(copy.rgba[29], 0) << "bytes added are zero";
+  EXPECT_EQ(copy.rgba[4], original.rgba[4]) << "the first bytes stay";
+  const PixelBytes moved = std::move(copy.rgba);
+  EXPECT_EQ(moved.size(), 30u);
+  EXPECT_TRUE(copy.rgba.empty()) << "a moved-from buffer is empty";
+  copy.rgba.resize(0);
+  EXPECT_TRUE(copy.rgba.empty());
+}
+
 TEST(Image, SavingReplacesWholeFilesAndReportsFailures) {
   test::TempDir dir;
   const std::string path = dir.File("sprite.bmp");

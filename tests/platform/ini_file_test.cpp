@@ -118,6 +118,22 @@ TEST_F(IniFileTest, ValueLineIsTheLineTheReadersRead) {
   }
 }
 
+TEST_F(IniFileTest, ReadsTheFileOnceAndSeesItsOwnWrites) {
+  EXPECT_EQ(ini_.ReadString("General", "LevelOfDetail", ""), "High");
+  // Another program rewrites the file: this object answers from its one reading, a new one sees
+  // the change.
+  dir_.Write("config.ini", "[General]\r\nLevelOfDetail=Low\r\n");
+  EXPECT_EQ(ini_.ReadString("General", "LevelOfDetail", ""), "High");
+  EXPECT_EQ(ini_.ReadSectionKeys("General").size(), 7u);
+  EXPECT_EQ(IniFile(ini_.Path()).ReadString("General", "LevelOfDetail", ""), "Low");
+  // A write starts from the file as it is now, and the reads after it see the file it wrote.
+  ini_.WriteInteger("General", "Resolution", 640);
+  EXPECT_EQ(TempDir::Read(ini_.Path()), "[General]\r\nLevelOfDetail=Low\r\nResolution=640\r\n");
+  EXPECT_EQ(ini_.ReadString("General", "LevelOfDetail", ""), "Low");
+  EXPECT_EQ(ini_.ReadInteger("General", "Resolution", 0), 640);
+  EXPECT_EQ(ini_.ReadSectionKeys("General"), (Names{"LevelOfDetail", "Resolution"}));
+}
+
 TEST(IniFile, MissingFileGivesDefaultsEverywhere) {
   TempDir dir;
   const IniFile ini(dir.File("none.ini"));

@@ -14,6 +14,23 @@ TEST(LoadError, NamesFileLineAndReason) {
   EXPECT_STREQ(whole.what(), "data/CarList.txt: file not found");
 }
 
+TEST(LoadError, AnExcerptKeepsTheFirst200CharactersOfALine) {
+  const std::string czech = "ž";  // two bytes, one character
+  const struct {
+    std::string line;
+    std::string excerpt;
+  } cases[] = {
+      {"", ""},
+      {"short line", "short line"},
+      {std::string(200, 'x'), std::string(200, 'x')},
+      {std::string(201, 'x'), std::string(200, 'x') + "..."},
+      {std::string(1000000, 'x'), std::string(200, 'x') + "..."},
+      // Characters are counted, and none is cut in half.
+      {std::string(199, 'x') + czech + czech, std::string(199, 'x') + czech + "..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LineExcerpt(c.line), c.excerpt) << c.line.size();
+}
+
 TEST(LoadError, ANestedErrorKeepsTheInnerFileWhole) {
   const LoadError inner("tracks/rock.jpg", 0, "picture file not found");
   const LoadError outer = NestedLoadError("tracks/a.trk", 7, "OBJECT", inner);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -227,6 +228,92 @@ TEST(ModelFile, NormalsAreSmoothOnlyAcrossShallowEdges) {
     const glm::vec3 expected = p.x == 0 ? glm::vec3(0, 1, 0) : slope;
     EXPECT_TRUE(Near(mesh.normals[v], expected)) << p.x << "," << p.y << "," << p.z;
   }
+}
+
+TEST(ModelFile, VerticesWithinAWeldingDistanceSmoothAsOnePoint) {
+  test::TempDir dir;
+  // The roof again, each slope with its own ridge vertices, the right one's moved by gap: the
+  // seam of a turned shape is such a gap (0 against 3e-8). Within 1/10000 of the roof's size
+  // (2.8 units) the ridge is one point and smooth; farther apart it is two edges.
+  const float drop = std::tan(glm::radians(10.0f));
+  const struct {
+    float gap;
+    bool welded;
+  } cases[] = {{0.0f, true}, {3e-8f, true}, {1e-4f, true}, {0.01f, false}};
+  for (const auto& c : cases) {
+    ModelMesh roof;
+    roof.name = "Roof";
+    roof.positions = {{0, 0, -1}, {0, 0, 1}, {-1, -drop, 1}, {-1, -drop, -1},
+                      {c.gap, 0, -1}, {c.gap, 0, 1}, {1, -drop, 1}, {1, -drop, -1}};
+    roof.indices = {0, 3, 2, 0, 2, 1, 4, 5, 6, 4, 6, 7};
+    SaveModel(dir.File("roof.3ds"), Model{{roof}});
+    const ModelMesh mesh = LoadModel(dir.File("roof.3ds")).meshes.at(0);
+    for (size_t v = 0; v < mesh.positions.size(); ++v) {
+      const glm::vec3 p = mesh.positions[v];
+      if (p.x != c.gap || p.y != 0) continue;
+      // Welded, the ridge is level; apart, it takes its own slope's normal.
+      const glm::vec3 ridge =
+          c.welded ? glm::vec3(0, 1, 0) : glm::normalize(glm::vec3(drop, 1 - c.gap, 0));
+      EXPECT_TRUE(Near(mesh.normals[v], ridge))
+          << "gap " << c.gap << ": " << mesh.normals[v].x << "," << mesh.normals[v].y;
+    }
+  }
+}
+
+TEST(ModelFile, AVertexBeyondReasonIsRefusedBeforeItCostsTime) {
+  test::TempDir dir;
+  // A ground of 60 x 60 points one unit apart with one point moved. Smoothing joins points
+  // within 1/10000 of the ground's size, so a point far away would put every point within reach
+  // of every other: it is refused before any smoothing starts.
+  auto ground = [](float height) {
+    ModelMesh mesh;
+    mesh.name = "Ground";
+    const uint32_t side = 60;
+    for (uint32_t z = 0; z < side; ++z) {
+      for (uint32_t x = 0; x < side; ++x) mesh.positions.emplace_back(x, 0, z);
+    }
+    for (uint32_t z = 0; z + 1 < side; ++z) {
+      for (uint32_t x = 0; x + 1 < side; ++x) {
+        const uint32_t a = z * side + x;
+        mesh.indices.insert(mesh.indices.end(),
+                            {a, a + side, a + 1, a + 1, a + side, a + side + 1});
+      }
+    }
+    mesh.positions[side * 30 + 30].y = height;
+    return Model{{mesh}};
+  };
+  const std::string far = "object \"Ground\" has a vertex at (30, ";
+  const std::string limit = ", 30): coordinates must be numbers within 1000000 of the origin";
+  const std::string nowhere =
+      "object \"Ground\" has a vertex at (NAN, NAN, NAN): coordinates must be numbers within "
+      "1000000 of the origin";
+  const struct {
+    float height;
+    std::string reason;
+  } cases[] = {
+      {3e34f, far + "3.00000012275544E34" + limit},
+      {-2e6f, far + "-2000000" + limit},
+      // Turned from the file's axes into the game's, a vertex with one endless coordinate has none
+      // that is a number.
+      {std::numeric_limits<float>::infinity(), nowhere},
+      {std::numeric_limits<float>::quiet_NaN(), nowhere},
+      {1e5f, "object \"Ground\": its vertices crowd together for an object 100000.03125 units "
+             "across (smoothing would compare 87825874 pairs of them); is a vertex far from the "
+             "others?"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.File("ground.3ds");
+    SaveModel(path, ground(c.height));
+    try {
+      LoadModel(path);
+      ADD_FAILURE() << "loaded with a vertex at " << c.height;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.what(), path + ": " + c.reason);
+    }
+  }
+  // Far, but not so far that the ground crowds: it loads.
+  SaveModel(dir.File("hill.3ds"), ground(1000.0f));
+  EXPECT_EQ(LoadModel(dir.File("hill.3ds")).meshes.size(), 1u);
 }
 
 TEST(ModelFile, TexturedQuadKeepsUvsAndTextureName) {

@@ -88,6 +88,21 @@ TEST(ParseIniInteger, TrimsAndReadsHexadecimal) {
   }
 }
 
+TEST(TruncToInt, KeepsTheWholePartWithinTheRangeOfInt) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr double kEndless = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    int whole;
+  } cases[] = {
+      {1.9, 1}, {-1.9, -1}, {0.0, 0}, {2147483647.5, kMax}, {1e30, kMax}, {-1e30, kMin},
+      {kEndless, kMax}, {-kEndless, kMin},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TruncToInt(c.value), c.whole) << c.value;
+}
+
 TEST(FormatReal, WritesGeneralFormatWithFifteenDigits) {
   const struct {
     double value;

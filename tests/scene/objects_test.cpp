@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "scene/camera.h"
@@ -56,6 +57,20 @@ TEST(AnimatedSprite, ALongPauseLandsWhereSteppingWould) {
   jumped.AdvanceAnimation(1e9);  // a huge pause costs no more than a turn of the animation
   EXPECT_GE(jumped.CurrentFrame, 2);
   EXPECT_LE(jumped.CurrentFrame, 9);
+}
+
+TEST(AnimatedSprite, FrameNumbersAtTheEndOfTheirRangeStepWithoutOverflow) {
+  TGLAnimatedSprite sprite;
+  sprite.EndFrame = std::numeric_limits<int>::max();
+  sprite.AnimationMode = TSpriteAnimationMode::BounceForward;
+  EXPECT_EQ(Frames(sprite, 3), (std::vector<int>{1, 2, 3}));
+  // 100000 x 100000 cells are more frames than an int counts.
+  sprite.Columns = 100000;
+  sprite.Rows = 100000;
+  sprite.CurrentFrame = std::numeric_limits<int>::max();  // column 83647, row 21474
+  const glm::vec4 cell = sprite.FrameRect(100000, 100000);
+  EXPECT_NEAR(cell.x, 0.83647f, 1e-5f);
+  EXPECT_NEAR(cell.y, 0.21474f, 1e-5f);
 }
 
 TEST(AnimatedSprite, FrameRectPicksTheCellOfTheSheet) {

@@ -35,6 +35,15 @@ PlayedGame::PlayedGame(const std::vector<std::string>& settings, const std::stri
     if (fs::exists(from)) fs::copy(from, folder_.Path() / sub, fs::copy_options::recursive);
     else fs::create_directories(folder_.Path() / sub);
   }
+  if (gameFolder == KVR_GAME_FOLDER) {
+    // The shipped game as a new player finds it: whoever played the build's game folder may have
+    // left saves and replays there.
+    for (const char* sub : {"save", "replays"}) {
+      for (const auto& entry : fs::directory_iterator(folder_.Path() / sub)) {
+        if (entry.path().filename() != "start.kvr") fs::remove_all(entry.path());
+      }
+    }
+  }
   IniFile ini(folder_.File("data/config.ini"));
   for (const std::string& setting : settings) {
     const auto slash = setting.find('/');
@@ -119,6 +128,17 @@ bool PlayedGame::ShownText(const std::string& key, std::string& text) {
         text = item.HudText.Get()->Text;
         return true;
       }
+    }
+  }
+  return false;
+}
+
+bool PlayedGame::ShownSelectable(const std::string& key) {
+  if (!form_->MenuManager) return false;
+  for (const TMenu& menu : form_->MenuManager->Menus) {
+    if (menu.Closed) continue;
+    for (const TItem& item : menu.Items) {
+      if (item.Text == key && item.HudText.Get() != nullptr) return item.Selectable;
     }
   }
   return false;

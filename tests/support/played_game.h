@@ -86,10 +86,15 @@ class PlayedGame : public TFormHost {
   TMenuManager& Menus();
   // The text an open menu item with that key shows now, or nullopt-like "" with found false.
   bool ShownText(const std::string& key, std::string& text);
+  // Whether the open item with that key can be clicked; false when none is open.
+  bool ShownSelectable(const std::string& key);
   // The centre of the open item with that key in screen pixels; false when none is open.
   bool ItemCentre(const std::string& key, int& x, int& y);
   std::string CurrentMenu();
   std::string File(const std::string& relative) const { return folder_.File(relative); }
+  // The game folder this game plays in; a new PlayedGame made from it starts the game again with
+  // everything this one wrote.
+  std::string Folder() const { return folder_.Path().string(); }
 
   // TFormHost
   FormDisplay& Display() override { return display_; }
@@ -100,6 +105,8 @@ class PlayedGame : public TFormHost {
   void EngineDestroying(TEngine&) override {}
   void CloseWindow() override { closed_ = true; }
   WarningSink& Warnings() override { return warnings_; }
+  // Every played game draws the same random numbers, so a race repeats itself.
+  uint64_t RandomSeed() override { return 7; }
   bool WindowClosed() const { return closed_; }
   HeadlessDisplay& Screen() { return display_; }
   int DrawsNow() const { return drawsNow_; }

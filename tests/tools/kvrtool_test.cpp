@@ -199,6 +199,64 @@ TEST(Kvrtool, CheckMenuNamesTheFileLineAndMenuOfAnError) {
   EXPECT_EQ(Kvrtool("check-menu " + broken + " --height tall", scratch).exitCode, 2);
 }
 
+// A save of the one-car game folder: "\xE9" is é and "\xFA" ú in Windows-1250.
+std::string SaveOfTester(const std::string& credits) {
+  std::string save = "KVR game save file format by Vorkanest, 2006\r\nCURRENT_CAR\r\n0\r\nCREDITS\r\n" + credits +
+                     "\r\nPLAYER_NAME\r\nJAN\r\nLAST_CHAMP\r\n0\r\nLAST_TRACK\r\n1\r\n"
+                     "CAR\r\nTester\r\nAVAILABLE\r\n";
+  for (const char* value : {"0,5", "0.25", "1", "1.03299999237061", "1", "1", "1", "1", "1.5", "3", "5"}) {
+    save += std::string("KEY\r\n") + value + "\r\n";
+  }
+  save += "FLAG\r\nAlvaria.bmp\r\nCHAMPIONATE\r\nValley\r\n\xDA" "dol\xED\r\n";
+  save += "RACE\r\nOPEN\r\n-1\r\nTRACK\r\nGreen Valley\r\nZelen\xE9 \xFA" "dol\xED\r\nTRACK_MENU\r\nChampionship\r\n"
+          "OPPONENTS\r\n5\r\nPLACE_TO_WIN\r\n3\r\nNITROS_TO_COLLECT\r\n0\r\nTIME_TO_BEAT\r\n0:01:30\r\n"
+          "NUMBER_OF_LAPS\r\n3\r\nTRACK_DESCRIPTION\r\nThree laps.\r\nT\xF8i kola.\r\nDIFFICULTY_FACTOR\r\n1,25\r\n";
+  return save;
+}
+
+TEST(Kvrtool, CheckSaveReportsTheCareerAsJson) {
+  test::GameFolder folder("[General]\r\nCHEAT_Money=5000\r\n");
+  const std::string mine = folder.Write("save/mine.kvr", SaveOfTester("1060"));
+  const ToolRun run = Kvrtool("check-save " + mine, folder);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "{\"current_car\":0,\"credits\":1060,\"player_name\":\"JAN\",\"last_champ\":0,\"last_track\":1,"
+            "\"cars\":[{\"name\":\"Tester\",\"available\":true,\"hood\":[0.5,0.25,1],"
+            "\"upgrades\":{\"acceleration\":1.033,\"top_speed\":1,\"brakes\":1,\"tyres\":1,\"steering\":1,"
+            "\"nitro\":1.5},\"nitro_bottles\":3,\"max_nitro_bottles\":5,\"flag\":\"Alvaria.bmp\"}],"
+            "\"championships\":[{\"name\":\"Valley\",\"name_cze\":\"\xC3\x9A" "dol\xC3\xAD\",\"races\":["
+            "{\"open\":true,\"track\":\"Green Valley\",\"track_cz\":\"Zelen\xC3\xA9 \xC3\xBA" "dol\xC3\xAD\","
+            "\"track_menu\":\"Championship\",\"opponents\":5,\"place_to_win\":3,\"nitros_to_collect\":0,"
+            "\"time_to_beat_s\":90,\"laps\":3,\"description\":\"Three laps.\","
+            "\"description_cz\":\"T\xC5\x99i kola.\",\"difficulty_factor\":1.25}]}]}\n");
+  // The game folder's cheat money is the credits of the starting career only.
+  const std::string start = folder.Write("save/start.kvr", SaveOfTester("1060"));
+  const ToolRun cheat = Kvrtool("check-save " + start, folder);
+  EXPECT_NE(cheat.out.find("\"credits\":5000"), std::string::npos) << cheat.out;
+  // A save outside a game folder names the folder whose car list it goes with.
+  const std::string loose = folder.Write("loose.kvr", SaveOfTester("7"));
+  const ToolRun named = Kvrtool("check-save " + loose + " --game-folder " + folder.Path().string(), folder);
+  EXPECT_NE(named.out.find("\"credits\":7"), std::string::npos) << named.err;
+  const ToolRun unnamed = Kvrtool("check-save " + loose, folder);
+  EXPECT_EQ(unnamed.exitCode, 1);
+  EXPECT_EQ(unnamed.err, loose + ": the save is not in the save folder of a game folder; name the game folder "
+                                 "with --game-folder DIR\n");
+}
+
+TEST(Kvrtool, CheckSaveNamesTheFileAndLineOfAnError) {
+  test::GameFolder folder;
+  const std::string broken = folder.Write("save/broken.kvr", SaveOfTester("lots"));
+  const ToolRun run = Kvrtool("check-save " + broken, folder);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, broken + ":5: CREDITS: \"lots\" is not a whole number\n");
+  EXPECT_EQ(run.out, "");
+  const ToolRun missing = Kvrtool("check-save " + folder.File("save/none.kvr"), folder);
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err, folder.File("save/none.kvr") + ": the save file does not exist\n");
+  EXPECT_EQ(Kvrtool("check-save", folder).exitCode, 2);
+  EXPECT_EQ(Kvrtool("check-save " + broken + " --cars 3", folder).exitCode, 2);
+}
+
 TEST(Kvrtool, RaceRecordsAReplayThatCheckReplayReads) {
   test::RaceFixture f;
   f.LoadStraightWithPath(4);
@@ -261,6 +319,28 @@ TEST(Kvrtool, RaceWithThePlayerEndsWhenThePlayerFinishesAndGivesEveryCarItsPlace
                                 f.Folder.Path().string(), f.Folder);
   EXPECT_EQ(wrong.exitCode, 2);
   EXPECT_NE(wrong.err.find("--difficulty takes 1 to 5"), std::string::npos) << wrong.err;
+}
+
+TEST(Kvrtool, RaceFailsWithTheReasonForAReplayItCannotWriteAndATrackOutsideTracks) {
+  test::RaceFixture f;
+  f.LoadStraightWithPath(4);
+  const std::string folder = " --game-folder " + f.Folder.Path().string();
+  // A folder stands where the replay should go.
+  const std::string blocked = f.Folder.File("data");
+  const ToolRun unwritten =
+      Kvrtool("race --track test --cars 1 --seconds 1 --replay-out " + blocked + folder, f.Folder);
+  EXPECT_EQ(unwritten.exitCode, 1);
+  EXPECT_EQ(unwritten.out, "");
+  EXPECT_NE(unwritten.err.find("kvrtool race: " + blocked + ": cannot write the file: "),
+            std::string::npos)
+      << unwritten.err;
+
+  f.Folder.WriteTrack("../outside", {"TRACK_NAME", "Outside"});
+  const ToolRun outside =
+      Kvrtool("race --track ../outside --cars 1 --seconds 1" + folder, f.Folder);
+  EXPECT_EQ(outside.exitCode, 1);
+  EXPECT_EQ(outside.err,
+            "kvrtool race: --track: \"../outside.trk\" climbs out of its folder with \"..\"\n");
 }
 
 TEST(Kvrtool, RenderDrawsAViewIntoAPicture) {

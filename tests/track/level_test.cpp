@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <set>
 
 #include "engine/engine.h"
@@ -154,6 +156,17 @@ TEST_F(LevelTest, TwentyBottlesShareTwoMasterMeshes) {
   auto* green = dynamic_cast<TGLFreeForm*>(level.MasterMeshes->FindChild("M02550Tarvina"));
   EXPECT_EQ(green->Material.DiffuseColor(), glm::vec4(0, 1, 0, 1));
   EXPECT_FALSE(green->Visible);
+}
+
+TEST_F(LevelTest, RespawnTimesBeyondAnIntStayEndless) {
+  TLevel& level = Load({"NITRO", "Far", "1", "1", "1", "5", "0", "5", "0", "1e30",
+                        "NITRO", "Endless", "1", "1", "1", "9", "0", "9", "0", "1e300"});
+  ASSERT_EQ(level.Bottles->Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const TGLSceneObject* bottle = level.Bottles->Child(i)->Child(0);
+    EXPECT_EQ(bottle->Tag, std::numeric_limits<int>::max()) << bottle->Parent()->Name;
+    EXPECT_FALSE(bottle->Visible);
+  }
 }
 
 TEST_F(LevelTest, ProxiesFindTheirMastersOnlyWhenBuiltBefore) {
@@ -322,6 +335,45 @@ TEST_F(LevelTest, AFailedLoadKeepsWhatWasBuiltAndIsNotLoaded) {
     EXPECT_EQ(level.StartPoints->Count(), 1) << "the records before the failing one stay";
     EXPECT_EQ(level.CheckpointMarker, nullptr);
     EXPECT_FALSE(Engine().Cadencer->Enabled);
+  }
+}
+
+TEST_F(LevelTest, NamesThatLeaveTheTracksFolderFailAtTheirRecord) {
+  folder_.Write("secret.jpg", "beside the game, not part of it");
+  std::filesystem::create_symlink(folder_.Path() / "secret.jpg",
+                                  folder_.Path() / "tracks/leak.jpg");
+  const std::string climbs = "\" climbs out of its folder with \"..\"";
+  const struct {
+    std::vector<std::string> record;
+    std::string message;  // after the track file's path
+  } cases[] = {
+      {{"GROUND_TEXTURE", "../secret.jpg"}, ":7: GROUND_TEXTURE: \"../secret.jpg" + climbs},
+      {{"GROUND_FILE", "/etc/passwd"},
+       ":7: GROUND_FILE: \"/etc/passwd\" is an absolute path, not a name inside its folder"},
+      {{"TRACK_MAP", "maps\\..\\..\\map.bmp"}, ":7: TRACK_MAP: \"maps\\..\\..\\map.bmp" + climbs},
+      {{"TRACK_DESCRIPTION", "../../music.mp3"},
+       ":7: TRACK_DESCRIPTION: \"../../music.mp3" + climbs},
+      {{"CUBEMAPS", "../sky"}, ":7: CUBEMAPS: \"../sky_RT.jpg" + climbs},
+      {Object("Rock", "leak.jpg"),
+       ":7: OBJECT: \"leak.jpg\" is a link that leads outside its folder"},
+      // Checked whether or not the detail level builds the object.
+      {Object("Tree", "../../tree.jpg", "", "HIGH_DETAIL"),
+       ":7: OBJECT: \"../../tree.jpg" + climbs},
+      // The track's name names its ghost file.
+      {{"TRACK_NAME", "../../save/x"},
+       ":7: TRACK_NAME: the name \"../../save/x\" holds a path separator"},
+  };
+  for (const auto& c : cases) {
+    std::string text = test::CrLfLines({"START_POINT", "A", "0", "0", "0", "0"});
+    for (const std::string& line : c.record) text += line + "\r\n";
+    const std::string path = folder_.Write("tracks/bad.trk", text);
+    try {
+      Engine().LoadTrack(path);
+      ADD_FAILURE() << c.message;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), path + c.message);
+    }
+    EXPECT_FALSE(Engine().Level->Loaded);
   }
 }
 

@@ -147,6 +147,19 @@ TEST(TrackFile, ErrorsNameTheLineAndStopAtTheRecord) {
        "tracks/t.trk:1: AIPATH: value line 1 \"three\" is not a whole number", 0},
       {Lines({"AIPATH", "2", "1", "2", "3"}),
        "tracks/t.trk:1: AIPATH: the record needs 10 value lines but the file ends after 4", 0},
+      // Counts are checked against the file before any point is reserved or any sum overflows.
+      {Lines({"AIPATH", "999999", "1", "2", "3"}),
+       "tracks/t.trk:1: AIPATH: the record needs 3000001 value lines but the file ends after 4", 0},
+      {Lines({"AIPATH", "9223372036854775807", "1", "2", "3"}),
+       "tracks/t.trk:1: AIPATH: a path of 9223372036854775808 points is too long", 0},
+      // An error quotes the first 200 characters of a huge line.
+      {Lines({"AIPATH"}) + std::string(100000, '7') + "x\r\n",
+       "tracks/t.trk:1: AIPATH: value line 1 \"" + std::string(200, '7') +
+           "...\" is not a whole number",
+       0},
+      // The track's name is part of its ghost file's name: no folders.
+      {Lines({"TRACK_NAME", "Hills", "TRACK_NAME", "..\\..\\save\\x"}),
+       "tracks/t.trk:3: TRACK_NAME: the name \"..\\..\\save\\x\" holds a path separator", 1},
       {Lines({"START_POINT", "3rd", "0", "0", "0", "0"}),
        "tracks/t.trk:1: START_POINT: name \"3rd\" is not an identifier", 0},
       {Lines({"OBJECT", "Rock", "r.jpg", "", "", "", "", "CHECKPOINT", "ROCK", "1", "1", "1",

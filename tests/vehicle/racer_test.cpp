@@ -54,6 +54,22 @@ TEST(Racer, AFlagPictureThatDoesNotDecodeLeavesTheFlagOffWithAWarning) {
   EXPECT_EQ(f.Warnings.Messages(), std::vector<std::string>{decodeError});
 }
 
+TEST(Racer, AFlagNamedOutsideTheFlagsFolderIsLeftOffWithAWarning) {
+  test::RaceFixture f;
+  f.Folder.WriteModel("data/flag.3ds", test::BoxModel({0.1f, 0.5f, 0.8f}));
+  f.Folder.WritePicture("secret.bmp", 8, 8);
+  f.Engine->CarCatalogue[0].FlagModel = "flag.3ds";
+  f.LoadStraight(2);
+  TCarSetup setup = test::RaceFixture::Setup(kControlPlayer);
+  setup.Flag = "../secret.bmp";
+  ASSERT_TRUE(f.Engine->AddRacer(setup, 0, false));
+  EXPECT_EQ(f.Engine->Level->Racer(0)->FlagMesh->TriangleCount(), 0);
+  EXPECT_EQ(f.Warnings.Messages(),
+            std::vector<std::string>{f.Folder.File("flags/../secret.bmp") +
+                                     ": the flag \"../secret.bmp\" climbs out of its folder "
+                                     "with \"..\""});
+}
+
 TEST(Racer, TyreUpgradeWidensTheWheelsAndTheTrackScalesGrip) {
   test::RaceFixture f;
   f.LoadStraight(2, 6, {"SLIDE_FACTOR", "0,5"});

@@ -1,6 +1,8 @@
 // Recording, replay files, playback and the ghost race, on the fixture straight with a manual clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/text_file.h"
 #include "support/race_fixture.h"
 #include "track/level.h"
@@ -64,8 +66,20 @@ TEST(Replay, FileRoundTripsAndRejectsWhatDoesNotFit) {
   };
   const Case cases[] = {{3, "70000", "r.rpl:3: the recording interval 70000 is outside 0..65535"},
                         {3, "fifty", "r.rpl:3: the recording interval \"fifty\" is not a whole number"},
+                        {3, std::string(5000, '5') + "x",
+                         "r.rpl:3: the recording interval \"" + std::string(200, '5') +
+                             "...\" is not a whole number"},
+                        {5, "6", "r.rpl:5: the player's index 6 is outside -1..5"},
                         {7, "6", "r.rpl:7: the racer index 6 is outside 0..5"},
-                        {20, "300", "r.rpl:20: the bottle count 300 is outside 0..255"}};
+                        {20, "300", "r.rpl:20: the bottle count 300 is outside 0..255"},
+                        // A count the rest of the file cannot hold is refused before a player
+                        // makes room for it.
+                        {22, "100000000",
+                         "r.rpl:22: the sample count 100000000 does not fit in the 32 lines after "
+                         "it (a sample takes 7 or more)"},
+                        {22, "5",
+                         "r.rpl:22: the sample count 5 does not fit in the 32 lines after it (a "
+                         "sample takes 7 or more)"}};
   for (const Case& k : cases) {
     auto broken = lines;
     broken[static_cast<size_t>(k.line - 1)] = k.value;
@@ -160,6 +174,24 @@ TEST(Replay, ABrokenReplayIsRefusedBeforeItsTrackIsLoaded) {
   ASSERT_EQ(f.Engine->Level, &level) << "the race on the straight stays";
   EXPECT_EQ(level.TrackName, "Straight");
   EXPECT_EQ(level.Racers->Count(), 1);
+}
+
+TEST(Replay, AReplayNamingATrackOutsideTheTracksFolderIsRefusedAtItsLine) {
+  test::RaceFixture f;
+  TLevel& level = f.LoadStraightWithPath(4);
+  f.Folder.WriteTrack("../secret", {"TRACK_NAME", "Secret"});
+  std::filesystem::create_directories(f.Folder.Path() / "replays");
+  const std::string file = f.Folder.File("replays/escape.rpl");
+  TextFile::WriteLines(file, {"REPLAY_FILE", "../secret", "50", "5", "-1"},
+                       TextEncoding::Windows1250);
+  try {
+    f.Engine->PlayReplay(file);
+    FAIL() << "the replay loaded";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              file + ":2: the track \"../secret.trk\" climbs out of its folder with \"..\"");
+  }
+  EXPECT_EQ(f.Engine->Level, &level) << "the race on the straight stays";
 }
 
 TEST(Replay, ARecordedRacePlaysBackAlongTheRecordedPositions) {

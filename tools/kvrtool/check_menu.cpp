@@ -1,7 +1,6 @@
 // kvrtool check-menu: reads a menu definition file as the game does at a screen size and reports
 // every menu and item, or the first error with its file and line.
 #include <cstdio>
-#include <cstdlib>
 
 #include "command_line.h"
 #include "commands.h"
@@ -12,22 +11,11 @@
 namespace kvrtool {
 namespace {
 
-// The float as the shortest decimal that reads back as the same float, so 0.2 prints "0.2"
-// and not the double of the float (0.200000003).
-double Shortest(float value) {
-  char buffer[32];
-  for (int digits = 6; digits < 9; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
-    if (std::strtof(buffer, nullptr) == value) return std::strtod(buffer, nullptr);
-  }
-  return value;
-}
-
 void WriteItem(const kvr::TItem& item, JsonWriter& j) {
   j.BeginObject();
   j.Field("text", item.Text).Field("text_cze", item.TextCZE);
-  j.Key("pos").BeginArray().Number(Shortest(item.PosX)).Number(Shortest(item.PosY)).EndArray();
-  j.Field("font_scale", Shortest(item.FontScale)).Field("align", static_cast<int>(item.Align));
+  j.Key("pos").BeginArray().Number(ShortestFloat(item.PosX)).Number(ShortestFloat(item.PosY)).EndArray();
+  j.Field("font_scale", ShortestFloat(item.FontScale)).Field("align", static_cast<int>(item.Align));
   j.Field("selectable", item.Selectable).Field("self_destroy", item.SelfDestroy);
   j.Field("open_menu", item.OpenMenu).Field("answer", item.AnswerString);
   j.EndObject();
@@ -48,7 +36,7 @@ int CheckMenu(const std::vector<std::string>& args) {
       const kvr::TMenu& m = menus[i];
       j.BeginObject().Field("index", static_cast<int>(i)).Field("name", m.Name);
       j.Field("layout", static_cast<int>(m.Layout)).Field("width", m.Width).Field("height", m.Height);
-      j.Field("align", static_cast<int>(m.Align)).Field("self_destroy", Shortest(m.SelfDestroy));
+      j.Field("align", static_cast<int>(m.Align)).Field("self_destroy", ShortestFloat(m.SelfDestroy));
       j.Field("esc_index", m.EscIndex).Field("first_display", m.FirstDisplay);
       j.Key("items").BeginArray();
       for (const kvr::TItem& item : m.Items) WriteItem(item, j);

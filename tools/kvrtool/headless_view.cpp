@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "platform/file_system.h"
 #include "platform/load_error.h"
+#include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
 #include "platform/window.h"
@@ -77,6 +78,9 @@ HeadlessGame::~HeadlessGame() {
 }
 
 void HeadlessGame::LoadTrack(const std::string& name) {
+  if (const auto why = WhyNameLeavesFolder(Engine->GamePath("tracks"), name + ".trk")) {
+    throw UsageError("--track: " + *why);
+  }
   const std::string path = Engine->GamePath("tracks/" + name + ".trk");
   if (!FileSystem::IsFile(path)) throw LoadError(path, 0, "the track file does not exist");
   Engine->LoadTrack(path);

@@ -43,7 +43,8 @@ class HeadlessGame {
                kvr::WarningSink& warnings);
   ~HeadlessGame();
 
-  // Loads tracks/<name>.trk; throws LoadError.
+  // Loads tracks/<name>.trk; throws LoadError, or UsageError for a name that leads outside
+  // tracks/.
   void LoadTrack(const std::string& name);
   // count cars on start points 0 .. count - 1, the catalogue's cars in turn: computer cars made as
   // the game makes a race's opponents, and with withPlayer the first is the player's car (driven

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace kvrtool {
 
@@ -71,6 +72,15 @@ JsonWriter& JsonWriter::String(std::string_view text) {
   }
   out_ += '"';
   return *this;
+}
+
+double ShortestFloat(float value) {
+  char buffer[32];
+  for (int digits = 6; digits < 9; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(buffer, nullptr) == value) return std::strtod(buffer, nullptr);
+  }
+  return value;
 }
 
 JsonWriter& JsonWriter::Number(double value) {

@@ -9,6 +9,10 @@
 
 namespace kvrtool {
 
+// The float as the shortest decimal that reads back as the same float, so 0.2 prints "0.2" and
+// not the double of the float (0.200000003).
+double ShortestFloat(float value);
+
 class JsonWriter {
  public:
   // Containers; Key() names the next value inside an object.

@@ -27,6 +27,10 @@ const std::vector<Subcommand>& Subcommands() {
        CheckReplay},
       {"check-menu", "check-menu FILE [--width W --height H]",
        "read a menu file at a screen size (800 x 600) and report its menus as JSON", CheckMenu},
+      {"check-save", "check-save FILE [--game-folder DIR]",
+       "read a career save with its game folder's car list and settings and report the career\n"
+       "      as JSON",
+       CheckSave},
       {"render",
        "render --track NAME --out FILE.png [--view VIEW_START] [--size 800x600]\n"
        "    [--detail PRESET] [--cars N] [--frames K] [--game-folder DIR]",

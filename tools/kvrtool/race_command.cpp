@@ -115,7 +115,8 @@ int Race(const std::vector<std::string>& args) {
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (auto replay = cl.Value("replay-out")) level.SaveReplay(*replay);
+    // A replay asked for and not written fails the command, with the reason.
+    if (auto replay = cl.Value("replay-out")) level.WriteReplay(*replay);
 
     const std::vector<int> places = PlacesByTime(FinalTimes(engine, level));
     JsonWriter j;

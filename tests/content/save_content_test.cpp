@@ -1,0 +1,100 @@
+// The starting career the game ships, save/start.kvr: it reads through the game's own reader with
+// the shipped car list, is written exactly as the game writes saves, and makes a championship
+// worth playing: enough locations and races, conditions that vary, opponents and difficulty that
+// rise, every race on a track and a menu set the game folder has.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gameflow/save_file.h"
+#include "platform/file_system.h"
+#include "platform/text_file.h"
+#include "support/temp_dir.h"
+
+namespace kvr {
+namespace {
+
+const std::string kGame = KVR_GAME_DIR;
+const std::string kStart = kGame + "/save/start.kvr";
+
+struct ShippedCareer {
+  std::vector<std::string> carNames;
+  TCareerRecord record;
+};
+
+ShippedCareer ReadShipped() {
+  ShippedCareer shipped;
+  shipped.carNames = TextFile::ReadLines(kGame + "/data/CarList.txt", TextEncoding::Windows1250);
+  TSaveReadRules rules;
+  rules.CarNames = shipped.carNames;
+  rules.IsStartSave = true;
+  shipped.record = {NewCareer(shipped.carNames), {}, {}};
+  ReadCareerSave(TextFile::ReadLines(kStart, TextEncoding::Windows1250), kStart, rules, shipped.record);
+  return shipped;
+}
+
+TEST(StartingCareerContent, ReadsAndIsWrittenAsTheGameWritesSaves) {
+  ShippedCareer shipped;
+  ASSERT_NO_THROW(shipped = ReadShipped());
+  test::TempDir dir;
+  TextFile::WriteLines(dir.File("again.kvr"), CareerSaveLines(shipped.record, shipped.carNames),
+                       TextEncoding::Windows1250);
+  EXPECT_EQ(test::TempDir::Read(dir.File("again.kvr")), test::TempDir::Read(kStart));
+}
+
+TEST(StartingCareerContent, ANewPlayerOwnsTheFirstCarHasMoneyAndHasWonNothing) {
+  const TGameInfo career = ReadShipped().record.Career;
+  EXPECT_EQ(career.CurrentCar, 0);
+  EXPECT_EQ(career.CarAvailable[0], 1);
+  EXPECT_GT(career.Credits, 0);
+  EXPECT_EQ(career.LastChamp, 0);
+  EXPECT_EQ(career.LastTrack, 0);
+  for (size_t i = 0; i < career.Cars.size(); ++i) EXPECT_FALSE(career.Cars[i].CarName.empty()) << i;
+  for (const auto& races : career.Championships) {
+    for (const TRaceConditions& race : races) EXPECT_FALSE(race.Open) << race.Description;
+  }
+}
+
+TEST(StartingCareerContent, LocationsOfVariedRacesOnTracksAndMenusTheGameHas) {
+  const ShippedCareer shipped = ReadShipped();
+  const TGameInfo& career = shipped.record.Career;
+  ASSERT_GE(career.Championships.size(), 4u);
+  std::set<int> laps, opponents;
+  int placeRaces = 0, bottleRaces = 0, timeRaces = 0;
+  float lastFactor = 0;
+  for (size_t c = 0; c < career.Championships.size(); ++c) {
+    EXPECT_FALSE(shipped.record.ChampionshipNamesEng[c].empty());
+    EXPECT_FALSE(shipped.record.ChampionshipNamesCze[c].empty());
+    EXPECT_GE(career.Championships[c].size(), 3u) << shipped.record.ChampionshipNamesEng[c];
+    for (const TRaceConditions& race : career.Championships[c]) {
+      const std::string where = shipped.record.ChampionshipNamesEng[c] + ": " + race.Description;
+      EXPECT_TRUE(FileSystem::IsFile(kGame + "/tracks/" + race.Track + ".trk")) << where;
+      EXPECT_TRUE(FileSystem::IsFile(kGame + "/tracks/" + race.TrackMenu + ".xml")) << where;
+      EXPECT_FALSE(race.TrackCz.empty() || race.Description.empty() || race.DescriptionCz.empty()) << where;
+      EXPECT_GE(race.Opponents, 1) << where;
+      EXPECT_LE(race.Opponents, 5) << where;
+      EXPECT_GE(race.NumberOfLaps, 1) << where;
+      // Some condition to meet, and opponents' cars that only get better along the championship.
+      EXPECT_TRUE(race.PlaceToWin != 0 || race.NitrosToCollect != 0 || race.TimeToBeat != 0) << where;
+      EXPECT_GE(race.DifficultyFactor, lastFactor) << where;
+      lastFactor = race.DifficultyFactor;
+      laps.insert(race.NumberOfLaps);
+      opponents.insert(race.Opponents);
+      placeRaces += race.PlaceToWin != 0;
+      bottleRaces += race.NitrosToCollect != 0;
+      timeRaces += race.TimeToBeat != 0;
+    }
+  }
+  EXPECT_GE(laps.size(), 3u);
+  EXPECT_TRUE(opponents.count(1) && opponents.count(5));
+  EXPECT_GT(placeRaces, 0);
+  EXPECT_GT(bottleRaces, 0);
+  EXPECT_GT(timeRaces, 0);
+  EXPECT_GT(lastFactor, career.Championships[0][0].DifficultyFactor);
+}
+
+}  // namespace
+}  // namespace kvr
