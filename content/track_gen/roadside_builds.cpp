@@ -23,12 +23,16 @@ float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   return glm::length(p - (a + ab * t));
 }
 
+}  // namespace
+
 bool InClearZone(const RaceLayout& race, glm::vec2 p, float margin) {
   for (const ClearZone& z : race.clearZones) {
     if (SegmentDistance(p, z.a, z.b) < z.radius + margin) return true;
   }
   return false;
 }
+
+namespace {
 
 // Points on the ground beside the road from s0 to s1, `lateral` units right of the centre.
 std::vector<glm::vec3> Beside(const RoadsideContext& c, float s0, float s1, float step, float lateral) {
@@ -43,7 +47,8 @@ std::vector<glm::vec3> Beside(const RoadsideContext& c, float s0, float s1, floa
   return points;
 }
 
-// A block from a to b (ground points), `height` above the ground and `thickness` across.
+}  // namespace
+
 TrackCollBox BlockBetween(const glm::vec3& a, const glm::vec3& b, float height, float thickness) {
   const glm::vec2 d(b.x - a.x, b.z - a.z);
   const float length = glm::length(d);
@@ -52,7 +57,6 @@ TrackCollBox BlockBetween(const glm::vec3& a, const glm::vec3& b, float height, 
           HeadingOf(length > 0 ? d / length : glm::vec2(0, -1))};
 }
 
-// A wall-like strip along points: two faces (left and right), a top, and end caps.
 void AddStrip(MeshBuilder& b, const std::vector<glm::vec3>& points, float height, float thickness, float sink,
               AtlasTile tile, float tileLength) {
   const UvRect rect = TileRect(tile);
@@ -80,6 +84,8 @@ void AddStrip(MeshBuilder& b, const std::vector<glm::vec3>& points, float height
               p + side + glm::vec3(0, height, 0), rect);
   }
 }
+
+namespace {
 
 RoadsideBuild Finish(std::string name, const MeshBuilder& b) {
   RoadsideBuild out;

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "common/mesh_builder.h"
 #include "platform/model_file.h"
 #include "track/track_file.h"
 #include "track_gen/centre_line.h"
 #include "track_gen/ground_mesh.h"
 #include "track_gen/race_layout.h"
+#include "track_gen/scenery_models.h"
 #include "track_gen/track_description.h"
 #include "track_gen/track_theme.h"
 
@@ -32,6 +34,15 @@ struct RoadsideBuild {
   std::vector<TrackCollBox> boxes;   // names are given by the caller
   std::vector<ClearZone> zones;      // ground the build stands on
 };
+
+// Whether a ground point lies within `margin` of a place the race keeps clear (a camera).
+bool InClearZone(const RaceLayout& race, glm::vec2 p, float margin);
+// A block from a to b (ground points), `height` above the ground and `thickness` across.
+TrackCollBox BlockBetween(const glm::vec3& a, const glm::vec3& b, float height, float thickness);
+// A wall-like strip along ground points: two faces (left and right), a top and end caps, sunk
+// `sink` into the ground; the tile repeats every `tileLength` units.
+void AddStrip(MeshBuilder& b, const std::vector<glm::vec3>& points, float height, float thickness, float sink,
+              AtlasTile tile, float tileLength);
 
 // The gantry over the start/finish line; with walls its legs stand on the walls' line.
 RoadsideBuild BuildGantry(const RoadsideContext& c, bool walls);

@@ -10,6 +10,7 @@
 
 #include "common/noise.h"
 #include "common/random.h"
+#include "track_gen/labyrinth.h"
 #include "track_gen/road_field.h"
 #include "track_gen/roadside_builds.h"
 #include "track_gen/scenery_models.h"
@@ -66,6 +67,9 @@ class Planner {
     RoadsideContext roadside{d_, theme_, line_, ground_, race_, id_, texture_};
     AddRoadside(BuildGantry(roadside, Amount(SceneryKind::Walls) > 0));
     if (Amount(SceneryKind::Walls) > 0) AddRoadside(BuildWalls(roadside));
+    if (Amount(SceneryKind::Labyrinth) > 0) {
+      AddRoadside(BuildLabyrinth(roadside, Amount(SceneryKind::Labyrinth), Amount(SceneryKind::Walls) <= 0));
+    }
     if (Amount(SceneryKind::Barriers) > 0) AddRoadside(BuildBarriers(roadside));
     if (Amount(SceneryKind::Fences) > 0) AddRoadside(BuildFences(roadside, Amount(SceneryKind::Fences)));
     PlaceMills(SceneryKind::Windmills);
