@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/load_error.h"
+#include "track_gen/corner_rounding.h"
 
 namespace kvr::content {
 namespace {
@@ -63,8 +64,8 @@ glm::vec2 Turned(glm::vec2 local, float headingDegrees) {
   return {local.x * c + local.y * s, -local.x * s + local.y * c};
 }
 
-CentreLine::CentreLine(const TrackDescription& d) {
-  const std::vector<ControlPoint>& cp = d.points;
+CentreLine::CentreLine(const TrackDescription& d) : points_(RoundCorners(d)) {
+  const std::vector<ControlPoint>& cp = points_;
   const int n = static_cast<int>(cp.size());
   auto at = [&](int i) { return cp[static_cast<size_t>((i % n + n) % n)].position; };
   for (int i = 0; i < n; ++i) {
@@ -132,7 +133,7 @@ CentreLine::CentreLine(const TrackDescription& d) {
 
 void CentreLine::Validate(const TrackDescription& d) const {
   auto fail = [&](const RoadSample& r, const std::string& reason) {
-    throw LoadError(d.source, d.points[static_cast<size_t>(r.segment)].line, reason);
+    throw LoadError(d.source, points_[static_cast<size_t>(r.segment)].line, reason);
   };
   for (const RoadSample& r : samples_) {
     const float reach = r.width * 0.5f + kEdgeClearance;
@@ -173,7 +174,7 @@ void CentreLine::Validate(const TrackDescription& d) const {
     const float need = (worstA->width + worstB->width) * 0.5f + kRoadGap;
     fail(*worstB, "the road after this point runs within " + std::to_string(static_cast<int>(worst)) +
                       " units of its part after line " +
-                      std::to_string(d.points[static_cast<size_t>(worstA->segment)].line) + "; keep at least " +
+                      std::to_string(points_[static_cast<size_t>(worstA->segment)].line) + "; keep at least " +
                       std::to_string(static_cast<int>(std::ceil(need))) + " between centre lines");
   }
 }

@@ -26,7 +26,7 @@ struct RoadSample {
   float width = 0.0f;        // road width, units
   float lift = 0.0f;         // height the description adds here, units
   float height = 0.0f;       // the road's surface height, set by the terrain
-  int segment = 0;           // index of the control point this sample follows
+  int segment = 0;           // index of the control point (corners rounded) this sample follows
 };
 
 class CentreLine {
@@ -61,6 +61,7 @@ class CentreLine {
   float EdgeDistance(glm::vec2 p) const;
 
  private:
+  std::vector<ControlPoint> points_;  // the description's, with its corners rounded
   std::vector<RoadSample> samples_;
   float length_ = 0.0f;
   float spacing_ = 1.0f;

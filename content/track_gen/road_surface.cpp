@@ -6,6 +6,7 @@
 #include "track_gen/road_surface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "common/mesh_builder.h"
@@ -103,47 +104,103 @@ RoadsideBuild BuildRoadSurface(const RoadsideContext& c) {
   const RoadAtlas atlas(c);
   const RoadMarkings markings(c.theme, c.line, c.race);
   const float length = c.line.Length();
-  MeshBuilder b("Road", c.id + "_road.jpg", c.id + "_road.jpg");
-  // One piece from s0 to s1 (s0 < s1, both on the lap or the start stretch's negative side),
-  // mapped to band `piece` from arc length t0 to t1 of that band.
-  auto addPiece = [&](float s0, float s1, int piece, float t0, float t1) {
-    uint32_t rows[2][5];
-    for (int end = 0; end < 2; ++end) {
-      const float s = end == 0 ? s0 : s1;
-      const float t = end == 0 ? t0 : t1;
-      const RoadSample r = c.line.At(s < 0 ? s + length : s);
-      const float half = r.width * 0.5f;
-      // Columns close to the edges, where the ground may begin to bend into its banks.
-      const float columns[5] = {-half, -half + 1.5f, 0.0f, half - 1.5f, half};
-      for (int k = 0; k < 5; ++k) {
-        const glm::vec2 p = r.position + r.right * columns[k];
-        rows[end][k] = b.AddVertex({p.x, c.ground.Height(p) + kRoadSurfaceLift, p.y}, {0, 1, 0},
-                                   atlas.Uv(piece, t, columns[k], half));
-      }
-    }
-    for (int k = 0; k < 4; ++k) {
-      // Seen from above with s running forward and lateral to the right: counter-clockwise.
-      b.AddTriangle(rows[0][k], rows[0][k + 1], rows[1][k + 1]);
-      b.AddTriangle(rows[0][k], rows[1][k + 1], rows[1][k]);
-    }
+
+  // The pieces: the start stretch mapped as it is, then the rest of the lap, each piece mapped
+  // into one period of its band. Neighbours share the cross-section between them.
+  struct Piece {
+    int band;
+    float t0, t1;  // arc length within the band at each end
   };
-  // The start stretch, mapped as it is.
+  std::vector<float> cuts;  // arc lengths of the cross-sections, from the start stretch's beginning
+  std::vector<Piece> pieces;
   for (float s = kStartFrom; s < kStartTo - 1e-3f; s += kStep) {
-    addPiece(s, s + kStep, RoadAtlas::StartPiece(), s, s + kStep);
+    cuts.push_back(s);
+    pieces.push_back({RoadAtlas::StartPiece(), s, s + kStep});
   }
-  // The rest of the lap, piece by piece, each mapped into one period of its band.
   const float end = length + kStartFrom;
   for (float s = kStartTo; s < end - 1e-3f; s += kStep) {
     const float s1 = std::min(s + kStep, end);
     const float middle = 0.5f * (s + s1);
     const bool dashes = std::abs(c.line.Along(0.0f, middle)) > kNoDashesNearLine;
     const float period = kDashPeriod * std::floor((s + 1e-3f) / kDashPeriod);
-    addPiece(s, s1, RoadAtlas::Piece(markings.KerbAt(middle), dashes), s - period, s1 - period);
+    cuts.push_back(s);
+    pieces.push_back({RoadAtlas::Piece(markings.KerbAt(middle), dashes), s - period, s1 - period});
+  }
+  cuts.push_back(end);
+
+  // Each cross-section's points: columns close to the edges, where the ground may begin to bend
+  // into its banks, a little above the ground.
+  constexpr int kColumns = 5;
+  struct Section {
+    float half;
+    std::array<float, kColumns> lateral;
+    std::array<glm::vec3, kColumns> point;
+  };
+  std::vector<Section> sections;
+  for (float s : cuts) {
+    const RoadSample r = c.line.At(s < 0 ? s + length : s);
+    Section section;
+    section.half = r.width * 0.5f;
+    section.lateral = {-section.half, -section.half + 1.5f, 0.0f, section.half - 1.5f, section.half};
+    for (int k = 0; k < kColumns; ++k) {
+      const glm::vec2 p = r.position + r.right * section.lateral[static_cast<size_t>(k)];
+      section.point[static_cast<size_t>(k)] = {p.x, c.ground.Height(p) + kRoadSurfaceLift, p.y};
+    }
+    sections.push_back(section);
+  }
+  // Between its corners the ground may bulge above a flat piece of the surface where the road
+  // climbs over a crest or turns tightly: wherever it would show through, the corners round it
+  // are raised by as much. A corner is shared by up to four quads and takes the most any needs.
+  constexpr float kClearance = 0.02f;  // units the ground stays below the surface at least
+  std::vector<std::array<float, kColumns>> raise(sections.size(), std::array<float, kColumns>{});
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    for (size_t k = 0; k + 1 < kColumns; ++k) {
+      const glm::vec3 a = sections[i].point[k], b = sections[i].point[k + 1];
+      const glm::vec3 d = sections[i + 1].point[k], e = sections[i + 1].point[k + 1];
+      float most = 0.0f;
+      // The two triangles a-b-e and a-e-d, sampled on a grid of barycentric points.
+      for (const auto& [p, q, r] : {std::array<glm::vec3, 3>{a, b, e}, std::array<glm::vec3, 3>{a, e, d}}) {
+        constexpr int kSteps = 5;
+        for (int u = 0; u <= kSteps; ++u) {
+          for (int v = 0; u + v <= kSteps; ++v) {
+            const float fu = static_cast<float>(u) / kSteps, fv = static_cast<float>(v) / kSteps;
+            const glm::vec3 at = p + (q - p) * fu + (r - p) * fv;
+            most = std::max(most, c.ground.Height({at.x, at.z}) + kClearance - at.y);
+          }
+        }
+      }
+      for (size_t j : {i, i + 1}) {
+        for (size_t m : {k, k + 1}) raise[j][m] = std::max(raise[j][m], most);
+      }
+    }
+  }
+  // The first and the last cross-section are the same place on the lap.
+  for (size_t k = 0; k < kColumns; ++k) {
+    const float both = std::max(raise.front()[k], raise.back()[k]);
+    raise.front()[k] = raise.back()[k] = both;
+  }
+
+  MeshBuilder builder("Road", c.id + "_road.jpg", c.id + "_road.jpg");
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    uint32_t rows[2][kColumns];
+    for (size_t end2 = 0; end2 < 2; ++end2) {
+      const Section& section = sections[i + end2];
+      const float t = end2 == 0 ? pieces[i].t0 : pieces[i].t1;
+      for (size_t k = 0; k < kColumns; ++k) {
+        rows[end2][k] = builder.AddVertex(section.point[k] + glm::vec3(0, raise[i + end2][k], 0), {0, 1, 0},
+                                          atlas.Uv(pieces[i].band, t, section.lateral[k], section.half));
+      }
+    }
+    for (size_t k = 0; k + 1 < kColumns; ++k) {
+      // Seen from above with s running forward and lateral to the right: counter-clockwise.
+      builder.AddTriangle(rows[0][k], rows[0][k + 1], rows[1][k + 1]);
+      builder.AddTriangle(rows[0][k], rows[1][k + 1], rows[1][k]);
+    }
   }
   RoadsideBuild out;
   out.name = c.id + "_Road";
   out.texture = c.id + "_road.jpg";
-  b.AppendTo(out.model);
+  builder.AppendTo(out.model);
   return out;
 }
 

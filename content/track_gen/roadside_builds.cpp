@@ -24,12 +24,16 @@ float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   return glm::length(p - (a + ab * t));
 }
 
+}  // namespace
+
 bool InClearZone(const RaceLayout& race, glm::vec2 p, float margin) {
   for (const ClearZone& z : race.clearZones) {
     if (SegmentDistance(p, z.a, z.b) < z.radius + margin) return true;
   }
   return false;
 }
+
+namespace {
 
 // Points on the ground beside the road from s0 to s1, `lateral` units right of the centre.
 std::vector<glm::vec3> Beside(const RoadsideContext& c, float s0, float s1, float step, float lateral) {
@@ -44,7 +48,16 @@ std::vector<glm::vec3> Beside(const RoadsideContext& c, float s0, float s1, floa
   return points;
 }
 
-// A wall-like strip along points: two faces (left and right), a top, and end caps.
+}  // namespace
+
+TrackCollBox BlockBetween(const glm::vec3& a, const glm::vec3& b, float height, float thickness) {
+  const glm::vec2 d(b.x - a.x, b.z - a.z);
+  const float length = glm::length(d);
+  const glm::vec3 mid = (a + b) * 0.5f;
+  return {"", {thickness, height + 1.0f, length + 0.2f}, {mid.x, mid.y + height * 0.5f - 0.5f, mid.z},
+          HeadingOf(length > 0 ? d / length : glm::vec2(0, -1))};
+}
+
 void AddStrip(MeshBuilder& b, const std::vector<glm::vec3>& points, float height, float thickness, float sink,
               AtlasTile tile, float tileLength) {
   const UvRect rect = TileRect(tile);
@@ -73,23 +86,6 @@ void AddStrip(MeshBuilder& b, const std::vector<glm::vec3>& points, float height
   }
 }
 
-RoadsideBuild Finish(std::string name, const MeshBuilder& b) {
-  RoadsideBuild out;
-  out.name = std::move(name);
-  if (b.TriangleCount() > 0) b.AppendTo(out.model);
-  return out;
-}
-
-}  // namespace
-
-TrackCollBox BlockBetween(const glm::vec3& a, const glm::vec3& b, float height, float thickness) {
-  const glm::vec2 d(b.x - a.x, b.z - a.z);
-  const float length = glm::length(d);
-  const glm::vec3 mid = (a + b) * 0.5f;
-  return {"", {thickness, height + 1.0f, length + 0.2f}, {mid.x, mid.y + height * 0.5f - 0.5f, mid.z},
-          HeadingOf(length > 0 ? d / length : glm::vec2(0, -1))};
-}
-
 void AddFence(MeshBuilder& b, const std::vector<glm::vec3>& posts, RoadsideBuild& build) {
   const UvRect wood = TileRect(AtlasTile::Wood);
   const UvRect rail{wood.min, {wood.max.x, wood.min.y + 0.15f * (wood.max.y - wood.min.y)}};
@@ -110,6 +106,17 @@ void AddFence(MeshBuilder& b, const std::vector<glm::vec3>& posts, RoadsideBuild
     build.zones.push_back({{posts[k].x, posts[k].z}, {posts[e].x, posts[e].z}, 1.2f});
   }
 }
+
+namespace {
+
+RoadsideBuild Finish(std::string name, const MeshBuilder& b) {
+  RoadsideBuild out;
+  out.name = std::move(name);
+  if (b.TriangleCount() > 0) b.AppendTo(out.model);
+  return out;
+}
+
+}  // namespace
 
 RoadsideBuild BuildGantry(const RoadsideContext& c, bool walls) {
   MeshBuilder b("Gantry", c.texture, c.texture);

@@ -12,6 +12,7 @@
 #include "track_gen/centre_line.h"
 #include "track_gen/ground_mesh.h"
 #include "track_gen/race_layout.h"
+#include "track_gen/scenery_models.h"
 #include "track_gen/track_description.h"
 #include "track_gen/track_theme.h"
 
@@ -38,8 +39,14 @@ struct RoadsideBuild {
   std::vector<ClearZone> zones;      // ground the build stands on
 };
 
-// A collision block from a to b (ground points), `height` above the ground and `thickness` across.
+// Whether a ground point lies within `margin` of a place the race keeps clear (a camera).
+bool InClearZone(const RaceLayout& race, glm::vec2 p, float margin);
+// A block from a to b (ground points), `height` above the ground and `thickness` across.
 TrackCollBox BlockBetween(const glm::vec3& a, const glm::vec3& b, float height, float thickness);
+// A wall-like strip along ground points: two faces (left and right), a top and end caps, sunk
+// `sink` into the ground; the tile repeats every `tileLength` units.
+void AddStrip(MeshBuilder& b, const std::vector<glm::vec3>& points, float height, float thickness, float sink,
+              AtlasTile tile, float tileLength);
 // A wooden fence of posts and two rails through the posts (ground points), with its collision
 // blocks and ground added to the build.
 void AddFence(MeshBuilder& b, const std::vector<glm::vec3>& posts, RoadsideBuild& build);

@@ -10,6 +10,7 @@
 
 #include "common/noise.h"
 #include "common/random.h"
+#include "track_gen/labyrinth.h"
 #include "track_gen/props.h"
 #include "track_gen/road_field.h"
 #include "track_gen/road_surface.h"
@@ -72,6 +73,9 @@ class Planner {
     for (RoadsideBuild& prop : BuildProps(roadside)) AddRoadside(std::move(prop));
     AddRoadside(BuildGantry(roadside, Amount(SceneryKind::Walls) > 0));
     if (Amount(SceneryKind::Walls) > 0) AddRoadside(BuildWalls(roadside));
+    if (Amount(SceneryKind::Labyrinth) > 0) {
+      AddRoadside(BuildLabyrinth(roadside, Amount(SceneryKind::Labyrinth), Amount(SceneryKind::Walls) <= 0));
+    }
     if (Amount(SceneryKind::Barriers) > 0) AddRoadside(BuildBarriers(roadside));
     if (Amount(SceneryKind::Fences) > 0) AddRoadside(BuildFences(roadside, Amount(SceneryKind::Fences)));
     AddRoadside(BuildShoreFences(roadside, terrain_.WaterLevel()));

@@ -29,9 +29,22 @@ constexpr int kSkySize = 512;
 constexpr int kReflectionSize = 128;
 
 // The theme with the description's own colours and light laid over it.
+Colour RgbOf(const glm::vec3& c) {
+  return Rgb(static_cast<int>(c.r), static_cast<int>(c.g), static_cast<int>(c.b));
+}
+
 TrackTheme ThemeOf(const TrackDescription& d) {
   TrackTheme theme = ThemeFor(d.theme);
-  if (d.fog) theme.horizon = Rgb(static_cast<int>(d.fog->r), static_cast<int>(d.fog->g), static_cast<int>(d.fog->b));
+  if (d.fog) theme.horizon = RgbOf(*d.fog);
+  if (d.skyColour) theme.zenith = RgbOf(*d.skyColour);
+  if (d.cloudColour) {
+    theme.cloud = RgbOf(*d.cloudColour);
+    theme.cloudShade = Shade(theme.cloud, 0.75f);
+  }
+  if (d.sunLight) theme.sunDiffuse = *d.sunLight;
+  if (d.ambientLight) theme.sunAmbient = *d.ambientLight;
+  if (d.grassLight) theme.grassLight = RgbOf(*d.grassLight);
+  if (d.grassDark) theme.grassDark = RgbOf(*d.grassDark);
   if (d.sunPosition) theme.sunPosition = *d.sunPosition;
   if (d.cloudCover) theme.cloudCover = *d.cloudCover;
   if (d.gravity) theme.gravity = *d.gravity;

@@ -36,6 +36,7 @@ constexpr NamedKind kKinds[] = {
     {"houses", SceneryKind::Houses, 100},      {"windmills", SceneryKind::Windmills, 10},
     {"turbines", SceneryKind::Turbines, 10},   {"fences", SceneryKind::Fences, 1},
     {"barriers", SceneryKind::Barriers, 1},    {"walls", SceneryKind::Walls, 1},
+    {"labyrinth", SceneryKind::Labyrinth, 1},
 };
 
 struct NamedProp {
@@ -226,6 +227,18 @@ class Parser {
       d_.sunPosition = vec3(-100000, 100000);
     } else if (key == "clouds") {
       d_.cloudCover = real(0, 1);
+    } else if (key == "sky") {
+      d_.skyColour = vec3(0, 255);
+    } else if (key == "cloud_colour") {
+      d_.cloudColour = vec3(0, 255);
+    } else if (key == "light") {
+      d_.sunLight = vec3(0, 3);
+    } else if (key == "ambient") {
+      d_.ambientLight = vec3(0, 3);
+    } else if (key == "grass") {
+      Count(w, line, 6);
+      d_.grassLight = glm::vec3(Real(w[1], line, key, 0, 255), Real(w[2], line, key, 0, 255), Real(w[3], line, key, 0, 255));
+      d_.grassDark = glm::vec3(Real(w[4], line, key, 0, 255), Real(w[5], line, key, 0, 255), Real(w[6], line, key, 0, 255));
     } else if (key == "gravity") {
       d_.gravity = real(0, 1000);
     } else if (key == "bounce") {
@@ -239,7 +252,8 @@ class Parser {
 
   void Point(const std::vector<std::string>& w, int line) {
     if (w.size() < 3 || w.size() % 2 == 0) {
-      Fail(line, "point: takes x z, then optional pairs \"lift <units>\" and \"width <units>\"");
+      Fail(line, "point: takes x z, then optional pairs \"lift <units>\", \"width <units>\" and "
+                 "\"radius <units>\"");
     }
     ControlPoint p;
     p.position = {Real(w[1], line, "point x", 0, kWorldSize), Real(w[2], line, "point z", 0, kWorldSize)};
@@ -249,8 +263,10 @@ class Parser {
         p.lift = Real(w[i + 1], line, "point lift", -60, 60);
       } else if (w[i] == "width") {
         p.width = Real(w[i + 1], line, "point width", 6, 30);
+      } else if (w[i] == "radius") {
+        p.radius = Real(w[i + 1], line, "point radius", 0, 400);
       } else {
-        Fail(line, "point: unknown option \"" + LineExcerpt(w[i]) + "\" (lift or width)");
+        Fail(line, "point: unknown option \"" + LineExcerpt(w[i]) + "\" (lift, width or radius)");
       }
     }
     d_.points.push_back(p);

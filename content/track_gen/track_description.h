@@ -31,6 +31,7 @@ enum class SceneryKind {
   Fences,     // share of the road's length lined with fences on one side, 0..1
   Barriers,   // red and white barriers on the outside of tight bends, 0 or 1
   Walls,      // walls along both road edges for the whole lap, 0 or 1
+  Labyrinth,  // share of a maze's walls standing in the fields, 0..1
 };
 
 // One control point of the closed centre line, in race order.
@@ -38,6 +39,7 @@ struct ControlPoint {
   glm::vec2 position{0.0f};  // world x, z; 0..512
   float lift = 0.0f;         // units added to the road's height here (a crest, a dip)
   float width = 0.0f;        // road width here in units; 0 takes the track's road width
+  float radius = 0.0f;       // > 0: the corner here is rounded by an arc of this radius
   int line = 0;              // line of the description, for errors
 };
 
@@ -105,6 +107,11 @@ struct TrackDescription {
   std::optional<glm::vec3> fog;           // 0..255 each
   std::optional<glm::vec3> sunPosition;   // where the sun light comes from
   std::optional<float> cloudCover;        // 0 clear .. 1 overcast
+  // The light of the hour: straight up in the sky, lit cloud tops (0..255 each), and the sun's
+  // direct and ambient light as the track file's factors.
+  std::optional<glm::vec3> skyColour, cloudColour;
+  std::optional<glm::vec3> sunLight, ambientLight;
+  std::optional<glm::vec3> grassLight, grassDark;  // the two tones of the open ground, 0..255
   std::optional<float> gravity, bounceFactor, slideFactor;  // track physics
   std::vector<DescribedView> views;
   std::vector<DescribedProp> props;  // at most one of each kind

@@ -34,7 +34,7 @@ constexpr float kResetProbeHeight = 10.0f;
 // the road's own surface), and how dark its middle is.
 constexpr float kShadowSpreadWidth = 1.7f;
 constexpr float kShadowSpreadLength = 1.35f;
-constexpr float kShadowAboveGround = 0.12f;
+constexpr float kShadowAboveGround = 0.22f;
 constexpr float kShadowDarkness = 0.7f;
 constexpr int kShadowPictureSize = 64;
 

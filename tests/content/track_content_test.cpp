@@ -359,12 +359,17 @@ TEST_P(GeneratedTrack, BottlesLieOnTheRoadAndBlocksStayOffIt) {
 TEST_P(GeneratedTrack, SolidSceneryStandsClearOfTheRoadAndItsVerge) {
   // A car running wide finds open ground: no block of a tree, rock, house, fence, the gantry's
   // legs or a set piece stands within the verge. Only what lines the road on purpose stands
-  // closer: barriers, walls, and the fences that keep cars out of the water.
+  // closer: barriers, walls (and the gantry's legs standing on them), and the fences that keep
+  // cars out of the water.
+  bool walled = false;
+  for (int i = 0; i < level_->CollisionBlocks->Count(); ++i) {
+    walled = walled || BlockKind(level_->CollisionBlocks->Child(i)->Name) == "Wall";
+  }
   int checked = 0;
   for (int i = 0; i < level_->CollisionBlocks->Count(); ++i) {
     const TGLSceneObject* b = level_->CollisionBlocks->Child(i);
     const std::string kind = BlockKind(b->Name);
-    if (kind == "Barrier" || kind == "Wall" || kind == "Shore") continue;
+    if (kind == "Barrier" || kind == "Wall" || kind == "Shore" || (walled && kind == "Gantry")) continue;
     ++checked;
     for (glm::vec2 corner : {glm::vec2(0, 0), glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, -0.5f),
                              glm::vec2(0.5f, 0.5f), glm::vec2(-0.5f, 0.5f)}) {
@@ -475,7 +480,9 @@ TEST_P(GeneratedTrack, TheRoadHasItsOwnSharperSurfaceJustAboveTheGround) {
   const float roadPixels = static_cast<float>(surface.TextureImage()->width) / description_.roadWidth;
   const float groundPixels = static_cast<float>(level_->Ground->ResolvedMaterial().TextureImage()->width) / 512.0f;
   EXPECT_GE(roadPixels, 6.0f * groundPixels);
-  // Over the whole road, edge to edge: a little above the ground, never under it, never afloat.
+  // Over the whole road, edge to edge: a little above the ground, never under it, and never so
+  // high that a wheel would look sunk in it (the most is over the sharpest crests, where the
+  // ground's own triangles fold most between the surface's corners).
   road->BuildOctree();
   for (const RoadSample& r : line_->Samples()) {
     for (float share : {-0.98f, -0.8f, -0.4f, 0.0f, 0.4f, 0.8f, 0.98f}) {
@@ -485,7 +492,7 @@ TEST_P(GeneratedTrack, TheRoadHasItsOwnSharperSurfaceJustAboveTheGround) {
           << "no road surface at s = " << r.s << ", " << share;
       const float above = hit.y - GroundHeight(p);
       ASSERT_GT(above, 0.005f) << "the ground shows through the road at s = " << r.s << ", " << share;
-      ASSERT_LT(above, 0.15f) << "the road floats at s = " << r.s << ", " << share;
+      ASSERT_LT(above, 0.25f) << "the road floats at s = " << r.s << ", " << share;
     }
   }
 }
@@ -692,10 +699,13 @@ TEST(TrackDescription, ErrorsNameTheLine) {
        "t.track:3: theme: \"swamp\" is not one of meadow, coast, mountain, desert, maze"},
       {head + "scenery dragons 3\n" + square, "t.track:4: scenery: unknown kind \"dragons\" (trees, pines, "
                                                "palms, cacti, rocks, bushes, houses, windmills, turbines, "
-                                               "fences, barriers, walls)"},
+                                               "fences, barriers, walls, labyrinth)"},
       {head + "point 100 600\n", "t.track:4: point z: 600 is outside 0 .. 512"},
-      {head + "point 100 100 lift\n", "t.track:4: point: takes x z, then optional pairs \"lift <units>\" "
-                                      "and \"width <units>\""},
+      {head + "point 100 100 lift\n", "t.track:4: point: takes x z, then optional pairs \"lift <units>\", "
+                                      "\"width <units>\" and \"radius <units>\""},
+      {head + "point 100 100 bank 3\n", "t.track:4: point: unknown option \"bank\" (lift, width or radius)"},
+      {head + "grass 1 2 3\n" + square, "t.track:4: grass: takes 6 values, found 3"},
+      {head + "light 1 1 4\n" + square, "t.track:4: light: 4 is outside 0 .. 3"},
       {head + "point 1 1\npoint 2 2\n", "t.track:5: the centre line needs at least 4 \"point\" lines, found 2"},
       {"music m.mp3\ntheme meadow\n" + square, "t.track:6: the key \"name\" is missing"},
       {head + "checkpoints 30\n" + square, "t.track:4: checkpoints: 30 is outside 8 .. 20"},
@@ -724,7 +734,9 @@ TEST(TrackDescription, DefaultsAndOptions) {
   const content::TrackDescription d = content::ParseTrackDescription(
       "# a remark\nname  Green Valley   # the name\nmusic tune.mp3\ntheme coast\n"
       "point 100 100\npoint 400 100 lift -2 width 16\npoint 400 400\npoint 100 400\n"
-      "scenery trees 12\nsea -x 60\nview VIEW_CAR_1 1 2 3 4 5 6\nprop showroom 250 300 90\n",
+      "scenery trees 12\nsea -x 60\nview VIEW_CAR_1 1 2 3 4 5 6\n"
+      "sky 40 50 120\ncloud_colour 250 180 140\nlight 1.1 0.8 0.6\nambient 0.8 0.7 0.8\ngrass 1 2 3 4 5 6\n"
+      "prop showroom 250 300 90\n",
       "t.track");
   EXPECT_EQ(d.name, "Green Valley");
   EXPECT_EQ(d.file, "Green Valley");
@@ -744,7 +756,49 @@ TEST(TrackDescription, DefaultsAndOptions) {
   EXPECT_EQ(d.props[0].kind, content::PropKind::Showroom);
   EXPECT_EQ(d.props[0].position, glm::vec2(250, 300));
   EXPECT_EQ(d.props[0].turn, 90.0f);
-  EXPECT_EQ(d.props[0].line, 12);
+  EXPECT_EQ(d.props[0].line, 17);
+  EXPECT_EQ(d.skyColour, glm::vec3(40, 50, 120));
+  EXPECT_EQ(d.cloudColour, glm::vec3(250, 180, 140));
+  EXPECT_EQ(d.sunLight, glm::vec3(1.1f, 0.8f, 0.6f));
+  EXPECT_EQ(d.ambientLight, glm::vec3(0.8f, 0.7f, 0.8f));
+  EXPECT_EQ(d.grassLight, glm::vec3(1, 2, 3));
+  EXPECT_EQ(d.grassDark, glm::vec3(4, 5, 6));
+}
+
+// A corner with a radius becomes a circular arc of that radius between straights: a square of
+// side 300 with corners of radius 50 is a lap of 4 * 200 + 2 pi 50 units, bending at 1/50 in the
+// corners and not at all along the sides, and an arc keeps its corner's lift.
+TEST(TrackDescription, RoundedCornersAreArcsOfTheirRadius) {
+  const content::TrackDescription d = content::ParseTrackDescription(
+      "name T\nmusic m.mp3\ntheme meadow\n"
+      "point 250 100\npoint 400 100 radius 50 lift 6\npoint 400 400 radius 50\npoint 100 400 radius 50\n"
+      "point 100 100 radius 50\n",
+      "t.track");
+  const CentreLine line(d);
+  line.Validate(d);
+  EXPECT_NEAR(line.Length(), 800.0f + 100.0f * std::numbers::pi_v<float>, 4.0f);
+  float most = 0.0f;
+  for (const RoadSample& r : line.Samples()) {
+    most = std::max(most, std::abs(r.curvature));
+    const bool side = std::abs(r.position.x - 250.0f) < 90.0f || std::abs(r.position.y - 250.0f) < 90.0f;
+    if (side) {
+      EXPECT_LT(std::abs(r.curvature), 1.0f / 400.0f) << "a side at " << r.position.x << ", " << r.position.y;
+    }
+  }
+  // Where an arc meets a straight the smooth curve bends a little tighter than the arc.
+  EXPECT_GT(1.0f / most, 45.0f);
+  EXPECT_LT(1.0f / most, 50.5f);
+  // The middle of the first corner's arc: on the bisector, 50 (sqrt 2 - 1) in from the corner.
+  const glm::vec2 middle = glm::vec2(400, 100) + glm::vec2(-1, 1) * (50.0f * (1.0f - 1.0f / std::sqrt(2.0f)));
+  float nearest = 1e9f, lift = 0.0f;
+  for (const RoadSample& r : line.Samples()) {
+    if (glm::length(r.position - middle) < nearest) {
+      nearest = glm::length(r.position - middle);
+      lift = r.lift;
+    }
+  }
+  EXPECT_LT(nearest, 1.0f);
+  EXPECT_FLOAT_EQ(lift, 6.0f);
 }
 
 TEST(TrackDescription, CentreLinesThatCannotBeDrivenNameTheirPoint) {
@@ -760,6 +814,12 @@ TEST(TrackDescription, CentreLinesThatCannotBeDrivenNameTheirPoint) {
       // The road runs within a few units of the square's edge.
       {"point 10 100\npoint 400 100\npoint 400 400\npoint 10 400\n",
        "units to the edge of the 0..512 square"},
+      // Two corners whose arcs need more straight between them than there is.
+      {"point 100 250\npoint 100 100 radius 60\npoint 180 100 radius 60\npoint 400 400\n",
+       "the radius does not fit"},
+      // The first point stands on the start line; it cannot be rounded away.
+      {"point 100 100 radius 40\npoint 400 100\npoint 400 400\npoint 100 400\n",
+       "the first point stands on the start line"},
       // A figure of eight: the road crosses itself.
       {"point 456 256\npoint 395 367\npoint 313 335\npoint 199 177\npoint 117 145\npoint 56 256\n"
        "point 117 367\npoint 199 335\npoint 313 177\npoint 395 145\n",
