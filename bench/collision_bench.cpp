@@ -1,9 +1,11 @@
-// The collision pass of a race: six cars of six boxes, 20 checkpoints, 40 blocks and 30 bottle boxes.
+// The collision pass of a race: six moving cars of six boxes, 20 checkpoints, 40 blocks and 30
+// bottle boxes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "scene/collision_manager.h"
 #include "scene/objects.h"
@@ -25,6 +27,7 @@ class RaceBoxes {
     const float width = 1.6f, length = 3.6f, height = 1.0f;
     for (int car = 0; car < 6; ++car) {
       auto* racer = level->AddNewChild<TGLDummyCube>();
+      racers_.push_back(racer);
       racer->SetPosition(250.0f + (car % 2) * 2.2f, 2.0f, 100.0f + (car / 2) * 4.0f);
       racer->SetTurnAngle(5.0f * car);
       auto* body = racer->AddNewChild<TGLDummyCube>();
@@ -70,17 +73,30 @@ class RaceBoxes {
   }
 
   TCollisionManager& Manager() { return manager_; }
+  // The cars drive on a little (and back on the next call), as from one frame to the next.
+  void MoveCars() {
+    for (TGLSceneObject* racer : racers_) {
+      racer->Move(step_);
+      racer->Turn(0.5f);
+    }
+    step_ = -step_;
+  }
   long Contacts() const { return contacts_; }
 
  private:
   TGLScene scene_;
   TCollisionManager manager_;
+  std::vector<TGLSceneObject*> racers_;
+  float step_ = 0.3f;
   long contacts_ = 0;
 };
 
 void BM_CollisionPass(benchmark::State& state) {
   RaceBoxes race;
-  for (auto _ : state) race.Manager().CheckCollisions();
+  for (auto _ : state) {
+    race.MoveCars();
+    race.Manager().CheckCollisions();
+  }
   state.counters["boxes"] = race.Manager().Count();
   state.counters["contacts_per_pass"] = static_cast<double>(race.Contacts()) / state.iterations();
 }

@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -25,10 +24,8 @@ namespace {
 
 // Every 3DS file starts with its main chunk's id, 0x4D4D little-endian. Checking it first keeps
 // assimp from trying its other formats' importers on a file that is not a 3DS at all.
-bool StartsLike3ds(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char magic[2] = {};
-  return in.read(magic, 2) && magic[0] == 0x4D && magic[1] == 0x4D;
+bool StartsLike3ds(const std::string& bytes) {
+  return bytes.size() >= 2 && bytes[0] == 0x4D && bytes[1] == 0x4D;
 }
 
 bool AllDigits(const std::string& text, size_t from) {
@@ -146,7 +143,9 @@ ModelMesh ReadMesh(const std::string& path, const aiScene& scene, const aiMesh& 
 
 Model LoadModel(const std::string& path) {
   if (!FileSystem::Exists(path)) throw LoadError(path, 0, "model file not found");
-  if (!StartsLike3ds(path)) throw LoadError(path, 0, "not a 3DS model file");
+  // Read once and decoded from memory: assimp, given the path, opens the file again and again.
+  const std::string bytes = FileSystem::ReadFile(path);
+  if (!StartsLike3ds(bytes)) throw LoadError(path, 0, "not a 3DS model file");
 
   Assimp::Importer importer;
   // Pre-transforming must not join the meshes that share a material: the game finds its parts
@@ -161,7 +160,7 @@ Model LoadModel(const std::string& path) {
                          aiProcess_PreTransformVertices;
   const aiScene* scene = nullptr;
   try {
-    scene = importer.ReadFile(path, flags);
+    scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), flags, "3ds");
   } catch (const std::exception& e) {
     throw LoadError(path, 0, std::string("cannot read 3DS model (") + e.what() + ")");
   }

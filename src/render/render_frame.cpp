@@ -322,7 +322,7 @@ bool RenderFrame::UseMaterial(const TGLMaterial& material, Layer layer, const gl
   lastTint_ = tint;
 
   SurfaceState state;
-  if (const GpuTexture* picture = textures_.Picture(material, frame_)) {
+  if (const GpuTexture* picture = textures_.Picture(material, frame_, layer != Layer::Hud)) {
     state.texture = picture->name;
     switch (material.TextureMode()) {
       case TGLTextureMode::Modulate:

@@ -54,6 +54,13 @@ Image ApplyImageAlpha(const Image& image, TGLTextureImageAlpha mode) {
   return out;
 }
 
+void AddMipmaps(GpuTexture* texture) {
+  glBindTexture(GL_TEXTURE_2D, texture->name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  texture->mipmapped = true;
+}
+
 GpuTexture UploadTexture(GlObjects& gl, const Image& image, bool wrap, bool mipmaps) {
   GpuTexture texture;
   if (image.Empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) return texture;
@@ -68,12 +75,8 @@ GpuTexture UploadTexture(GlObjects& gl, const Image& image, bool wrap, bool mipm
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, edge);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, edge);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (mipmaps) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glGenerateMipmap(GL_TEXTURE_2D);
-  } else {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  if (mipmaps) AddMipmaps(&texture);
   return texture;
 }
 
@@ -112,29 +115,35 @@ TextureCache::Entry& TextureCache::Insert(uint64_t frame) {
   return entry;
 }
 
-const GpuTexture* TextureCache::Picture(const TGLMaterial& material, uint64_t frame) {
+const GpuTexture* TextureCache::Picture(const TGLMaterial& material, uint64_t frame, bool mipmaps) {
   if (!material.TextureEnabled()) return nullptr;
   const std::shared_ptr<const Image>& image = material.TextureImage();
   if (image == nullptr && material.TextureFile().empty()) return nullptr;
   key_.assign("2d");
   key_.push_back(static_cast<char>('0' + static_cast<int>(material.ImageAlpha())));
   key_.push_back(material.TextureWrap() ? 'w' : 'c');
-  AppendSource(&key_, image, material.TextureFile());
+  const bool fromFile = !material.TextureFile().empty();
+  AppendSource(&key_, fromFile ? nullptr : image, material.TextureFile());
   Entry* entry = Find(frame);
   if (entry == nullptr) {
     Entry& added = Insert(frame);
-    if (image != nullptr) added.images.push_back(image);
+    if (!fromFile) added.images.push_back(image);
     Image loaded;
     if (const Image* source = Source(image, material.TextureFile(), &loaded)) {
       if (material.ImageAlpha() == TGLTextureImageAlpha::Default) {
-        added.texture = UploadTexture(gl_, *source, material.TextureWrap(), true);
+        added.texture = UploadTexture(gl_, *source, material.TextureWrap(), mipmaps);
       } else {
-        added.texture = UploadTexture(gl_, ApplyImageAlpha(*source, material.ImageAlpha()), material.TextureWrap(), true);
+        added.texture = UploadTexture(gl_, ApplyImageAlpha(*source, material.ImageAlpha()), material.TextureWrap(), mipmaps);
       }
     }
     entry = &added;
   }
-  return entry->texture.name != 0 ? &entry->texture : nullptr;
+  if (entry->texture.name == 0) return nullptr;
+  // A picture first shown on the HUD and now in the world gets its mipmaps: one texture a picture.
+  if (mipmaps && !entry->texture.mipmapped) AddMipmaps(&entry->texture);
+  // The GPU holds the picture now: the decoded copy is not kept twice.
+  if (fromFile && image != nullptr) material.LetDecodedPictureGo();
+  return &entry->texture;
 }
 
 const GpuTexture* TextureCache::CubeMap(const TGLMaterial& material, uint64_t frame) {

@@ -22,6 +22,7 @@ struct GpuTexture {
   GLuint name = 0;  // 0: the picture could not be loaded
   int width = 0;    // pixels
   int height = 0;
+  bool mipmapped = false;
 };
 
 // The picture with its alpha made as the material says: Default keeps it, SuperBlackTransparent
@@ -32,6 +33,8 @@ Image ApplyImageAlpha(const Image& image, TGLTextureImageAlpha mode);
 // Uploads an RGBA picture as a 2D texture (rows from the top). wrap: repeat, else clamp to the
 // edge; mipmaps: trilinear filtering, else linear.
 GpuTexture UploadTexture(GlObjects& gl, const Image& image, bool wrap, bool mipmaps);
+// Makes the smaller levels of a 2D texture and samples them from then on.
+void AddMipmaps(GpuTexture* texture);
 
 class TextureCache {
  public:
@@ -42,7 +45,11 @@ class TextureCache {
   // The material's picture, when its texture is enabled and it has a TextureImage or else a
   // TextureFile (loaded through LoadImage relative to the current folder, once). nullptr when it
   // has none or the file fails to load; a failure is remembered, not retried every frame.
-  const GpuTexture* Picture(const TGLMaterial& material, uint64_t frame);
+  // Pictures drawn on the screen at about their own size (the HUD) need no mipmaps: uploads go
+  // quicker (the first of all above all, on a software renderer) and take less memory; the
+  // texture gets them when the picture is later asked for with them. A picture decoded from a file is known by the file's name, and once uploaded the material lets
+  // the decoded copy go (the file brings it back should the texture ever be needed again).
+  const GpuTexture* Picture(const TGLMaterial& material, uint64_t frame, bool mipmaps = true);
   // The material's reflection cube map; nullptr without one. Sides are made square at the
   // largest side's size; a side without a picture (or whose file fails) reflects black.
   const GpuTexture* CubeMap(const TGLMaterial& material, uint64_t frame);

@@ -9,12 +9,25 @@ namespace kvr {
 namespace {
 
 // Objects to visit, children before their parent. Objects without work are left out.
-void CollectPostOrder(TGLSceneObject* object, std::vector<TGLSceneObject*>& out) {
-  for (int i = 0; i < object->Count(); ++i) CollectPostOrder(object->Child(i), out);
-  if (object->OnProgress || object->HasOwnProgress()) out.push_back(object);
+bool HasWork(const TGLSceneObject& object) { return object.OnProgress || object.HasOwnProgress(); }
+
+// A scene holds many more childless objects than groups: those are looked at in the loop.
+void CollectPostOrder(TGLSceneObject* object, std::vector<ObjectRef<TGLSceneObject>>& out) {
+  const int count = object->Count();
+  for (int i = 0; i < count; ++i) {
+    TGLSceneObject* child = object->Child(i);
+    if (child->Count() > 0) {
+      CollectPostOrder(child, out);
+    } else if (HasWork(*child)) {
+      out.emplace_back(child);
+    }
+  }
+  if (HasWork(*object)) out.emplace_back(object);
 }
 
 }  // namespace
+
+TGLCadencer::~TGLCadencer() = default;
 
 void TGLCadencer::Progress(double nowSeconds) {
   if (!Enabled) {
@@ -42,15 +55,15 @@ void TGLCadencer::RunPass(double dt) {
   inPass_ = true;
   currentTime_ += dt;
   if (Scene != nullptr) {
-    std::vector<TGLSceneObject*> order;
-    CollectPostOrder(Scene->Objects(), order);
-    CollectPostOrder(Scene->Cameras(), order);
-    // Watched pointers: an object a handler frees reads as null when its turn comes.
-    std::vector<ObjectRef<TGLSceneObject>> visits(order.size());
-    for (size_t i = 0; i < order.size(); ++i) visits[i] = order[i];
-    for (auto& visit : visits) {
+    // Watched pointers: an object a handler frees reads as null when its turn comes. The list is
+    // kept from pass to pass for its room, and emptied after each so it watches nothing between.
+    visits_.clear();
+    CollectPostOrder(Scene->Objects(), visits_);
+    CollectPostOrder(Scene->Cameras(), visits_);
+    for (auto& visit : visits_) {
       if (visit) visit->DoProgress(dt);
     }
+    visits_.clear();
   }
   inPass_ = false;
   if (OnProgress) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "scene/object_ref.h"
+
 namespace kvr {
 
 class TGLScene;
@@ -21,6 +23,11 @@ enum class TGLCadencerMode {
 // freed before its turn is skipped. After the pass the cadencer's own OnProgress runs.
 class TGLCadencer {
  public:
+  TGLCadencer() = default;
+  ~TGLCadencer();
+  TGLCadencer(const TGLCadencer&) = delete;
+  TGLCadencer& operator=(const TGLCadencer&) = delete;
+
   TGLScene* Scene = nullptr;  // not owned; must outlive the cadencer or be reset to null
   bool Enabled = true;        // while false nothing runs and no time is counted
   // Seconds; a pass waits until at least this much time has gathered (0: every call).
@@ -48,6 +55,7 @@ class TGLCadencer {
   double lastTime_ = 0.0;
   double currentTime_ = 0.0;
   bool inPass_ = false;
+  std::vector<ObjectRef<TGLSceneObject>> visits_;  // during a pass: the objects to visit, in order
 };
 
 }  // namespace kvr

@@ -1,8 +1,11 @@
-// Oriented-box overlap and the collision pass.
+// Oriented-box overlap and the collision pass: answers kept for boxes that stood still, the broad
+// phase for the pairs with a box that moved, the exact box test last.
 #include "scene/collision_manager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "scene/scene_object.h"
 
@@ -75,58 +78,150 @@ bool OrientedBox::Touches(const OrientedBox& other) const {
   return true;
 }
 
+namespace {
+
+// The broad phase widens each bounding sphere by this much (and by a hair for tiny boxes), so a
+// pair it drops is one whose centres lie farther apart along some axis than the box test's own
+// first look allows, whatever the rounding.
+constexpr double kBoundsWidening = (1.0 + kTouchTolerance) * 1.001;
+constexpr double kBoundsHair = 1e-18;
+
+// True when two boxes are the same to the bit, so any test gives them the same answer.
+bool SameBox(const OrientedBox& a, const OrientedBox& b) {
+  return std::memcmp(&a, &b, sizeof(OrientedBox)) == 0;
+}
+
+// The bounding sphere's extent along the world axes; a box with a figure that is not finite
+// reaches everywhere, so the box test decides about it.
+void SetBounds(const OrientedBox& box, BroadPhaseBox& bounds) {
+  const double reach = static_cast<double>(box.boundingRadius) * kBoundsWidening + kBoundsHair;
+  const bool finite = std::isfinite(reach) && std::isfinite(box.center.x) && std::isfinite(box.center.y) &&
+                      std::isfinite(box.center.z);
+  for (int axis = 0; axis < 3; ++axis) {
+    bounds.low[axis] = finite ? static_cast<double>(box.center[axis]) - reach : -HUGE_VAL;
+    bounds.high[axis] = finite ? static_cast<double>(box.center[axis]) + reach : HUGE_VAL;
+  }
+}
+
+}  // namespace
+
 TCollisionManager::~TCollisionManager() {
-  for (TGLSceneObject* object : objects_) {
-    if (object != nullptr) object->RemoveFreeListener(this);
+  for (const Entry& entry : entries_) {
+    if (entry.object != nullptr) entry.object->RemoveFreeListener(this);
   }
 }
 
 void TCollisionManager::Register(TGLSceneObject* object) {
   if (object == nullptr || IsRegistered(object)) return;
-  objects_.push_back(object);
+  Entry entry;
+  entry.object = object;
+  entries_.push_back(entry);
+  bounds_.emplace_back();
   object->AddFreeListener(this);
 }
 
 void TCollisionManager::Unregister(TGLSceneObject* object) {
-  const auto it = std::find(objects_.begin(), objects_.end(), object);
-  if (object == nullptr || it == objects_.end()) return;
+  if (object == nullptr) return;
+  const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.object == object; });
+  if (it == entries_.end()) return;
   object->RemoveFreeListener(this);
-  *it = nullptr;
+  it->object = nullptr;
   if (!checking_) Compact();
 }
 
 bool TCollisionManager::IsRegistered(const TGLSceneObject* object) const {
-  return object != nullptr && std::find(objects_.begin(), objects_.end(), object) != objects_.end();
+  return object != nullptr &&
+         std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.object == object; });
 }
 
 int TCollisionManager::Count() const {
   return static_cast<int>(
-      std::count_if(objects_.begin(), objects_.end(), [](auto* o) { return o != nullptr; }));
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.object != nullptr; }));
 }
 
 void TCollisionManager::ObjectFreed(TGLSceneObject* object) {
-  const auto it = std::find(objects_.begin(), objects_.end(), object);
-  if (it == objects_.end()) return;
-  *it = nullptr;
+  const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.object == object; });
+  if (it == entries_.end()) return;
+  it->object = nullptr;
   if (!checking_) Compact();
 }
 
 void TCollisionManager::Compact() {
-  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.object == nullptr; })) return;
+  // Old index -> new index, so the kept answers follow the entries.
+  constexpr uint32_t kGone = UINT32_MAX;
+  std::vector<uint32_t> newIndex(entries_.size(), kGone);
+  uint32_t kept = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].object == nullptr) continue;
+    newIndex[i] = kept;
+    entries_[kept] = entries_[i];
+    bounds_[kept] = bounds_[i];
+    ++kept;
+  }
+  entries_.resize(kept);
+  bounds_.resize(kept);
+  std::vector<Pair> touching;
+  for (const Pair& pair : touching_) {
+    if (newIndex[pair.first] != kGone && newIndex[pair.second] != kGone) {
+      touching.emplace_back(newIndex[pair.first], newIndex[pair.second]);
+    }
+  }
+  touching_.swap(touching);
+  broadPhase_.Forget();
+}
+
+bool TCollisionManager::TakeBoxes() {
+  bool anyMoved = false;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry& entry = entries_[i];
+    BroadPhaseBox& bounds = bounds_[i];
+    const uint64_t version = entry.object->PlacementVersion();
+    if (entry.placed && version == entry.version) {
+      bounds.moved = false;  // nothing at or above the object changed: the same matrix
+      continue;
+    }
+    const OrientedBox box = OrientedBox::FromMatrix(entry.object->AbsoluteMatrix());
+    entry.version = version;
+    bounds.moved = !entry.placed || !SameBox(box, entry.box);
+    entry.placed = true;
+    if (!bounds.moved) continue;
+    anyMoved = true;
+    entry.box = box;
+    SetBounds(box, bounds);
+  }
+  return anyMoved;
 }
 
 void TCollisionManager::CheckCollisions() {
   if (checking_) return;
   checking_ = true;
-  const size_t count = objects_.size();
-  boxes_.resize(count);
-  for (size_t i = 0; i < count; ++i) boxes_[i] = OrientedBox::FromMatrix(objects_[i]->AbsoluteMatrix());
+  if (TakeBoxes()) {
+    // A pair of boxes that both stood still keeps its answer; the others are tested again.
+    pairs_.clear();
+    for (const Pair& pair : touching_) {
+      if (!bounds_[pair.first].moved && !bounds_[pair.second].moved) pairs_.push_back(pair);
+    }
+    const auto kept = static_cast<std::ptrdiff_t>(pairs_.size());
+    broadPhase_.FindPairs(bounds_, pairs_);
+    // The earlier registered box is asked, as a pass over every pair would ask it.
+    const auto untouched = std::remove_if(pairs_.begin() + kept, pairs_.end(), [this](const Pair& pair) {
+      return !entries_[pair.first].box.Touches(entries_[pair.second].box);
+    });
+    pairs_.erase(untouched, pairs_.end());
+    std::sort(pairs_.begin() + kept, pairs_.end());
+    touching_.clear();
+    std::merge(pairs_.begin(), pairs_.begin() + kept, pairs_.begin() + kept, pairs_.end(),
+               std::back_inserter(touching_));
+  }
   // A copy, so a handler that replaces the event does not pull it from under the pass.
   const CollisionEvent handler = OnCollision;
-  for (size_t i = 0; i < count; ++i) {
-    for (size_t j = i + 1; j < count && objects_[i] != nullptr; ++j) {
-      if (objects_[j] == nullptr || !boxes_[i].Touches(boxes_[j])) continue;
-      if (handler) handler(objects_[i], objects_[j]);
+  if (handler) {
+    // Indexed, not iterated: a handler that frees an object leaves a hole, never a shorter list.
+    for (size_t k = 0; k < touching_.size(); ++k) {
+      TGLSceneObject* first = entries_[touching_[k].first].object;
+      TGLSceneObject* second = entries_[touching_[k].second].object;
+      if (first != nullptr && second != nullptr) handler(first, second);
     }
   }
   checking_ = false;

@@ -1,11 +1,14 @@
 // Finds touching boxes among registered objects: each object's unit cube placed by its absolute matrix.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "scene/collision_broad_phase.h"
 #include "scene/object_ref.h"
 
 namespace kvr {
@@ -28,6 +31,11 @@ struct OrientedBox {
 // "Cube" bounding mode for every registered object. CheckCollisions calls OnCollision once for
 // each pair whose boxes touch, object1 registered before object2, pairs in registration order.
 // Hidden objects collide too. An object that is freed leaves the manager by itself.
+//
+// A pass tests again only the pairs in which a box has moved since the pass before; a pair of
+// boxes that both stood still keeps its answer. The broad phase offers the others by their
+// bounding spheres, which drops exactly the pairs the box test would drop at its first look, so
+// the answers are those of testing every pair.
 class TCollisionManager final : private FreeListener {
  public:
   using CollisionEvent = std::function<void(TGLSceneObject* object1, TGLSceneObject* object2)>;
@@ -51,11 +59,25 @@ class TCollisionManager final : private FreeListener {
   void CheckCollisions();
 
  private:
+  // A registered object and where its box stood at the last pass.
+  struct Entry {
+    TGLSceneObject* object = nullptr;  // nullptr marks a hole during a pass
+    OrientedBox box;
+    uint64_t version = 0;  // the object's PlacementVersion when the box was taken
+    bool placed = false;   // false until a pass has taken its box
+  };
+  using Pair = CollisionBroadPhase::Pair;
+
   void ObjectFreed(TGLSceneObject* object) override;
   void Compact();
+  // Takes every box where it stands and says whether any moved.
+  bool TakeBoxes();
 
-  std::vector<TGLSceneObject*> objects_;  // registration order; nullptr marks a hole during a pass
-  std::vector<OrientedBox> boxes_;        // scratch for a pass
+  std::vector<Entry> entries_;         // registration order
+  std::vector<BroadPhaseBox> bounds_;  // one per entry
+  std::vector<Pair> touching_;         // the last pass's answer, in order
+  std::vector<Pair> pairs_;            // scratch for a pass
+  CollisionBroadPhase broadPhase_;
   bool checking_ = false;
 };
 

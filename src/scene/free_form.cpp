@@ -59,11 +59,17 @@ void TGLFreeForm::BuildOctree() {
 bool TGLFreeForm::OctreeRayCastIntersect(const glm::vec3& rayStart, const glm::vec3& rayDirection,
                                          glm::vec3* hitPoint, glm::vec3* hitNormal) const {
   if (rayDirection == glm::vec3(0.0f)) return false;
+  // The inverse is kept while the object stays where it is: a ground is probed many times a frame.
   const glm::mat4 toWorld = AbsoluteMatrix();
-  const glm::mat3 linear(toWorld);
-  if (glm::determinant(linear) == 0.0f) return false;
+  if (!toLocalKept_ || toLocalVersion_ != PlacementVersion()) {
+    flat_ = glm::determinant(glm::mat3(toWorld)) == 0.0f;
+    if (!flat_) toLocal_ = glm::inverse(toWorld);
+    toLocalVersion_ = PlacementVersion();
+    toLocalKept_ = true;
+  }
+  if (flat_) return false;
   // The ray in the mesh's own coordinates keeps its parameter: local hit at t is world hit at t.
-  const glm::mat4 toLocal = glm::inverse(toWorld);
+  const glm::mat4& toLocal = toLocal_;
   const glm::vec3 localStart(toLocal * glm::vec4(rayStart, 1.0f));
   const glm::vec3 localDirection(toLocal * glm::vec4(rayDirection, 0.0f));
   RayHit hit;

@@ -61,6 +61,11 @@ class TGLFreeForm : public TGLCustomSceneObject {
   BoundingBox bounds_;
   uint64_t meshRevision_ = 1;
   std::unique_ptr<Octree> octree_;
+  // The inverse of the absolute matrix, for the ray casts, and the placement it was made for.
+  mutable glm::mat4 toLocal_{1.0f};
+  mutable uint64_t toLocalVersion_ = 0;
+  mutable bool toLocalKept_ = false;
+  mutable bool flat_ = false;  // the matrix squashes space flat: no inverse
 };
 
 }  // namespace kvr

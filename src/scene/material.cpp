@@ -17,6 +17,10 @@ void TGLMaterial::SetTextureImage(std::shared_ptr<const Image> image) {
   Changed();
 }
 
+void TGLMaterial::LetDecodedPictureGo() const {
+  if (!textureFile_.empty()) textureImage_.reset();
+}
+
 void TGLMaterial::SetTextureEnabled(bool enabled) {
   textureEnabled_ = enabled;
   Changed();

@@ -60,8 +60,14 @@ class TGLMaterial {
   // Picture file (as given, resolved by whoever loads it) and the picture itself when loaded.
   const std::string& TextureFile() const { return textureFile_; }
   void SetTextureFile(std::string file);
+  // The picture decoded from TextureFile (or made in memory, without a file). A renderer that has
+  // uploaded a picture from a file lets the decoded copy go (LetDecodedPictureGo): the material
+  // looks the same, and the file brings the picture back should it be needed again.
   const std::shared_ptr<const Image>& TextureImage() const { return textureImage_; }
   void SetTextureImage(std::shared_ptr<const Image> image);
+  // Drops the decoded picture when it came from TextureFile; a picture made in memory stays.
+  // Const: the decoded copy is a hand-over to the renderer, not part of how the material looks.
+  void LetDecodedPictureGo() const;
   bool TextureEnabled() const { return textureEnabled_; }
   void SetTextureEnabled(bool enabled);
 
@@ -109,7 +115,7 @@ class TGLMaterial {
   std::string name_;
   uint64_t revision_ = 1;
   std::string textureFile_;
-  std::shared_ptr<const Image> textureImage_;
+  mutable std::shared_ptr<const Image> textureImage_;
   bool textureEnabled_ = false;
   glm::vec4 diffuse_{0.8f, 0.8f, 0.8f, 1.0f};
   glm::vec4 ambient_{0.2f, 0.2f, 0.2f, 1.0f};

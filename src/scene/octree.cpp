@@ -73,6 +73,7 @@ bool RayCastMeshes(const std::vector<ModelMesh>& meshes, const glm::vec3& origin
 
 void Octree::Clear() {
   triangles_.clear();
+  columns_.Clear();
   nodes_.clear();
   refs_.clear();
 }
@@ -92,13 +93,27 @@ void Octree::Build(const std::vector<ModelMesh>& meshes) {
       const glm::vec3& b = mesh.positions[i1];
       const glm::vec3& c = mesh.positions[i2];
       triangles_.push_back({a, b - a, c - a, static_cast<int>(m), static_cast<int>(k / 3)});
-      triMin.push_back(glm::min(a, glm::min(b, c)));
-      triMax.push_back(glm::max(a, glm::max(b, c)));
-      lo = glm::min(lo, triMin.back());
-      hi = glm::max(hi, triMax.back());
     }
   }
-  if (triangles_.empty()) return;
+  columns_.Build(triangles_);
+}
+
+void Octree::BuildTree() const {
+  if (!nodes_.empty() || triangles_.empty()) return;
+  // Each triangle's box from its corners, widened by a hair for the rounding of corner + edge.
+  std::vector<glm::vec3> triMin, triMax;
+  triMin.reserve(triangles_.size());
+  triMax.reserve(triangles_.size());
+  glm::vec3 lo(std::numeric_limits<float>::infinity());
+  glm::vec3 hi(-std::numeric_limits<float>::infinity());
+  for (const MeshTriangle& t : triangles_) {
+    const glm::vec3 b = t.v0 + t.edge1, c = t.v0 + t.edge2;
+    const glm::vec3 hair = 1e-6f * (glm::abs(t.v0) + glm::abs(t.edge1) + glm::abs(t.edge2) + 1.0f);
+    triMin.push_back(glm::min(t.v0, glm::min(b, c)) - hair);
+    triMax.push_back(glm::max(t.v0, glm::max(b, c)) + hair);
+    lo = glm::min(lo, triMin.back());
+    hi = glm::max(hi, triMax.back());
+  }
   // A little room around the mesh, so rays along its outer faces still enter the root.
   const glm::vec3 pad(1e-4f + 1e-4f * glm::length(hi - lo));
   Node root;
@@ -111,7 +126,7 @@ void Octree::Build(const std::vector<ModelMesh>& meshes) {
 }
 
 void Octree::BuildNode(int node, const std::vector<int>& triangles, int depth,
-                       const std::vector<glm::vec3>& triMin, const std::vector<glm::vec3>& triMax) {
+                       const std::vector<glm::vec3>& triMin, const std::vector<glm::vec3>& triMax) const {
   const auto makeLeaf = [&] {
     nodes_[node].firstRef = static_cast<int>(refs_.size());
     nodes_[node].refCount = static_cast<int>(triangles.size());
@@ -200,7 +215,11 @@ bool EnterBox(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& origin,
 }  // namespace
 
 bool Octree::RayCast(const glm::vec3& origin, const glm::vec3& direction, RayHit* hit) const {
-  if (nodes_.empty() || direction == glm::vec3(0.0f)) return false;
+  if (triangles_.empty() || direction == glm::vec3(0.0f)) return false;
+  if (direction.x == 0.0f && direction.z == 0.0f && std::isfinite(origin.x) && std::isfinite(origin.z)) {
+    return columns_.RayCast(triangles_, origin, direction, hit);
+  }
+  BuildTree();
   Ray ray{origin, direction, glm::vec3(0.0f)};
   for (int a = 0; a < 3; ++a) ray.inverse[a] = direction[a] != 0.0f ? 1.0f / direction[a] : 0.0f;
   RayHit best;
@@ -218,7 +237,7 @@ void Octree::Visit(int nodeIndex, const Ray& ray, RayHit* best) const {
   const Node& node = nodes_[nodeIndex];
   if (node.firstChild < 0) {
     for (int r = node.firstRef; r < node.firstRef + node.refCount; ++r) {
-      const Triangle& tri = triangles_[refs_[r]];
+      const MeshTriangle& tri = triangles_[refs_[r]];
       float t = 0.0f;
       if (RayTriangleIntersect(ray.origin, ray.direction, tri.v0, tri.edge1, tri.edge2, &t) &&
           t < best->distance) {

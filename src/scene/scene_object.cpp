@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -29,6 +30,30 @@ glm::vec3 OrthogonalPart(const glm::vec3& v, const glm::vec3& n, const glm::vec3
   return AnyPerpendicular(n);
 }
 
+const glm::mat4 kIdentity(1.0f);
+
+// Makes m the identity matrix times m, to the bit, without the multiplications; false, and m
+// left alone, when m holds an infinity or a NaN. A term 1 * x is x and a term 0 * x a zero with
+// x's sign, so each entry is the column's own entry when that is not zero, and a zero otherwise:
+// negative only when all four terms are (every entry of the column negative or -0), whatever
+// order the sums take. Doing it twice changes nothing.
+bool TakeIdentityTimes(glm::mat4& m) {
+  for (int j = 0; j < 4; ++j) {
+    for (int i = 0; i < 4; ++i) {
+      if (!std::isfinite(m[j][i])) return false;
+    }
+  }
+  for (int j = 0; j < 4; ++j) {
+    glm::vec4& column = m[j];
+    const bool allNegative = std::signbit(column.x) && std::signbit(column.y) &&
+                             std::signbit(column.z) && std::signbit(column.w);
+    for (int i = 0; i < 4; ++i) {
+      if (column[i] == 0.0f) column[i] = allNegative ? -0.0f : 0.0f;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 TGLSceneObject::TGLSceneObject() = default;
@@ -47,6 +72,7 @@ void TGLSceneObject::SetDirection(const glm::vec3& direction) {
   direction_ = glm::normalize(direction);
   // Up = Direction x X keeps the old sideways axis when the old Up is along the new Direction.
   up_ = OrthogonalPart(up_, direction_, glm::cross(direction_, oldX));
+  Moved();
 }
 
 void TGLSceneObject::SetUp(const glm::vec3& up) {
@@ -55,6 +81,7 @@ void TGLSceneObject::SetUp(const glm::vec3& up) {
   up_ = glm::normalize(up);
   // Direction = X x Up, as above.
   direction_ = OrthogonalPart(direction_, up_, glm::cross(oldX, up_));
+  Moved();
 }
 
 void TGLSceneObject::SetTurnAngle(float degrees) {
@@ -79,6 +106,7 @@ void TGLSceneObject::ResetRotations() {
   turnAngle_ = 0.0f;
   pitchAngle_ = 0.0f;
   rollAngle_ = 0.0f;
+  Moved();
 }
 
 void TGLSceneObject::RotateAxes(const glm::vec3& axis, float degrees) {
@@ -87,6 +115,7 @@ void TGLSceneObject::RotateAxes(const glm::vec3& axis, float degrees) {
   direction_ = rotation * direction_;
   up_ = rotation * up_;
   Orthonormalize();
+  Moved();
 }
 
 void TGLSceneObject::Orthonormalize() {
@@ -107,6 +136,7 @@ void TGLSceneObject::PointTo(const glm::vec3& targetAbsolutePosition, const glm:
   const glm::vec3 oldUp = up_;
   direction_ = glm::normalize(direction);
   up_ = OrthogonalPart(up, direction_, oldUp);
+  Moved();
 }
 
 glm::mat4 TGLSceneObject::LocalMatrix() const {
@@ -115,10 +145,52 @@ glm::mat4 TGLSceneObject::LocalMatrix() const {
                    glm::vec4(direction_ * scale_.z, 0.0f), glm::vec4(position_, 1.0f));
 }
 
+const glm::mat4& TGLSceneObject::KeptLocalMatrix(bool* identity) const {
+  if (!localFresh_) {
+    localMatrix_ = LocalMatrix();
+    // To the bit: a -0 where the identity has 0 multiplies differently.
+    localIsIdentity_ = std::memcmp(&localMatrix_, &kIdentity, sizeof(glm::mat4)) == 0;
+    localFresh_ = true;
+  }
+  *identity = localIsIdentity_;
+  return localMatrix_;
+}
+
 glm::mat4 TGLSceneObject::AbsoluteMatrix() const {
-  glm::mat4 matrix = LocalMatrix();
-  for (const TGLSceneObject* p = parent_; p != nullptr; p = p->parent_) matrix = p->LocalMatrix() * matrix;
+  if (absoluteFresh_) return absoluteMatrix_;
+  // The parents first: a fresh object never sits under a stale one (see MarkStale).
+  if (parent_ != nullptr) parent_->AbsoluteMatrix();
+  // Multiplied from this object upward, never from the parent's kept product: the figures, and so
+  // races and replays, must not depend on what happened to be kept.
+  // Parents left in place (groups) multiply by the identity; a run of them counts once.
+  bool identity = false;
+  bool timesIdentity = false;  // the matrix is already the identity times itself
+  glm::mat4 matrix = KeptLocalMatrix(&identity);
+  for (const TGLSceneObject* p = parent_; p != nullptr; p = p->parent_) {
+    const glm::mat4& local = p->KeptLocalMatrix(&identity);
+    if (!identity) {
+      matrix = local * matrix;
+      timesIdentity = false;
+    } else if (!timesIdentity) {
+      timesIdentity = TakeIdentityTimes(matrix);
+      if (!timesIdentity) matrix = local * matrix;
+    }
+  }
+  absoluteMatrix_ = matrix;
+  absoluteFresh_ = true;
   return matrix;
+}
+
+void TGLSceneObject::Moved() {
+  localFresh_ = false;
+  MarkStale();
+}
+
+void TGLSceneObject::MarkStale() {
+  if (!absoluteFresh_) return;  // its children are stale already
+  absoluteFresh_ = false;
+  ++placementVersion_;
+  for (const auto& child : children_) child->MarkStale();
 }
 
 glm::vec3 TGLSceneObject::AbsolutePosition() const {
@@ -127,7 +199,7 @@ glm::vec3 TGLSceneObject::AbsolutePosition() const {
 }
 
 void TGLSceneObject::SetAbsolutePosition(const glm::vec3& position) {
-  position_ = parent_ == nullptr ? position : parent_->AbsoluteToLocal(position);
+  SetPosition(parent_ == nullptr ? position : parent_->AbsoluteToLocal(position));
 }
 
 glm::vec3 TGLSceneObject::AbsoluteDirection() const {
@@ -148,11 +220,6 @@ glm::vec3 TGLSceneObject::AbsoluteToLocal(const glm::vec3& point) const {
   return glm::vec3(glm::inverse(AbsoluteMatrix()) * glm::vec4(point, 1.0f));
 }
 
-TGLSceneObject* TGLSceneObject::Child(int index) const {
-  if (index < 0 || index >= Count()) return nullptr;
-  return children_[static_cast<size_t>(index)].get();
-}
-
 int TGLSceneObject::IndexOf(const TGLSceneObject* child) const {
   for (size_t i = 0; i < children_.size(); ++i) {
     if (children_[i].get() == child) return static_cast<int>(i);
@@ -170,6 +237,7 @@ TGLSceneObject* TGLSceneObject::FindChild(std::string_view name) const {
 void TGLSceneObject::AttachChild(std::unique_ptr<TGLSceneObject> child, int index) {
   if (child == nullptr) return;
   child->parent_ = this;
+  child->MarkStale();
   index = std::clamp(index, 0, Count());
   children_.insert(children_.begin() + index, std::move(child));
 }
@@ -180,6 +248,7 @@ std::unique_ptr<TGLSceneObject> TGLSceneObject::RemoveChild(TGLSceneObject* chil
   std::unique_ptr<TGLSceneObject> removed = std::move(children_[static_cast<size_t>(index)]);
   children_.erase(children_.begin() + index);
   removed->parent_ = nullptr;
+  removed->MarkStale();
   return removed;
 }
 
@@ -194,6 +263,7 @@ void TGLSceneObject::DeleteChildren() {
     std::unique_ptr<TGLSceneObject> last = std::move(children_.back());
     children_.pop_back();
     last->parent_ = nullptr;
+    last->MarkStale();
   }
 }
 

@@ -1,6 +1,7 @@
 // The scene graph's node: a named, tagged object placed in its parent's frame, owning its children.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,8 +58,11 @@ class TGLSceneObject {
 
   // --- Transform, in the parent's frame.
   const glm::vec3& Position() const { return position_; }
-  void SetPosition(const glm::vec3& position) { position_ = position; }
-  void SetPosition(float x, float y, float z) { position_ = glm::vec3(x, y, z); }
+  void SetPosition(const glm::vec3& position) {
+    position_ = position;
+    Moved();
+  }
+  void SetPosition(float x, float y, float z) { SetPosition(glm::vec3(x, y, z)); }
   // Unit local +Z. Setting it keeps Up, made orthogonal to it.
   const glm::vec3& Direction() const { return direction_; }
   void SetDirection(const glm::vec3& direction);
@@ -68,8 +72,11 @@ class TGLSceneObject {
   // Unit local +X = Up x Direction.
   glm::vec3 XAxis() const { return glm::cross(up_, direction_); }
   const glm::vec3& Scale() const { return scale_; }
-  void SetScale(const glm::vec3& scale) { scale_ = scale; }
-  void SetScale(float x, float y, float z) { scale_ = glm::vec3(x, y, z); }
+  void SetScale(const glm::vec3& scale) {
+    scale_ = scale;
+    Moved();
+  }
+  void SetScale(float x, float y, float z) { SetScale(glm::vec3(x, y, z)); }
 
   float TurnAngle() const { return turnAngle_; }  // degrees, positive turns -Z toward -X
   void SetTurnAngle(float degrees);
@@ -84,15 +91,20 @@ class TGLSceneObject {
   void ResetRotations();
 
   // Shifts along the object's own axes, in the parent's units (scale does not apply).
-  void Move(float distance) { position_ += distance * direction_; }  // along +Z
-  void Slide(float distance) { position_ -= distance * XAxis(); }    // along -X
-  void Lift(float distance) { position_ += distance * up_; }         // along +Y
+  void Move(float distance) { SetPosition(position_ + distance * direction_); }  // along +Z
+  void Slide(float distance) { SetPosition(position_ - distance * XAxis()); }    // along -X
+  void Lift(float distance) { SetPosition(position_ + distance * up_); }         // along +Y
   // Turns Direction toward a point in world space; Up comes from upVector (world space) made
   // orthogonal. Nothing changes when the point is the object's own position.
   void PointTo(const glm::vec3& targetAbsolutePosition, const glm::vec3& upVector);
 
   glm::mat4 LocalMatrix() const;
+  // Kept from the last call until the object or one of its parents moves, turns, scales or is
+  // re-parented.
   glm::mat4 AbsoluteMatrix() const;
+  // Changes whenever the absolute matrix may have changed since it was last asked for, so a
+  // caller that keeps something made from the matrix knows when to make it again.
+  uint64_t PlacementVersion() const { return placementVersion_; }
   glm::vec3 AbsolutePosition() const;
   void SetAbsolutePosition(const glm::vec3& position);
   // Unit vectors in world space (under a non-uniformly scaled parent they may not stay orthogonal).
@@ -104,7 +116,9 @@ class TGLSceneObject {
   // --- Children, in order (creation order unless inserted).
   TGLSceneObject* Parent() const { return parent_; }
   int Count() const { return static_cast<int>(children_.size()); }
-  TGLSceneObject* Child(int index) const;                  // nullptr outside 0 .. Count() - 1
+  TGLSceneObject* Child(int index) const {  // nullptr outside 0 .. Count() - 1
+    return index < 0 || index >= Count() ? nullptr : children_[static_cast<size_t>(index)].get();
+  }
   int IndexOf(const TGLSceneObject* child) const;          // -1 when not a direct child
   TGLSceneObject* FindChild(std::string_view name) const;  // direct children, any case
 
@@ -146,6 +160,13 @@ class TGLSceneObject {
 
  private:
   void AttachChild(std::unique_ptr<TGLSceneObject> child, int index);
+  // Its own placement changed: the local matrix, and the absolute matrices from here down, are
+  // stale.
+  void Moved();
+  // The absolute matrices from here down are stale (a parent moved, or a new parent).
+  void MarkStale();
+  // The local matrix, kept until the object moves; true when it is exactly the identity.
+  const glm::mat4& KeptLocalMatrix(bool* identity) const;
   void Orthonormalize();
   // Rotates Direction and Up about a unit axis by a right-handed angle in degrees.
   void RotateAxes(const glm::vec3& axis, float degrees);
@@ -157,6 +178,15 @@ class TGLSceneObject {
   float turnAngle_ = 0.0f;
   float pitchAngle_ = 0.0f;
   float rollAngle_ = 0.0f;
+
+  // A stale object's children are stale too, so marking stops at one already marked; asking
+  // for a matrix makes the parents' matrices fresh first to keep it so.
+  mutable glm::mat4 absoluteMatrix_{1.0f};
+  mutable glm::mat4 localMatrix_{1.0f};
+  mutable bool absoluteFresh_ = false;
+  mutable bool localFresh_ = false;
+  mutable bool localIsIdentity_ = false;
+  uint64_t placementVersion_ = 0;
 
   TGLSceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<TGLSceneObject>> children_;

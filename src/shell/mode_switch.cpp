@@ -108,6 +108,9 @@ void TFormKMain::LoadScene(std::string menuName, std::string trackName, uint8_t 
   LoadMenuFile(GamePath("tracks/" + menuName));
   StopMusic();
   StartMusic(Engine->Level->TrackDescription);
+  // The scene drawn once more behind the curtain: its pictures reach the renderer now rather than
+  // in the first frame the player sees.
+  host_.DrawNow(*Engine);
   CurtainSprite->Visible = false;
   GameKind = mode;
   Engine->SetCameraView("VIEW_START", true);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +79,10 @@ class TLevel : public TGLDummyCube {
   TGLFreeForm* AddMasterObject(const std::string& modelFile, const std::string& texture,
                                const std::string& folder, float red, float green, float blue,
                                bool transparent);
+  // Gives mesh the model of a file, read once per level: a model asked for again (a hood in another
+  // colour, each car's flag) is copied from the first mesh that has it, not read again. Throws
+  // LoadError as LoadModel does.
+  void AssignModelOnce(TGLFreeForm& mesh, const std::string& path);
   // Puts a picture into MaterialLibrary once under its file name; the first caller's settings stay.
   void EnsureTrackMaterial(const std::string& file, const std::string& folder, bool alphaTested);
   // Loads tracks/animations/<name>/<name><n>.3DS, n = 0 .. 99, as children of target.
@@ -200,6 +205,13 @@ class TLevel : public TGLDummyCube {
   void LoadReflectionPictures();
   bool reflectionsLoaded_ = false;
   std::array<std::shared_ptr<const Image>, 6> reflectionPictures_;
+  // The first mesh given each model file (null once that mesh is freed), and its meshes'
+  // revision then: a mesh changed since holds the model no more.
+  struct ModelHolder {
+    ObjectRef<TGLFreeForm> mesh;
+    uint64_t revision = 0;
+  };
+  std::map<std::string, ModelHolder> modelHolders_;
 };
 
 // The name part of a path (after the last "/" or "\").

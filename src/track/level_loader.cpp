@@ -290,9 +290,13 @@ TGLFreeForm* TLevel::AddMasterObject(const std::string& modelFile, const std::st
 
   const std::string path = GamePath(folder + fileName);
   if (!FileSystem::IsFile(path)) throw LoadError(path, 0, "the model file is missing");
-  Model model = LoadModel(path);
   auto* mesh = MasterMeshes->AddNewChild<TGLFreeForm>();
-  mesh->AssignModel(std::move(model));
+  try {
+    AssignModelOnce(*mesh, path);
+  } catch (...) {
+    MasterMeshes->DeleteChild(mesh);
+    throw;
+  }
   mesh->Visible = false;
   mesh->Name = key;
   if (texture == "NOTEXTURE") {
@@ -305,6 +309,17 @@ TGLFreeForm* TLevel::AddMasterObject(const std::string& modelFile, const std::st
     mesh->LibMaterialName = FileNamePart(texture);
   }
   return mesh;
+}
+
+void TLevel::AssignModelOnce(TGLFreeForm& mesh, const std::string& path) {
+  ModelHolder& holder = modelHolders_[path];
+  if (holder.mesh && holder.mesh.Get() != &mesh && holder.mesh->MeshRevision() == holder.revision) {
+    mesh.AssignModel(Model{holder.mesh->Meshes()});
+    return;
+  }
+  mesh.AssignModel(LoadModel(path));
+  holder.mesh = &mesh;
+  holder.revision = mesh.MeshRevision();
 }
 
 void TLevel::EnsureTrackMaterial(const std::string& file, const std::string& folder,

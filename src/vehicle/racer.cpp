@@ -137,7 +137,7 @@ void TRacer::AttachFlag(const TCarConfig& c) {
     if (const auto why = WhyNameLeavesFolder(engine_.GamePath("flags"), Setup.Flag)) {
       throw LoadError(flagPicture, 0, "the flag " + *why);
     }
-    FlagMesh->AssignModel(LoadModel(flagModel));
+    level_.AssignModelOnce(*FlagMesh, flagModel);
     TGLMaterial& m = FlagMesh->Material;
     m.SetTextureFile(flagPicture);
     m.SetTextureImage(std::make_shared<Image>(LoadImage(flagPicture)));

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "gl_test.h"
+#include "platform/image.h"
+#include "scene/material.h"
+#include "support/temp_dir.h"
 #include "scene/free_form.h"
 #include "scene/objects.h"
 #include "scene/scene.h"
@@ -125,6 +128,47 @@ TEST_F(RenderResources, LevelsLoadedAndFreedRepeatedlyLeaveTheCountsWhereTheyWer
   EXPECT_EQ(afterFirst.meshObjects, 0);
   EXPECT_EQ(afterFirst.textures, 0);
   EXPECT_EQ(afterFirst.GlObjects(), empty.GlObjects() + 1);
+}
+
+// A picture decoded from a file is held once: the GPU's copy stays and the decoded one goes once
+// uploaded; a picture made in memory has nothing to come back from and stays. A picture on the HUD
+// (without mipmaps) and then in the world is still one texture.
+TEST_F(RenderResources, APictureFromAFileIsHeldOnceTheGpuHasIt) {
+  test::TempDir folder;
+  const std::string path = folder.File("red.png");
+  SaveImagePng(path, *test::Solid(16, glm::u8vec4(220, 30, 30, 255)));
+  TGLMaterialLibrary library;
+  TGLMaterial* fromFile = library.Add("fromFile");
+  fromFile->SetTextureFile(path);
+  fromFile->SetTextureImage(std::make_shared<Image>(LoadImage(path)));
+  fromFile->SetTextureEnabled(true);
+  fromFile->SetTextureMode(TGLTextureMode::Replace);
+  TGLMaterial* inMemory = library.Add("inMemory");
+  inMemory->SetTextureImage(test::Solid(16, glm::u8vec4(30, 30, 220, 255)));
+  inMemory->SetTextureEnabled(true);
+
+  auto* badge = scene_.Objects()->AddNewChild<TGLHUDSprite>();
+  badge->MaterialLibrary = &library;
+  badge->LibMaterialName = "fromFile";
+  badge->SetPosition(20, 20, 0);
+  auto* shape = scene_.Objects()->AddNewChild<TGLFreeForm>();
+  shape->MaterialLibrary = &library;
+  shape->SetPosition(0, 1, -3);
+  shape->AddMesh(Triangle("inMemory"));
+  renderer_->RenderToImage(scene_, viewer_);
+  EXPECT_EQ(fromFile->TextureImage(), nullptr) << "uploaded: the decoded copy goes";
+  EXPECT_NE(inMemory->TextureImage(), nullptr) << "made in memory: it stays";
+  EXPECT_EQ(renderer_->ResourceCounts().textures, 2);
+
+  // Now in the world too, in front of the camera: the same texture, with mipmaps, and still red.
+  auto* wall = scene_.Objects()->AddNewChild<TGLFreeForm>();
+  wall->MaterialLibrary = &library;
+  wall->SetPosition(0, -1, -3);
+  wall->SetScale(4, 4, 4);
+  wall->AddMesh(Triangle("fromFile"));
+  const Image picture = renderer_->RenderToImage(scene_, viewer_);
+  EXPECT_EQ(renderer_->ResourceCounts().textures, 2);
+  EXPECT_TRUE(test::ColourNear(picture.Pixel(viewer_.Width / 2, viewer_.Height / 2), glm::u8vec4(220, 30, 30, 255), 8));
 }
 
 TEST_F(RenderResources, ChangedMeshesAreUploadedAgainInPlaceOfTheOldOnes) {

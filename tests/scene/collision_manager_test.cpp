@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,6 +177,76 @@ TEST_F(CollisionPass, TheHandlerMayFreeOrRegisterObjects) {
   EXPECT_EQ(manager.Count(), 3);
   Check();
   EXPECT_EQ(pairs, (Pairs{{"A", "C"}, {"A", "Late"}, {"C", "Late"}}));
+}
+
+// What a pass over every pair reports, worked out here from the boxes as they stand.
+std::vector<std::pair<TGLSceneObject*, TGLSceneObject*>> EveryTouchingPair(const std::vector<TGLSceneObject*>& order) {
+  std::vector<std::pair<TGLSceneObject*, TGLSceneObject*>> pairs;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const OrientedBox a = OrientedBox::FromMatrix(order[i]->AbsoluteMatrix());
+    for (size_t j = i + 1; j < order.size(); ++j) {
+      if (a.Touches(OrientedBox::FromMatrix(order[j]->AbsoluteMatrix()))) pairs.emplace_back(order[i], order[j]);
+    }
+  }
+  return pairs;
+}
+
+// Many passes over a scene where some boxes stand still, some move on their own, some ride on
+// moving groups, some stop and start again, and some leave and come back: every pass reports
+// exactly the pairs a test of every pair finds, in the same order.
+TEST(CollisionManager, KeptAnswersAndTheBroadPhaseReportWhatTestingEveryPairReports) {
+  std::mt19937 random(9);
+  std::uniform_real_distribution<float> place(0.0f, 40.0f), size(0.2f, 6.0f), angle(0.0f, 360.0f), step(-1.5f, 1.5f);
+  TGLSceneObject root;
+  std::vector<TGLSceneObject*> groups, boxes;
+  for (int g = 0; g < 3; ++g) {
+    groups.push_back(root.AddNewChild<TGLDummyCube>());
+    groups.back()->SetPosition(place(random), 0, place(random));
+  }
+  for (int i = 0; i < 60; ++i) {
+    TGLSceneObject* parent = i % 4 == 0 ? groups[static_cast<size_t>(i) % groups.size()] : &root;
+    auto* box = parent->AddNewChild<TGLDummyCube>();
+    box->SetPosition(place(random), step(random), place(random));
+    box->SetTurnAngle(angle(random));
+    box->SetScale(size(random), size(random), size(random));
+    boxes.push_back(box);
+  }
+  boxes[7]->SetScale(1e6f, 1.0f, 1.0f);  // reaches across everything
+  boxes[8]->SetScale(std::numeric_limits<float>::infinity(), 1.0f, 1.0f);
+
+  TCollisionManager manager;
+  std::vector<TGLSceneObject*> order = boxes;
+  for (TGLSceneObject* box : order) manager.Register(box);
+  std::vector<std::pair<TGLSceneObject*, TGLSceneObject*>> reported;
+  manager.OnCollision = [&](TGLSceneObject* a, TGLSceneObject* b) { reported.emplace_back(a, b); };
+
+  for (int pass = 0; pass < 40; ++pass) {
+    reported.clear();
+    const auto expected = EveryTouchingPair(order);
+    manager.CheckCollisions();
+    ASSERT_EQ(reported, expected) << "pass " << pass;
+
+    // Between passes: ten boxes and one group (its boxes with it) run on every pass, as cars do;
+    // now and then a box that stood still moves once, two boxes meet, and a box leaves the
+    // manager and comes back at the end of the order.
+    for (size_t k = 20; k < 30; ++k) {
+      boxes[k]->SetPosition(boxes[k]->Position() + glm::vec3(step(random), 0, step(random)));
+      boxes[k]->Turn(step(random) * 10);
+    }
+    groups[0]->Move(step(random));
+    if (pass % 4 == 1) boxes[std::uniform_int_distribution<size_t>(30, boxes.size() - 1)(random)]->Turn(5.0f);
+    if (pass % 3 == 0) {
+      boxes[13]->Lift(0.01f);
+      boxes[12]->SetPosition(boxes[13]->Position());
+    }
+    if (pass % 5 == 2) {
+      TGLSceneObject* box = order[static_cast<size_t>(pass) % order.size()];
+      manager.Unregister(box);
+      order.erase(std::find(order.begin(), order.end(), box));
+      manager.Register(box);
+      order.push_back(box);
+    }
+  }
 }
 
 TEST(CollisionManager, OutlivedOrOutlivingObjectsAreSafe) {

@@ -108,6 +108,65 @@ TEST_F(GroundProbe, SlantedRaysAgreeWithTestingEveryTriangle) {
   EXPECT_GT(hits, 60) << "the sample should mostly hit";
 }
 
+// Vertical probes look their triangles up in a grid; they must find to the bit what testing every
+// triangle in order finds: on hills of small triangles with huge ones around them out to the
+// horizon, a wall seen edge-on from above, and a copy of a ground triangle (the first in order
+// wins a tie), through corners and edges, from above and below.
+TEST(FreeFormRayCast, VerticalProbesFindExactlyWhatTestingEveryTriangleFinds) {
+  ModelMesh hills = HillyGround::Mesh();
+  ModelMesh extra;
+  const auto add = [&extra](glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    const auto base = static_cast<uint32_t>(extra.positions.size());
+    extra.positions.insert(extra.positions.end(), {a, b, c});
+    extra.indices.insert(extra.indices.end(), {base, base + 1, base + 2});
+  };
+  const float far = 1500.0f, s = HillyGround::kSize;
+  add({0, 0, 0}, {-far, -5, -far}, {s, 0, 0});  // skirts out to the horizon
+  add({s, 0, 0}, {s + far, -5, -far}, {s, 0, s});
+  add({s, 0, s}, {s + far, -5, s + far}, {0, 0, s});
+  add({0, 0, s}, {-far, -5, s + far}, {0, 0, 0});
+  add({100, -20, 100}, {100, 30, 100}, {100.0f, 30, 180});  // a wall along x = 100
+  add({300, -20, 200}, {300.5f, 30, 260}, {300, 30, 320});  // a wall leaning a hair
+  const glm::vec3 copied[3] = {hills.positions[hills.indices[300]], hills.positions[hills.indices[301]],
+                               hills.positions[hills.indices[302]]};
+  add(copied[0], copied[1], copied[2]);
+
+  TGLFreeForm plain, indexed;
+  for (TGLFreeForm* form : {&plain, &indexed}) {
+    form->AddMesh(hills);
+    form->AddMesh(extra);
+  }
+  indexed.BuildOctree();
+
+  std::vector<glm::vec3> starts;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> anywhere(-1700.0f, 2200.0f), onGround(-1.0f, 513.0f);
+  for (int i = 0; i < 150; ++i) starts.emplace_back(anywhere(random), 60.0f, anywhere(random));
+  for (int i = 0; i < 150; ++i) starts.emplace_back(onGround(random), 60.0f, onGround(random));
+  for (int i : {0, 1, 17, 61, 121, 122}) {
+    for (int j : {0, 5, 60, 122}) starts.emplace_back(i * HillyGround::kCell, 60.0f, j * HillyGround::kCell);
+    starts.emplace_back((i + 0.5f) * HillyGround::kCell, 60.0f, (i + 0.5f) * HillyGround::kCell);
+  }
+  for (float z : {100.0f, 140.0f, 180.0f}) starts.emplace_back(100.0f, 60.0f, z);
+  starts.emplace_back(copied[0].x, 60.0f, copied[0].z);
+  starts.emplace_back((copied[0].x + copied[1].x + copied[2].x) / 3, 60.0f, (copied[0].z + copied[1].z + copied[2].z) / 3);
+
+  int hits = 0;
+  for (const glm::vec3& start : starts) {
+    for (const glm::vec3& direction : {kDown, glm::vec3(0, -2.5f, 0), glm::vec3(0, 1, 0)}) {
+      const glm::vec3 from = direction.y > 0 ? start - glm::vec3(0, 120, 0) : start;
+      glm::vec3 slowPoint(7), slowNormal(7), fastPoint(7), fastNormal(7);
+      const bool slow = plain.OctreeRayCastIntersect(from, direction, &slowPoint, &slowNormal);
+      const bool fast = indexed.OctreeRayCastIntersect(from, direction, &fastPoint, &fastNormal);
+      ASSERT_EQ(fast, slow) << from.x << ", " << from.z;
+      hits += fast ? 1 : 0;
+      EXPECT_EQ(fastPoint, slowPoint) << from.x << ", " << from.z;
+      EXPECT_EQ(fastNormal, slowNormal) << from.x << ", " << from.z;
+    }
+  }
+  EXPECT_GT(hits, 600) << "most probes should meet the ground";
+}
+
 TEST(FreeFormRayCast, WorksInWorldSpaceUnderAMovedScaledTurnedParent) {
   TGLSceneObject parent;
   parent.SetPosition(100, 5, -20);
@@ -132,6 +191,10 @@ TEST(FreeFormRayCast, WorksInWorldSpaceUnderAMovedScaledTurnedParent) {
   EXPECT_GT(normal.y, 0.0f);
   // Outside the ground's footprint in world space.
   EXPECT_FALSE(ground->OctreeRayCastIntersect({world.x + 2000, 60.0f, world.z}, kDown, &point, &normal));
+  // The parent moves up: the next probe finds the ground where it is now.
+  parent.Lift(7.0f);
+  ASSERT_TRUE(ground->OctreeRayCastIntersect({world.x, 60.0f, world.z}, kDown, &point, &normal));
+  EXPECT_NEAR(point.y, 12 + 0.5f * HillyGround::SurfaceHeight(lx, lz), 1e-3f);
 }
 
 TEST(FreeFormRayCast, TheNearestOfStackedSurfacesWins) {

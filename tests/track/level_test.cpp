@@ -158,6 +158,25 @@ TEST_F(LevelTest, TwentyBottlesShareTwoMasterMeshes) {
   EXPECT_FALSE(green->Visible);
 }
 
+// A model read once serves every mesh that asks for it again (a hood in each opponent's colour):
+// with another model written over its file, a second colour still gets the first triangles; once
+// the first mesh has changed, the file is read again.
+TEST_F(LevelTest, AModelIsReadOncePerLevelWhateverColoursItTakes) {
+  TLevel& level = Load({});
+  ASSERT_TRUE(level.Loaded);
+  TGLFreeForm* red = level.AddMasterObject("Rock.3ds", "NOTEXTURE", "tracks/", 1, 0, 0, false);
+  folder_.WriteModel("tracks/Rock.3ds", test::BoxModel({5, 1, 5}));
+  TGLFreeForm* blue = level.AddMasterObject("Rock.3ds", "NOTEXTURE", "tracks/", 0, 0, 1, false);
+  ASSERT_NE(red, blue);
+  EXPECT_EQ(blue->Mesh(0).positions, red->Mesh(0).positions);
+  EXPECT_EQ(blue->Material.DiffuseColor(), glm::vec4(0, 0, 1, 1));
+
+  red->Clear();
+  TGLFreeForm flag;
+  level.AssignModelOnce(flag, (folder_.Path() / "tracks/Rock.3ds").string());
+  EXPECT_NE(flag.Mesh(0).positions, blue->Mesh(0).positions) << "the file as it is now";
+}
+
 TEST_F(LevelTest, RespawnTimesBeyondAnIntStayEndless) {
   TLevel& level = Load({"NITRO", "Far", "1", "1", "1", "5", "0", "5", "0", "1e30",
                         "NITRO", "Endless", "1", "1", "1", "9", "0", "9", "0", "1e300"});

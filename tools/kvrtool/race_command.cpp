@@ -95,6 +95,9 @@ int Race(const std::vector<std::string>& args) {
       driver.emplace(level.AiPaths[0], engine.Config, game.Keys);
     }
 
+    // The game draws the scene once behind its loading curtain: the pictures go to the renderer
+    // then, not in the race's first frame.
+    if (renderSize) game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
     const auto wallStart = std::chrono::steady_clock::now();
     FrameTiming timing;
     int frames = 0;

@@ -1,0 +1,145 @@
+// The broad phase: a grid of the boxes that stood still, and a sweep of the ones that moved.
+#include "scene/collision_broad_phase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvr {
+namespace {
+
+// The grid has at most this many cells along a side, however far apart the boxes stand.
+constexpr int kMaxCellsPerSide = 256;
+
+bool Overlap(const BroadPhaseBox& a, const BroadPhaseBox& b) {
+  for (int axis = 0; axis < 3; ++axis) {
+    if (a.high[axis] < b.low[axis] || b.high[axis] < a.low[axis]) return false;
+  }
+  return true;
+}
+
+CollisionBroadPhase::Pair Ordered(uint32_t a, uint32_t b) {
+  return a < b ? CollisionBroadPhase::Pair(a, b) : CollisionBroadPhase::Pair(b, a);
+}
+
+}  // namespace
+
+void CollisionBroadPhase::Forget() { inGrid_.clear(); }
+
+int CollisionBroadPhase::Column(double x) const {
+  const double cell = std::floor((x - originX_) / cellSize_);
+  return static_cast<int>(std::clamp(cell, 0.0, static_cast<double>(columns_ - 1)));
+}
+
+int CollisionBroadPhase::Row(double z) const {
+  const double cell = std::floor((z - originZ_) / cellSize_);
+  return static_cast<int>(std::clamp(cell, 0.0, static_cast<double>(rows_ - 1)));
+}
+
+void CollisionBroadPhase::CellRange(const BroadPhaseBox& box, int* column0, int* column1, int* row0,
+                                    int* row1) const {
+  *column0 = Column(box.low[0]);
+  *column1 = Column(box.high[0]);
+  *row0 = Row(box.low[2]);
+  *row1 = Row(box.high[2]);
+}
+
+void CollisionBroadPhase::BuildGrid(const std::vector<BroadPhaseBox>& boxes) {
+  // The grid spans the still boxes with finite bounds, in cells about as wide as such a box.
+  double lowX = HUGE_VAL, lowZ = HUGE_VAL, highX = -HUGE_VAL, highZ = -HUGE_VAL, widths = 0;
+  int finite = 0;
+  for (const BroadPhaseBox& box : boxes) {
+    if (box.moved || !std::isfinite(box.low[0] + box.high[0] + box.low[2] + box.high[2])) continue;
+    lowX = std::min(lowX, box.low[0]);
+    lowZ = std::min(lowZ, box.low[2]);
+    highX = std::max(highX, box.high[0]);
+    highZ = std::max(highZ, box.high[2]);
+    widths += (box.high[0] - box.low[0]) + (box.high[2] - box.low[2]);
+    ++finite;
+  }
+  if (finite == 0) lowX = lowZ = highX = highZ = 0;
+  const double span = std::max(highX - lowX, highZ - lowZ);
+  cellSize_ = std::max({finite > 0 ? widths / (2.0 * finite) : 1.0, span / kMaxCellsPerSide, 1e-6});
+  originX_ = lowX;
+  originZ_ = lowZ;
+  columns_ = std::clamp(static_cast<int>((highX - lowX) / cellSize_) + 1, 1, kMaxCellsPerSide);
+  rows_ = std::clamp(static_cast<int>((highZ - lowZ) / cellSize_) + 1, 1, kMaxCellsPerSide);
+
+  // Counted, then filled: every still box in every cell it covers.
+  inGrid_.assign(boxes.size(), 0);
+  cellStart_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
+  int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  for (const BroadPhaseBox& box : boxes) {
+    if (box.moved) continue;
+    CellRange(box, &c0, &c1, &r0, &r1);
+    for (int r = r0; r <= r1; ++r) {
+      for (int c = c0; c <= c1; ++c) ++cellStart_[static_cast<size_t>(r) * columns_ + c + 1];
+    }
+  }
+  for (size_t cell = 1; cell < cellStart_.size(); ++cell) cellStart_[cell] += cellStart_[cell - 1];
+  cellBoxes_.resize(cellStart_.back());
+  std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  for (uint32_t i = 0; i < boxes.size(); ++i) {
+    if (boxes[i].moved) continue;
+    inGrid_[i] = 1;
+    CellRange(boxes[i], &c0, &c1, &r0, &r1);
+    for (int r = r0; r <= r1; ++r) {
+      for (int c = c0; c <= c1; ++c) cellBoxes_[fill[static_cast<size_t>(r) * columns_ + c]++] = i;
+    }
+  }
+}
+
+void CollisionBroadPhase::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& pairs) {
+  // A box registered since the grid was built, or one that stood still somewhere new, asks for
+  // a new grid; a box in the grid that moves since is passed over in it.
+  inGrid_.resize(boxes.size(), 0);
+  moved_.clear();
+  bool rebuild = false;
+  for (uint32_t i = 0; i < boxes.size(); ++i) {
+    if (boxes[i].moved) {
+      inGrid_[i] = 0;
+      moved_.push_back(i);
+    } else if (inGrid_[i] == 0) {
+      rebuild = true;
+    }
+  }
+  if (rebuild) BuildGrid(boxes);
+
+  // Moved against still: a pair is taken in the one cell that holds the low corner of the
+  // overlap of the two bounds, so a pair sharing several cells comes once.
+  int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  if (!cellBoxes_.empty()) {
+    for (const uint32_t m : moved_) {
+      const BroadPhaseBox& box = boxes[m];
+      CellRange(box, &c0, &c1, &r0, &r1);
+      for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+          const size_t cell = static_cast<size_t>(r) * columns_ + c;
+          for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+            const uint32_t s = cellBoxes_[k];
+            const BroadPhaseBox& still = boxes[s];
+            if (inGrid_[s] == 0 || !Overlap(box, still)) continue;
+            if (Column(std::max(box.low[0], still.low[0])) != c || Row(std::max(box.low[2], still.low[2])) != r) {
+              continue;
+            }
+            pairs.push_back(Ordered(m, s));
+          }
+        }
+      }
+    }
+  }
+
+  // Moved against moved: a sweep along X; each pair is met when the later one comes up.
+  std::sort(moved_.begin(), moved_.end(),
+            [&](uint32_t a, uint32_t b) { return boxes[a].low[0] < boxes[b].low[0]; });
+  active_.clear();
+  for (const uint32_t m : moved_) {
+    const BroadPhaseBox& box = boxes[m];
+    std::erase_if(active_, [&](uint32_t other) { return boxes[other].high[0] < box.low[0]; });
+    for (const uint32_t other : active_) {
+      if (Overlap(box, boxes[other])) pairs.push_back(Ordered(m, other));
+    }
+    active_.push_back(m);
+  }
+}
+
+}  // namespace kvr

@@ -1,0 +1,46 @@
+// The collision pass's broad phase: which pairs of boxes could touch, among those with a box that
+// moved, found without looking at every pair.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace kvr {
+
+// A box's bounds for the broad phase, along the world axes.
+struct BroadPhaseBox {
+  double low[3] = {0, 0, 0};
+  double high[3] = {0, 0, 0};
+  bool moved = false;  // since the last pass; the pairs of two boxes that did not are not asked for
+};
+
+// Boxes that stood still sit in a grid over X and Z, built again only when one of them has moved
+// since it was built; the moved boxes look up the cells they cover, and meet each other in a
+// sweep along X. Infinite bounds are welcome (they cover every cell); NaN is not.
+class CollisionBroadPhase {
+ public:
+  using Pair = std::pair<uint32_t, uint32_t>;  // box indices, first < second
+
+  // Appends every pair whose bounds overlap on all three axes and of which at least one box moved,
+  // each once, in no particular order.
+  void FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& pairs);
+  // The boxes' indices changed: the grid is built afresh at the next pass.
+  void Forget();
+
+ private:
+  void BuildGrid(const std::vector<BroadPhaseBox>& boxes);
+  // The cell range a box covers, clamped to the grid.
+  void CellRange(const BroadPhaseBox& box, int* column0, int* column1, int* row0, int* row1) const;
+  int Column(double x) const;
+  int Row(double z) const;
+
+  std::vector<uint8_t> inGrid_;        // per box: in the grid at its present bounds
+  std::vector<uint32_t> cellStart_;    // per cell, where its boxes start in cellBoxes_; one more at the end
+  std::vector<uint32_t> cellBoxes_;
+  double originX_ = 0, originZ_ = 0, cellSize_ = 1;
+  int columns_ = 0, rows_ = 0;
+  std::vector<uint32_t> moved_, active_;  // scratch for a pass
+};
+
+}  // namespace kvr
