@@ -6,9 +6,11 @@
 namespace kvr {
 namespace {
 
-// Segments looked at around the last one while following a car: a car moves well under one a frame.
+// Segments looked at around the last one while following a car (a car moves well under one a
+// frame): the last one first, then those ahead, then those behind, so that where two stretches of
+// the line lie on top of each other the car stays on the one it is driving.
+constexpr size_t kSegmentsAhead = 6;
 constexpr size_t kSegmentsBehind = 2;
-constexpr size_t kSegmentsSearched = 8;
 // Farther than this from the stretch followed, the car was moved: the whole line is searched.
 constexpr float kLostDistance = 30.0f;
 
@@ -51,17 +53,33 @@ float TDrivingLine::DistanceTo(size_t segment, glm::vec2 at) const {
   return glm::distance(at, a + (b - a) * FootShare(segment, at));
 }
 
-size_t TDrivingLine::NearestSegment(glm::vec2 at, size_t first, size_t count) const {
-  size_t best = first % points_.size();
+size_t TDrivingLine::NearestSegment(glm::vec2 at) const {
+  const size_t n = points_.size();
+  size_t best = 0;
   float bestDistance = DistanceTo(best, at);
-  for (size_t k = 1; k < count; ++k) {
-    const size_t i = (first + k) % points_.size();
+  for (size_t i = 1; i < n; ++i) {
     const float d = DistanceTo(i, at);
     if (d < bestDistance) {
       bestDistance = d;
       best = i;
     }
   }
+  return best;
+}
+
+size_t TDrivingLine::NearestSegmentAround(glm::vec2 at) const {
+  const size_t n = points_.size();
+  size_t best = segment_;
+  float bestDistance = DistanceTo(best, at);
+  const auto consider = [&](size_t i) {
+    const float d = DistanceTo(i, at);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  };
+  for (size_t k = 1; k <= kSegmentsAhead; ++k) consider((segment_ + k) % n);
+  for (size_t k = 1; k <= kSegmentsBehind; ++k) consider((segment_ + n * kSegmentsBehind - k) % n);
   return best;
 }
 
@@ -75,19 +93,12 @@ float TDrivingLine::SignedOffset(size_t segment, glm::vec2 at) const {
 
 void TDrivingLine::Locate(glm::vec2 at) {
   if (Empty()) return;
-  const size_t n = points_.size();
-  size_t segment = located_ ? NearestSegment(at, segment_ + n - kSegmentsBehind, kSegmentsSearched) : 0;
-  if (!located_ || DistanceTo(segment, at) > kLostDistance) segment = NearestSegment(at, 0, n);
+  size_t segment = located_ ? NearestSegmentAround(at) : 0;
+  if (!located_ || DistanceTo(segment, at) > kLostDistance) segment = NearestSegment(at);
   located_ = true;
   segment_ = segment;
   along_ = Wrapped(start_[segment] + FootShare(segment, at) * glm::distance(points_[segment], points_[Next(segment)]));
   offset_ = SignedOffset(segment, at);
-}
-
-glm::vec2 TDrivingLine::Direction() const {
-  if (Empty()) return {0, -1};
-  const glm::vec2 d = points_[Next(segment_)] - points_[segment_];
-  return glm::length(d) > 0 ? glm::normalize(d) : glm::vec2(0, -1);
 }
 
 float TDrivingLine::Wrapped(float along) const {
@@ -119,23 +130,6 @@ std::vector<TDrivingLine::Bend> TDrivingLine::BendsAhead(float reach) const {
     bends.push_back({ahead, bend_[i]});
   }
   return bends;
-}
-
-float TDrivingLine::DistanceAhead(glm::vec2 at) const {
-  if (Empty()) return 0;
-  const size_t n = points_.size();
-  const size_t segment = NearestSegment(at, segment_ + n - kSegmentsBehind, kSegmentsSearched);
-  const float along = start_[segment] + FootShare(segment, at) * glm::distance(points_[segment], points_[Next(segment)]);
-  float ahead = Wrapped(along - along_);
-  // A point just behind reads as a small negative distance, not as most of a lap.
-  if (ahead > length_ / 2) ahead -= length_;
-  return ahead;
-}
-
-float TDrivingLine::OffsetOf(glm::vec2 at) const {
-  if (Empty()) return 0;
-  const size_t n = points_.size();
-  return SignedOffset(NearestSegment(at, segment_ + n - kSegmentsBehind, kSegmentsSearched), at);
 }
 
 }  // namespace kvr

@@ -27,8 +27,6 @@ class TDrivingLine {
   float Along() const { return along_; }
   // Signed distance of the car from the line, positive to the right of the line's direction.
   float Offset() const { return offset_; }
-  // The line's direction at the car's foot point.
-  glm::vec2 Direction() const;
   // The point of the line that far ahead of the car's foot point.
   glm::vec2 Ahead(float distance) const;
   // A bend of the line ahead of the car: how far ahead, and 1 / radius there (unsigned).
@@ -38,18 +36,15 @@ class TDrivingLine {
   };
   // The line's points from the car up to reach units ahead, nearest first.
   std::vector<Bend> BendsAhead(float reach) const;
-  // Distance from the car's foot point forward to a point's foot on the line (the line wraps).
-  float DistanceAhead(glm::vec2 at) const;
-  // Signed distance of a point from the line near its foot, as Offset.
-  float OffsetOf(glm::vec2 at) const;
 
  private:
   size_t Next(size_t i) const { return (i + 1) % points_.size(); }
   // The share (0 .. 1) along segment i (from point i to the next) of at's foot on it.
   float FootShare(size_t segment, glm::vec2 at) const;
   float DistanceTo(size_t segment, glm::vec2 at) const;
-  // The nearest of count segments from the first one on.
-  size_t NearestSegment(glm::vec2 at, size_t first, size_t count) const;
+  // The nearest segment of all, and the nearest of those around the car's last one.
+  size_t NearestSegment(glm::vec2 at) const;
+  size_t NearestSegmentAround(glm::vec2 at) const;
   float SignedOffset(size_t segment, glm::vec2 at) const;
   // The point at a distance along the line, wrapped.
   glm::vec2 PointAt(float along) const;

@@ -104,7 +104,9 @@ TTestDriver::SpeedPlan TTestDriver::PlanSpeed(const TRacer& car, float speed) co
 }
 
 bool TTestDriver::BottleToSeek(const TRacer& car, glm::vec3& bottle) const {
-  if (level_.Bottles == nullptr) return false;
+  // A bottle is worth a swerve while the race asks for more, or while the rack has room for it.
+  const bool wanted = car.NitroPickups < level_.BottlesToCollect || car.Setup.NitroBottles < car.Setup.MaxNitroBottles;
+  if (level_.Bottles == nullptr || !wanted) return false;
   float nearest = kBottleFarthest;
   bool found = false;
   const float grip = car.Car().SlideFactor * car.Setup.UpgradeTyres + kSteerLock - std::fabs(car.Speed) - kGripMargin;
@@ -213,7 +215,9 @@ void TTestDriver::Drive(const TRacer& car, double dt) {
   Hold(keys_.Acceleration, crawling || (!plan.brake && forward < plan.limit));
   Hold(keys_.Break, !crawling && plan.brake);
   Steer(car, wanted);
-  const bool nitroUseful = plan.straight && !car.OffTrack && forward > kNitroFromShareOfTop * plan.limit;
+  // Tarvina only pushes a car whose nitro is upgraded; otherwise the bottles are kept.
+  const bool nitroUseful = car.Setup.UpgradeNitro > 1.0f && plan.straight && !car.OffTrack &&
+                           forward > kNitroFromShareOfTop * plan.limit;
   Hold(keys_.Nitro, nitroUseful && car.Setup.NitroBottles > 0 && car.NitroTimer <= 0);
 }
 

@@ -1,15 +1,18 @@
 // The whole championship of the shipped game, played as a player plays it: a new career from
 // save/start.kvr, every race of every location in order, chosen and started by clicks in the
 // menus and driven by the test driver with the keys, with the cheats off; the prize money spent in
-// the garage on a faster car as soon as it is enough; each special race's bonus taken; and at the
-// end of the final, the trophy scene. Each race must be won outright and its conditions met.
+// the garage (a faster car as soon as it is enough, and the first steps of top speed for each car
+// driven); each special race's bonus taken; and at the end of the final, the trophy scene. Each
+// race must be won outright and its conditions met.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "gameflow/garage_rules.h"
 #include "menu/menu_manager.h"
 #include "scene/free_form.h"
 #include "shell/main_form.h"
@@ -24,6 +27,9 @@ namespace {
 constexpr double kSecondsPerDay = 86400;
 // Enough for the longest race driven badly; a race still running then has gone wrong.
 constexpr double kLongestRace = 900;
+// The first steps of top speed are cheap, and they give a car the edge over the pack that the
+// opponents' catching up takes away from a car as it came from the shop.
+constexpr int kTopSpeedSteps = 2;
 
 // What a player picks on the page a special race opens after its results: something for the car
 // (or, after the desert, the penalty that costs least), by the race's menu set.
@@ -45,6 +51,7 @@ struct RaceResult {
   double seconds = 0;
   int bottles = 0;
   int resets = 0;
+  int lead = 0;     // checkpoints between the player and the nearest opponent at the finish
   int credits = 0;  // after the race's prize and bonus
   std::string car;
 };
@@ -104,6 +111,25 @@ class ChampionshipPlaythrough : public ::testing::Test {
     EXPECT_EQ(Career().Credits, credits - cars[static_cast<size_t>(best)].Price);
   }
 
+  // In the garage, the car driven gets its first steps of top speed when the money pays for them.
+  void RaiseTopSpeed() {
+    const TCarSetup& car = Career().Cars[static_cast<size_t>(Career().CurrentCar)];
+    const float wanted = static_cast<float>(1 + kTopSpeedSteps * kUpgradeStep) - 1e-3f;
+    const auto affordable = [&] { return Career().Credits > FactorStepPrice(car.UpgradeTopSpeed); };
+    if (car.UpgradeTopSpeed >= wanted || !affordable()) return;
+    ClickItem("Garage");
+    ClickItem("Upgrade");
+    ASSERT_EQ(game.CurrentMenu(), "Upgrade");
+    while (car.UpgradeTopSpeed < wanted && affordable()) {
+      const int credits = Career().Credits;
+      ClickItem("UPTOPSPEED");
+      ASSERT_LT(Career().Credits, credits) << "a step of top speed is bought";
+    }
+    ClickItem("Back");
+    ClickItem("OK");
+    ASSERT_EQ(game.CurrentMenu(), "MainMenu");
+  }
+
   // From the main menu: the location's next race started, driven to the finish, and its result
   // accepted (with the bonus a special race offers). Back in the main menu, or in the trophy
   // scene after the final.
@@ -136,6 +162,13 @@ class ChampionshipPlaythrough : public ::testing::Test {
     result.seconds = engine.FinalTimes[static_cast<size_t>(engine.Level->PlayerIndex)] * kSecondsPerDay;
     result.bottles = player.NitroPickups;
     result.resets = player.ResetCount;
+    const int checkpoints = engine.Level->Checkpoints->Count();
+    result.lead = checkpoints * 100;
+    for (int i = 0; i < engine.Level->Racers->Count(); ++i) {
+      const TRacer& other = *engine.Level->Racer(i);
+      if (i == engine.Level->PlayerIndex) continue;
+      result.lead = std::min(result.lead, (player.Lap - other.Lap) * checkpoints + player.NextCheckpoint - other.NextCheckpoint);
+    }
     const std::string placed = Shown("You placed:");
     result.place = std::stoi(placed.substr(placed.find_first_of("0123456789")));
     EXPECT_EQ(result.place, 1) << race.Track << ": " << placed;
@@ -181,6 +214,7 @@ TEST_F(ChampionshipPlaythrough, EveryRaceWonInOrderFromTheFirstToTheTrophy) {
     for (size_t index = 0; index < races; ++index) {
       ASSERT_EQ(game.Engine().Level->TrackName, "MainMenu");
       BuyBestAffordableCar();
+      RaiseTopSpeed();
       results.emplace_back();
       PlayRace(static_cast<int>(location), static_cast<int>(index), results.back());
       if (HasFatalFailure()) break;
@@ -189,11 +223,12 @@ TEST_F(ChampionshipPlaythrough, EveryRaceWonInOrderFromTheFirstToTheTrophy) {
   }
 
   // The results, race by race, as the report of the run.
-  std::printf("%-18s %-7s %5s %8s %7s %6s %8s\n", "track", "car", "place", "seconds", "bottles", "resets", "credits");
+  std::printf("%-18s %-7s %5s %8s %7s %6s %5s %8s\n", "track", "car", "place", "seconds", "bottles", "resets", "lead",
+              "credits");
   for (size_t i = 0; i < results.size(); ++i) {
     const RaceResult& r = results[i];
-    std::printf("%-18s %-7s %5d %8.1f %7d %6d %8d\n", r.track.c_str(), r.car.c_str(), r.place, r.seconds, r.bottles,
-                r.resets, r.credits);
+    std::printf("%-18s %-7s %5d %8.1f %7d %6d %5d %8d\n", r.track.c_str(), r.car.c_str(), r.place, r.seconds,
+                r.bottles, r.resets, r.lead, r.credits);
     char line[160];
     std::snprintf(line, sizeof line, "%s, %s: place %d, %.1f s, %d credits", r.track.c_str(), r.car.c_str(), r.place,
                   r.seconds, r.credits);
