@@ -60,6 +60,11 @@ glm::vec2 Ground(const glm::vec3& p) { return {p.x, p.z}; }
 // Degrees from the nose to a point in the car's frame, positive to the right.
 float BearingOf(const glm::vec3& local) { return std::atan2(local.x, -local.z) * kDegrees; }
 
+// The most steering the tyres hold at a speed, less the margin the driver keeps.
+float GripAt(const TRacer& car, float speed) {
+  return car.Car().SlideFactor * car.Setup.UpgradeTyres + kSteerLock - speed - kGripMargin;
+}
+
 }  // namespace
 
 TTestDriver::TTestDriver(const TLevel& level, const TConfig& keys, Input& input)
@@ -78,7 +83,7 @@ float TTestDriver::SteeringToward(const TRacer& car, glm::vec3 target) {
 TTestDriver::SpeedPlan TTestDriver::PlanSpeed(const TRacer& car, float speed) const {
   const TCarConfig& c = car.Car();
   const float top = c.TopSpeed * car.Setup.UpgradeTopSpeed;
-  const float gripAtRest = c.SlideFactor * car.Setup.UpgradeTyres + kSteerLock - kGripMargin;
+  const float gripAtRest = GripAt(car, 0);
   const float braking = c.Accel * car.Setup.UpgradeBrakes;
   const float nitroTop = top * std::max(car.Setup.UpgradeNitro, 1.0f);
   const auto fastestThrough = [&](float sharpness) {
@@ -86,7 +91,8 @@ TTestDriver::SpeedPlan TTestDriver::PlanSpeed(const TRacer& car, float speed) co
     return steer >= kSteerLock ? kSlowestBend : std::max(gripAtRest - steer, kSlowestBend);
   };
   SpeedPlan plan;
-  plan.limit = top;
+  // The car holds its own top speed; the accelerator stays down for the nitro's push beyond it.
+  plan.limit = nitroTop;
   plan.straight = true;
   const float stopping = speed * speed / (2 * braking) + speed * kReaction;
   const float reach = std::max(stopping, nitroTop * kNitroSeconds) + 10.0f;
@@ -109,7 +115,7 @@ bool TTestDriver::BottleToSeek(const TRacer& car, glm::vec3& bottle) const {
   if (level_.Bottles == nullptr || !wanted) return false;
   float nearest = kBottleFarthest;
   bool found = false;
-  const float grip = car.Car().SlideFactor * car.Setup.UpgradeTyres + kSteerLock - std::fabs(car.Speed) - kGripMargin;
+  const float grip = GripAt(car, std::fabs(car.Speed));
   for (int i = 0; i < level_.Bottles->Count(); ++i) {
     const TGLSceneObject* box = level_.Bottles->Child(i);
     if (box->Tag != kTagBottleThere) continue;
@@ -117,7 +123,7 @@ bool TTestDriver::BottleToSeek(const TRacer& car, glm::vec3& bottle) const {
     const glm::vec3 local = car.AbsoluteToLocal(at);
     const float ahead = -local.z;
     if (ahead < kBottleNearest || ahead > nearest || std::fabs(BearingOf(local)) > kBottleAngle) continue;
-    // Only a bottle on the road, and one the tyres can swerve to.
+    // Only a bottle on the road, and one the tyres can swerve to without a slide.
     if (level_.RoadCell(at.x, at.z) == 0 || std::fabs(SteeringToward(car, at)) > grip) continue;
     nearest = ahead;
     bottle = at;
@@ -200,17 +206,11 @@ void TTestDriver::Drive(const TRacer& car, double dt) {
   const glm::vec2 aim = line_.Ahead(kLookAhead + kLookAheadPerSpeed * forward);
   glm::vec3 target(aim.x, at.y, aim.y);
   glm::vec3 bottle;
-  const bool seeking = BottleToSeek(car, bottle);
-  if (seeking) target = bottle;
-  float wanted = SteeringToward(car, target);
+  if (BottleToSeek(car, bottle)) target = bottle;
+  const float wanted = SteeringToward(car, target);
   if (Recover(car, dt, wanted)) return;
 
   const SpeedPlan plan = PlanSpeed(car, forward);
-  // A bottle is worth a swerve, not a slide: the wheel stays within the grip.
-  if (seeking) {
-    const float grip = car.Car().SlideFactor * car.Setup.UpgradeTyres + kSteerLock - forward - kGripMargin;
-    wanted = std::clamp(wanted, -grip, grip);
-  }
   const bool crawling = forward < kCrawlSpeed;
   Hold(keys_.Acceleration, crawling || (!plan.brake && forward < plan.limit));
   Hold(keys_.Break, !crawling && plan.brake);
