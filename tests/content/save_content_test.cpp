@@ -63,6 +63,7 @@ TEST(StartingCareerContent, LocationsOfVariedRacesOnTracksAndMenusTheGameHas) {
   const TGameInfo& career = shipped.record.Career;
   ASSERT_GE(career.Championships.size(), 4u);
   std::set<int> laps, opponents;
+  std::set<std::string> tracks;
   int placeRaces = 0, bottleRaces = 0, timeRaces = 0;
   float lastFactor = 0;
   for (size_t c = 0; c < career.Championships.size(); ++c) {
@@ -73,6 +74,7 @@ TEST(StartingCareerContent, LocationsOfVariedRacesOnTracksAndMenusTheGameHas) {
       const std::string where = shipped.record.ChampionshipNamesEng[c] + ": " + race.Description;
       EXPECT_TRUE(FileSystem::IsFile(kGame + "/tracks/" + race.Track + ".trk")) << where;
       EXPECT_TRUE(FileSystem::IsFile(kGame + "/tracks/" + race.TrackMenu + ".xml")) << where;
+      EXPECT_TRUE(tracks.insert(race.Track).second) << where << ": every race has a circuit of its own";
       EXPECT_FALSE(race.TrackCz.empty() || race.Description.empty() || race.DescriptionCz.empty()) << where;
       EXPECT_GE(race.Opponents, 1) << where;
       EXPECT_LE(race.Opponents, 5) << where;

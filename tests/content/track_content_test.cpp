@@ -711,7 +711,9 @@ TEST(TrackDescription, ErrorsNameTheLine) {
       {head + "checkpoints 30\n" + square, "t.track:4: checkpoints: 30 is outside 8 .. 20"},
       {head + "id 9lives\n" + square, "t.track:4: id: \"9lives\" must be an identifier of 1 to 8 letters, "
                                       "digits or _"},
-      {head + "prop statue 10 10\n" + square, "t.track:4: prop: unknown kind \"statue\" (showroom, board, cup)"},
+      {head + "prop statue 10 10\n" + square, "t.track:4: prop: unknown kind \"statue\" (showroom, board, cup, "
+                                                 "lighthouse, harbour)"},
+      {head + "sea +x 400\nsea -z 60\nsea +x 420\n" + square, "t.track:6: sea: +x is given twice (first on line 4)"},
       {head + "prop board 100\n" + square, "t.track:4: prop: takes a kind, x z and an optional turn"},
       {head + "prop cup 100 200\nprop cup 200 200\n" + square,
        "t.track:5: prop: cup is given twice (first on line 4)"},
@@ -747,9 +749,9 @@ TEST(TrackDescription, DefaultsAndOptions) {
   EXPECT_EQ(d.points[1].width, 16.0f);
   EXPECT_EQ(d.points[1].line, 6);
   EXPECT_EQ(d.scenery.at(content::SceneryKind::Trees), 12.0f);
-  ASSERT_TRUE(d.sea.has_value());
-  EXPECT_EQ(d.sea->axis, 'x');
-  EXPECT_EQ(d.sea->direction, -1);
+  ASSERT_EQ(d.seas.size(), 1u);
+  EXPECT_EQ(d.seas[0].axis, 'x');
+  EXPECT_EQ(d.seas[0].direction, -1);
   ASSERT_EQ(d.views.size(), 1u);
   EXPECT_EQ(d.views[0].target, glm::vec3(4, 5, 6));
   ASSERT_EQ(d.props.size(), 1u);
