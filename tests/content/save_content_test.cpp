@@ -12,6 +12,7 @@
 #include "gameflow/save_file.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace kvr {
@@ -43,6 +44,13 @@ TEST(StartingCareerContent, ReadsAndIsWrittenAsTheGameWritesSaves) {
   TextFile::WriteLines(dir.File("again.kvr"), CareerSaveLines(shipped.record, shipped.carNames),
                        TextEncoding::Windows1250);
   EXPECT_EQ(test::TempDir::Read(dir.File("again.kvr")), test::TempDir::Read(kStart));
+}
+
+TEST(StartingCareerContent, PassesCheckSave) {
+  const test::ProgramRun run = test::RunProgram(KVRTOOL_PATH, "check-save \"" + kStart + "\"");
+  EXPECT_EQ(run.exitCode, 0) << run.err.substr(0, 400);
+  EXPECT_NE(run.out.find("\"championships\":["), std::string::npos) << run.out.substr(0, 400);
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(StartingCareerContent, ANewPlayerOwnsTheFirstCarHasMoneyAndHasWonNothing) {

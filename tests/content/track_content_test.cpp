@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 
 #include "common/picture.h"
 #include "engine/engine.h"
@@ -21,6 +20,7 @@
 #include "platform/image.h"
 #include "platform/load_error.h"
 #include "platform/model_file.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "track/level.h"
 #include "track/track_file.h"
@@ -58,16 +58,6 @@ std::vector<TrackCase> GeneratedTracks() {
 }
 
 std::string GameFile(const std::string& relative) { return std::string(KVR_GAME_DIR) + "/" + relative; }
-
-int RunKvrtool(const std::string& arguments, std::string& out) {
-  const std::string command = std::string(KVRTOOL_PATH) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  out.clear();
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  return WEXITSTATUS(pclose(pipe));
-}
 
 void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.name; }
 
@@ -138,12 +128,14 @@ class GeneratedTrack : public ::testing::TestWithParam<TrackCase> {
   TLevel* level_ = nullptr;
 };
 
-TEST_P(GeneratedTrack, PassesCheckTrackAtEveryDetailLevel) {
+TEST_P(GeneratedTrack, PassesCheckTrackAtEveryDetailLevelWithoutAWarning) {
   for (const char* detail : {"", "Lowest", "Low", "Medium", "High", "Highest"}) {
-    std::string out;
     const std::string arguments =
         "check-track \"" + TrackPath() + "\"" + (*detail ? std::string(" --detail ") + detail : "");
-    EXPECT_EQ(RunKvrtool(arguments, out), 0) << arguments << "\n" << out.substr(0, 400);
+    const test::ProgramRun run = test::RunProgram(KVRTOOL_PATH, arguments);
+    EXPECT_EQ(run.exitCode, 0) << arguments << "\n" << run.err.substr(0, 400);
+    EXPECT_NE(run.out.find("\"warnings\":[]"), std::string::npos) << arguments << "\n" << run.err.substr(0, 400);
+    EXPECT_EQ(run.err, "") << arguments;
   }
 }
 
