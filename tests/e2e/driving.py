@@ -6,8 +6,16 @@ longer moves back on the road with the reset key."""
 import time
 
 KEY_ACCELERATE, KEY_LEFT, KEY_RIGHT, KEY_RESET = "w", "a", "d", "r"
-STRAIGHT_ENOUGH = 7      # degrees of bearing that need no steering
+STRAIGHT_ENOUGH = 3      # degrees of bearing that need no steering
+# The wheel turns fast while its key is held (a second turns the car about) and centres itself
+# when let go, while a look at the screen takes a fifth of a second: the driver steers by taps as
+# long as the bearing asks for, and holds the key only for a checkpoint far off the nose.
+TAP_PER_DEGREE = 0.003   # seconds
+LONGEST_TAP = 0.1        # seconds
+HOLD_BEYOND = 60         # degrees
 STUCK_AFTER = 4.0        # seconds of an unchanging picture that mean the car is stuck
+LOST_AFTER = 5.0         # seconds off the road or the wrong way before the driver resets the car
+BEHIND = 100             # degrees: a checkpoint behind is turned to on the side first chosen
 
 
 def arrow_place(window):
@@ -42,6 +50,18 @@ class Driver:
         for key in list(self.held):
             self.hold(key, False)
 
+    def steer(self, turning, degrees):
+        turn, other = (KEY_RIGHT, KEY_LEFT) if turning > 0 else (KEY_LEFT, KEY_RIGHT)
+        self.hold(other, False)
+        if turning == 0:
+            self.hold(turn, False)
+        elif degrees >= HOLD_BEYOND:
+            self.hold(turn, True)
+        else:
+            self.hold(turn, True)
+            time.sleep(min(LONGEST_TAP, degrees * TAP_PER_DEGREE))
+            self.hold(turn, False)
+
     def bearing(self, picture):
         return picture.arrow_bearing(self.centre, self.radius)
 
@@ -49,7 +69,8 @@ class Driver:
         """Drives for that long, or until stop(picture) is true; returns that picture, or None.
         The keys stay held only while it drives."""
         deadline = time.monotonic() + seconds
-        last_seen, still_since = None, time.monotonic()
+        last_seen, still_since, on_course_since = None, time.monotonic(), time.monotonic()
+        turning = 0
         try:
             while time.monotonic() < deadline:
                 picture = self.window.screenshot()
@@ -60,9 +81,6 @@ class Driver:
                     self.hold(KEY_ACCELERATE, True)
                     continue
                 bearing, _colour = arrow
-                self.hold(KEY_ACCELERATE, True)
-                self.hold(KEY_LEFT, bearing < -STRAIGHT_ENOUGH)
-                self.hold(KEY_RIGHT, bearing > STRAIGHT_ENOUGH)
                 seen = signature(picture)
                 moved = last_seen is None or sum(abs(a - b) for a, b in zip(seen, last_seen)) > 2 * len(seen)
                 last_seen = seen

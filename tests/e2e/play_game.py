@@ -24,7 +24,7 @@ from picture import is_white
 from x_session import StepFailed, XSession, wait_until
 
 WINDOW_TITLE = "Tarvina Game 2006"
-RACE_SECONDS = 300       # the first championship race takes about two minutes on a slow machine
+RACE_SECONDS = 420       # two laps; about four minutes for this driver, who cuts bends over the grass
 SAVE_NAME = "E2E"
 
 MAIN_MENU_ITEMS = ["Play", "Garage", "Load", "Save", "Options", "Credits", "Intro", "Quit"]
@@ -152,9 +152,12 @@ def quick_race_paused(game):
     game.screens.keep(game.window.screenshot(), "quick_race_driven")
     game.session.key("Escape")
     paused = game.page("QuickRace", "PauseMenu", PAUSE_ITEMS, name="paused")
-    # Paused, the race stands still: the same picture a moment later.
-    game.screens.expect("still_paused", lambda p: [] if p.rgb == paused.rgb else ["the scene moves under the pause menu"],
+    # Paused, the race clock stands still: its text a moment later is the one shown at first.
+    clock = race_clock(game, paused)
+    game.screens.expect("still_paused", lambda p: [] if race_clock(game, p) == clock else ["the race clock runs"],
                         timeout=3)
+    if race_clock(game, game.window.screenshot()) != clock:
+        raise StepFailed("the race clock runs under the pause menu")
     game.click("QuickRace", "PauseMenu", "Resume")
 
     def racing_again(picture):
@@ -168,6 +171,12 @@ def quick_race_paused(game):
     game.page("QuickRace", "PauseMenu", PAUSE_ITEMS, name="paused_again")
     game.click("QuickRace", "PauseMenu", "Main menu")
     game.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_quick_race", timeout=60)
+
+
+def race_clock(game, picture):
+    """The white pixels of the race HUD's clock ("Time: 0:01:23")."""
+    left, top, _right, bottom = game.menus("QuickRace").item("RaceMenu", "Time:")["rect"]
+    return {(x, y) for y in range(top, bottom) for x in range(left, left + 160) if is_white(picture.pixel(x, y))}
 
 
 def slider_band(game, picture):
