@@ -169,6 +169,7 @@ void TFormKMain::CreateEngine() {
   CursorSprite->MaterialLibrary = cursorMaterials_.get();
   CursorSprite->LibMaterialName = "arrowCUR";
   MouseButtonDown = false;
+  clickPending_ = false;
   ResizeScreen(ScreenWidth, ScreenHeight);
 
   if (!UseFullScreen) {
@@ -280,8 +281,9 @@ void TFormKMain::TimerXTimer() {
   } else {
     ++TickCounter;
   }
-  const std::string answer =
-      MenuManager->UpdateMenus(MouseX, MouseY, MouseButtonDown, escape, kMenuStep);
+  const bool pressed = MouseButtonDown || clickPending_;
+  clickPending_ = false;
+  const std::string answer = MenuManager->UpdateMenus(MouseX, MouseY, pressed, escape, kMenuStep);
   SetCursorShape(!answer.empty());
   DispatchAnswer(answer);
   if (!Engine || Closed) return;
@@ -325,7 +327,9 @@ void TFormKMain::FormMouseMove(int x, int y) {
 }
 
 void TFormKMain::FormMouseDown(MouseButton button) {
-  if (button == MouseButton::Left) MouseButtonDown = true;
+  if (button != MouseButton::Left) return;
+  MouseButtonDown = true;
+  clickPending_ = true;
 }
 
 void TFormKMain::FormMouseUp(MouseButton button) {
