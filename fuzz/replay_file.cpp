@@ -1,0 +1,24 @@
+// Replay files (replays/<name>.rpl) as a replay or a ghost race reads them. What the reader
+// accepted must write out and read back to the same lines.
+#include "fuzz_support.h"
+#include "platform/load_error.h"
+#include "vehicle/replay_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace kvr;
+  const std::string path = fuzz::WriteScratchFile("replays/fuzz.rpl", fuzz::AsText(data, size));
+  ReplayFile replay;
+  try {
+    replay = ReadReplayFile(path);
+  } catch (const LoadError&) {
+    return 0;
+  }
+  const std::vector<std::string> lines = FormatReplay(replay);
+  try {
+    fuzz::Check(FormatReplay(ParseReplay(lines, "again")) == lines,
+                "a replay changed in the round trip");
+  } catch (const LoadError& e) {
+    fuzz::Check(false, std::string("the written replay does not read back: ") + e.what());
+  }
+  return 0;
+}
