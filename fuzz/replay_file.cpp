@@ -15,8 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<std::string> lines = FormatReplay(replay);
   try {
-    fuzz::Check(FormatReplay(ParseReplay(lines, "again")) == lines,
-                "a replay changed in the round trip");
+    const std::vector<std::string> again = FormatReplay(ParseReplay(lines, "again"));
+    size_t same = 0;
+    while (same < lines.size() && same < again.size() && lines[same] == again[same]) ++same;
+    fuzz::Check(again == lines, "a replay changed in the round trip at line " +
+                                    std::to_string(same + 1) + ": \"" +
+                                    (same < lines.size() ? lines[same] : "") + "\" became \"" +
+                                    (same < again.size() ? again[same] : "") + "\"");
   } catch (const LoadError& e) {
     fuzz::Check(false, std::string("the written replay does not read back: ") + e.what());
   }

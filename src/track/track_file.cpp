@@ -88,8 +88,7 @@ class RecordReader {
   const std::string& Text(size_t n) const { return lines_[at_ + n]; }
 
   float Real(size_t n, float fallback) const {
-    const auto v = ParseReal(Text(n));
-    return v ? static_cast<float>(*v) : fallback;
+    return ParseSingle(Text(n)).value_or(fallback);
   }
 
   glm::vec3 Vec(size_t n, float fallback) const {
