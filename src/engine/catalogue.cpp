@@ -34,8 +34,7 @@ std::vector<std::string> ReadList(const std::string& listFile) {
 // A catalogue number: read as text with "0" as the default, so an absent key is 0, while text
 // that is no number gives 1.0.
 float ReadNumber(const IniFile& ini, const std::string& section, const char* key) {
-  const auto value = ParseReal(ini.ReadString(section, key, "0"));
-  return value ? static_cast<float>(*value) : 1.0f;
+  return ParseSingle(ini.ReadString(section, key, "0")).value_or(1.0f);
 }
 
 std::string ReadText(const IniFile& ini, const std::string& section, const char* key) {

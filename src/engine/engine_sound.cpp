@@ -1,51 +1,31 @@
-// The engine's sound operations: the sample catalogue data/Sounds.txt with its categories, and
+// The engine's sound operations: loading the samples of data/Sounds.txt with its categories, and
 // playing samples on the emitters of scene objects.
 #include "engine/engine.h"
+#include "engine/sound_catalogue.h"
 #include "platform/load_error.h"
-#include "platform/name_in_folder.h"
-#include "platform/text_file.h"
 #include "scene/sound_manager.h"
 #include "vehicle/racer.h"
+
+#include <utility>
 
 namespace kvr {
 
 void TEngine::LoadSoundCategories() {
   if (!SoundManager) return;
-  enum class Category { None, Crash, Slide, PickUp, NoPickUp, Fire };
-  Category current = Category::None;
   const std::string listFile = GamePath("data/Sounds.txt");
-  const std::vector<std::string> lines = TextFile::ReadLines(listFile, TextEncoding::Windows1250);
-  for (size_t n = 0; n < lines.size(); ++n) {
-    const std::string& line = lines[n];
-    if (line == "CATEGORY_CRASH") {
-      current = Category::Crash;
-    } else if (line == "CATEGORY_SLIDE") {
-      current = Category::Slide;
-    } else if (line == "CATEGORY_PICK_UP_NITRO") {
-      current = Category::PickUp;
-    } else if (line == "CATEGORY_NO_PICK_UP_NITRO") {
-      current = Category::NoPickUp;
-    } else if (line == "CATEGORY_FIRE_NITRO") {
-      current = Category::Fire;
-    } else {
-      if (const auto why = WhyNameLeavesFolder(GamePath("data"), line + ".wav")) {
-        throw LoadError(listFile, static_cast<int>(n) + 1, "sample " + *why);
-      }
-      try {
-        SoundManager->Library().Add(line, GamePath("data/" + line + ".wav"));
-      } catch (const LoadError& e) {
-        throw NestedLoadError(listFile, static_cast<int>(n) + 1, "sample", e);
-      }
-      switch (current) {
-        case Category::Crash: CrashSounds.push_back(line); break;
-        case Category::Slide: SlideSounds.push_back(line); break;
-        case Category::PickUp: PickUpSound = line; break;
-        case Category::NoPickUp: NoPickUpSound = line; break;
-        case Category::Fire: FireSound = line; break;
-        case Category::None: break;
-      }
+  TSoundCatalogue catalogue = ReadSoundCatalogue(listFile, GamePath("data"));
+  for (const TSoundCatalogue::Sample& sample : catalogue.Samples) {
+    try {
+      SoundManager->Library().Add(sample.Name, GamePath("data/" + sample.Name + ".wav"));
+    } catch (const LoadError& e) {
+      throw NestedLoadError(listFile, sample.Line, "sample", e);
     }
   }
+  CrashSounds = std::move(catalogue.CrashSounds);
+  SlideSounds = std::move(catalogue.SlideSounds);
+  PickUpSound = std::move(catalogue.PickUpSound);
+  NoPickUpSound = std::move(catalogue.NoPickUpSound);
+  FireSound = std::move(catalogue.FireSound);
 }
 
 void TEngine::LoadSample(const std::string& name) {

@@ -16,7 +16,7 @@ namespace kvr {
 namespace {
 
 float ReadSingle(const IniFile& ini, const std::string& section, const char* key) {
-  return static_cast<float>(ini.ReadFloat(section, key, 0.0));
+  return ParseSingle(ini.ReadString(section, key, "0")).value_or(0.0f);
 }
 
 // An error at the line of a key of an effect's section.

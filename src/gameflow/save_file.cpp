@@ -69,8 +69,7 @@ class SaveWalk {
 
   // Lenient: "." or "," as the decimal mark; anything that does not read takes the default.
   float Real(size_t i, float fallback) const {
-    const std::optional<double> value = ParseReal(lines_[i]);
-    return value ? static_cast<float>(*value) : fallback;
+    return ParseSingle(lines_[i]).value_or(fallback);
   }
 
   const std::string& FileName(size_t i, const std::string& what) const {

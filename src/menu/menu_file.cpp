@@ -74,9 +74,7 @@ class AttributeReader {
   // A float that is missing, malformed or beyond a float's range takes the fallback.
   float Real(std::string_view name, float fallback) const {
     const std::optional<std::string> text = FindAttribute(element_, name);
-    const std::optional<double> value = text ? ParseReal(*text) : std::nullopt;
-    if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return fallback;
-    return static_cast<float>(*value);
+    return text ? ParseSingle(*text).value_or(fallback) : fallback;
   }
 
   // Adds flag to the set when the Boolean attribute is true.

@@ -131,6 +131,12 @@ Image DecodeImage(const std::string& bytes, const std::string& sourceName) {
   if (!stbi_info_from_memory(data, length, &width, &height, &channelsInFile)) {
     throw CannotDecode(sourceName);
   }
+  // A header may claim no pixels at all, which the decoder then "decodes" into nothing.
+  if (width <= 0 || height <= 0) {
+    throw LoadError(sourceName, 0,
+                    "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels; it has no pixels");
+  }
   if (width > kMaxImageSide || height > kMaxImageSide) {
     throw LoadError(sourceName, 0,
                     "the picture is " + std::to_string(width) + " x " + std::to_string(height) +

@@ -99,9 +99,10 @@ void CheckCoordinates(const std::string& path, const ModelMesh& mesh) {
   }
 }
 
-// One mesh of the scene as ours, with smooth normals; empty (no indices) when it has no triangles.
+// One mesh of the scene as ours, its vertices placed by the node's transform (parents included),
+// with smooth normals; empty (no indices) when it has no triangles.
 ModelMesh ReadMesh(const std::string& path, const aiScene& scene, const aiMesh& from,
-                   const std::string& name) {
+                   const std::string& name, const aiMatrix4x4& place) {
   ModelMesh mesh;
   mesh.name = name;
   ReadMaterial(scene, from.mMaterialIndex, mesh);
@@ -117,7 +118,7 @@ ModelMesh ReadMesh(const std::string& path, const aiScene& scene, const aiMesh& 
   if (mesh.indices.empty()) return mesh;
   mesh.positions.reserve(from.mNumVertices);
   for (unsigned v = 0; v < from.mNumVertices; ++v) {
-    const aiVector3D& p = from.mVertices[v];
+    const aiVector3D p = place * from.mVertices[v];
     mesh.positions.emplace_back(p.x, p.y, p.z);
   }
   if (from.HasTextureCoords(0)) {
@@ -155,9 +156,9 @@ Model LoadModel(const std::string& path) {
   // ReadMesh makes our own with a crease angle, which keeps the edges of boxes sharp, and joins
   // the vertices after. assimp's own steps for both search within a distance scaled to the mesh,
   // which one far vertex of a broken file turns into minutes of work; the steps kept here take
-  // time in proportion to the vertices, wherever they lie.
-  const unsigned flags = aiProcess_ValidateDataStructure | aiProcess_Triangulate |
-                         aiProcess_PreTransformVertices;
+  // time in proportion to the vertices, wherever they lie. The nodes' transforms are applied here
+  // too rather than by assimp's pre-transform step, which crashes on some broken node trees.
+  const unsigned flags = aiProcess_ValidateDataStructure | aiProcess_Triangulate;
   const aiScene* scene = nullptr;
   try {
     scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), flags, "3ds");
@@ -170,18 +171,20 @@ Model LoadModel(const std::string& path) {
   }
 
   Model model;
-  std::vector<const aiNode*> pending{scene->mRootNode};
+  // Each node with the transform of its parents, which places it in the file.
+  std::vector<std::pair<const aiNode*, aiMatrix4x4>> pending{{scene->mRootNode, aiMatrix4x4()}};
   while (!pending.empty()) {
-    const aiNode* node = pending.back();
+    const auto [node, parentPlace] = pending.back();
     pending.pop_back();
+    const aiMatrix4x4 place = parentPlace * node->mTransformation;
     for (unsigned i = 0; i < node->mNumMeshes; ++i) {
       if (node->mMeshes[i] >= scene->mNumMeshes) continue;
       ModelMesh mesh =
-          ReadMesh(path, *scene, *scene->mMeshes[node->mMeshes[i]], ObjectName(*node));
+          ReadMesh(path, *scene, *scene->mMeshes[node->mMeshes[i]], ObjectName(*node), place);
       if (!mesh.indices.empty()) model.meshes.push_back(std::move(mesh));
     }
     // Children go on the stack last to first, so objects come out in the file's order.
-    for (unsigned c = node->mNumChildren; c-- > 0;) pending.push_back(node->mChildren[c]);
+    for (unsigned c = node->mNumChildren; c-- > 0;) pending.emplace_back(node->mChildren[c], place);
   }
   if (model.meshes.empty()) throw LoadError(path, 0, "model has no triangles");
   return model;

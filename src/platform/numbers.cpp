@@ -133,6 +133,12 @@ int TruncToInt(double value) {
   return static_cast<int>(std::clamp(std::trunc(value), kLowest, kHighest));
 }
 
+std::optional<float> ParseSingle(std::string_view text) {
+  const std::optional<double> value = ParseReal(text);
+  if (!value || std::fabs(*value) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*value);
+}
+
 std::optional<double> ParseReal(std::string_view text) {
   text = TrimBlanks(text);
   // The text is rebuilt as "-ddd.ddde-dd" so from_chars sees one plain form.

@@ -22,6 +22,10 @@ std::string_view TrimBlanks(std::string_view text);
 // "inf", "" or a value beyond the range of a double) is nullopt and the caller takes its default.
 std::optional<double> ParseReal(std::string_view text);
 
+// ParseReal for a single (float) field: a value beyond a float's range is nullopt too, so the
+// caller takes its default rather than an infinity that no later arithmetic survives.
+std::optional<float> ParseSingle(std::string_view text);
+
 // Strict decimal integer: an optional sign and digits only, no blanks, no fraction; nullopt when
 // malformed or outside the range of long long.
 std::optional<long long> ParseInteger(std::string_view text);

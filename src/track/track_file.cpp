@@ -88,6 +88,7 @@ class RecordReader {
   const std::string& Text(size_t n) const { return lines_[at_ + n]; }
 
   float Real(size_t n, float fallback) const {
+    // Beyond a float's range is an infinity on purpose: a respawn time of 1e300 is endless.
     const auto v = ParseReal(Text(n));
     return v ? static_cast<float>(*v) : fallback;
   }

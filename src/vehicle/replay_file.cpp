@@ -39,8 +39,7 @@ class LineReader {
     return *v;
   }
   float Real(float fallback) {
-    const auto v = ParseReal(Text());
-    return v ? static_cast<float>(*v) : fallback;
+    return ParseSingle(Text()).value_or(fallback);
   }
   // Yes/no: 0 is no, any other number yes.
   bool Bool() {

@@ -166,6 +166,17 @@ TEST(Image, BrokenFilesThrowLoadErrorNamingThePath) {
   }
 }
 
+TEST(Image, APictureClaimingNoPixelsIsRefused) {
+  // A BMP header of width 0, which the decoder turned into an empty picture without a word.
+  const std::string path = KVR_FOUND_FIXTURES "/picture_no_width.bmp";
+  try {
+    LoadImage(path);
+    FAIL() << "a picture of no pixels loaded";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), path + ": the picture is 0 x 8 pixels; it has no pixels");
+  }
+}
+
 TEST(Image, APictureClaimingMoreThan4096OnASideIsRefusedFromItsHeader) {
   test::TempDir dir;
   // Real pictures at and just over the limit.

@@ -439,6 +439,18 @@ TEST(ModelFile, BrokenFilesAreLoadErrorsNotCrashes) {
   }
 }
 
+TEST(ModelFile, AMeshNoObjectNodeHoldsIsNoTriangleOfTheModel) {
+  // A node tree that holds no mesh beside a mesh no node names: assimp's own pre-transform step
+  // crashed on it; the model is placed by our own walk over the nodes, which finds nothing to draw.
+  const std::string path = KVR_FOUND_FIXTURES "/model_broken_node_tree.3ds";
+  try {
+    LoadModel(path);
+    FAIL() << "a model of no placed triangles loaded";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), path + ": model has no triangles");
+  }
+}
+
 TEST(ModelFile, SavingRefusesMalformedMeshes) {
   test::TempDir dir;
   ModelMesh outOfRange = Quad();

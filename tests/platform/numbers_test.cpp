@@ -48,6 +48,14 @@ TEST(ParseReal, IgnoresTheCLocale) {
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
+TEST(ParseSingle, RefusesWhatAFloatCannotHold) {
+  EXPECT_EQ(ParseSingle(" 1,5 "), 1.5f);
+  EXPECT_EQ(ParseSingle("-3.4e38"), -3.4e38f);
+  for (const char* text : {"3.5e38", "-1e39", "6e91", "1e999", "INF", "x"}) {
+    EXPECT_FALSE(ParseSingle(text).has_value()) << text;
+  }
+}
+
 TEST(ParseInteger, IsStrict) {
   EXPECT_EQ(ParseInteger("42"), 42);
   EXPECT_EQ(ParseInteger("-7"), -7);

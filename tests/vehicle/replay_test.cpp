@@ -92,6 +92,15 @@ TEST(Replay, FileRoundTripsAndRejectsWhatDoesNotFit) {
   }
 }
 
+TEST(Replay, ARealBeyondAFloatsRangeTakesItsDefault) {
+  // The top speed upgrade reads "6.6e91": as a float an infinity, which the written replay could
+  // not hold ("INF") and no car could drive with.
+  const ReplayFile replay = ReadReplayFile(KVR_FOUND_FIXTURES "/replay_real_beyond_float.rpl");
+  ASSERT_EQ(replay.Cars.size(), 1u);
+  EXPECT_EQ(replay.Cars[0].Setup.UpgradeTopSpeed, 1.0f);
+  EXPECT_EQ(replay.Cars[0].Setup.UpgradeAcceleration, 2020.0f);
+}
+
 TEST(Replay, ABlockForIndexFourBuildsOneCarOnStartPointFour) {
   test::RaceFixture f;
   f.LoadStraightWithPath(4);
