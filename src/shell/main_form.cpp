@@ -82,6 +82,13 @@ void TFormKMain::FormCreate() {
   LoadCursors();
   CreateEngine();
   created_ = true;
+  // A write cut short by a kill leaves its temporary beside the player's file (the file itself is
+  // whole, old or new); such leftovers go at the next start.
+  const std::string config = GamePath(kConfigFile);
+  for (const std::string& folder :
+       {config.substr(0, config.find_last_of('/') + 1), GamePath("save"), GamePath("replays")}) {
+    FileSystem::RemoveLeftTemporaries(folder);
+  }
   LoadStartCareer();
 
   if (!Engine->Config.TestTrack.empty()) {
