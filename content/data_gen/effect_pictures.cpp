@@ -87,9 +87,26 @@ Image Water() {
   return image;
 }
 
+// GroundDetail.jpg: a fine grain about mid grey, specks and tufts of light and shade, that the
+// renderer tiles over the ground near the camera (twice its colour multiplies the ground's, so mid
+// grey leaves it as it is). Grey, so it suits grass, sand and rock alike; every layer tiles.
+Image GroundDetail() {
+  constexpr int kSize = 256;
+  Image image(kSize, kSize);
+  Paint(image, [](float x, float y, const Colour&) {
+    const float u = x / kSize, v = y / kSize;
+    const float specks = FractalNoise(u * 64.0f, v * 64.0f, 411, 2, 0.5f, 64);
+    const float tufts = FractalNoise(u * 16.0f, v * 16.0f, 412, 3, 0.5f, 16);
+    const float grey = 0.5f + (specks - 0.5f) * 0.55f + (tufts - 0.5f) * 0.3f;
+    return Colour(glm::vec3(std::clamp(grey, 0.2f, 0.8f)), 1.0f);
+  });
+  return image;
+}
+
 }  // namespace
 
 void WriteEffectPictures(ContentOutput& out) {
+  out.Jpeg("data/GroundDetail.jpg", GroundDetail(), 88);
   out.Bmp("data/Smoke.bmp", SmokeSheet());
   out.Bmp("data/Flame.bmp", FlameSheet());
   out.Jpeg("data/water.jpg", Water(), 90);

@@ -23,7 +23,8 @@ void WriteFigures(ContentOutput& out);
 // Loading.jpg, the cursors, HUDhud.bmp, arrow.bmp and the 28 frame skins.
 void WriteInterfacePictures(ContentOutput& out);
 
-// The particle sprite sheets Smoke.bmp and Flame.bmp (the sheets FX.ini names), and water.jpg.
+// The particle sprite sheets Smoke.bmp and Flame.bmp (the sheets FX.ini names), water.jpg and the
+// ground's close-range detail GroundDetail.jpg.
 void WriteEffectPictures(ContentOutput& out);
 
 // The flag pictures of flags/.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "track_gen/scenery_models.h"
 
@@ -15,27 +16,7 @@ namespace {
 
 constexpr float kShowroomHeight = 5.6f;  // walls, units
 constexpr float kWallThickness = 0.6f;
-
-// A box cut along its longest horizontal side into pieces about `unit` long, so the tile keeps its
-// scale instead of stretching over the whole box.
-void AddTiledBox(MeshBuilder& b, const glm::vec3& lo, const glm::vec3& hi, AtlasTile tile, float unit) {
-  const bool alongX = hi.x - lo.x >= hi.z - lo.z;
-  const float length = alongX ? hi.x - lo.x : hi.z - lo.z;
-  const int pieces = std::max(1, static_cast<int>(std::lround(length / unit)));
-  for (int k = 0; k < pieces; ++k) {
-    const float f0 = static_cast<float>(k) / static_cast<float>(pieces);
-    const float f1 = static_cast<float>(k + 1) / static_cast<float>(pieces);
-    glm::vec3 a = lo, c = hi;
-    if (alongX) {
-      a.x = lo.x + (hi.x - lo.x) * f0;
-      c.x = lo.x + (hi.x - lo.x) * f1;
-    } else {
-      a.z = lo.z + (hi.z - lo.z) * f0;
-      c.z = lo.z + (hi.z - lo.z) * f1;
-    }
-    b.AddBox(a, c, TileRect(tile));
-  }
-}
+constexpr float kPierDeck = 0.2f;  // a pier's planks above the quay's paving
 
 // A surface of revolution about the y axis through the profile's (radius, height) points, with
 // smooth normals; the profile runs from the bottom up the outside.
@@ -76,6 +57,25 @@ void AddTube(MeshBuilder& b, const std::vector<glm::vec3>& points, float radius)
 }
 
 }  // namespace
+
+void AddTiledBox(MeshBuilder& b, const glm::vec3& lo, const glm::vec3& hi, AtlasTile tile, float unit) {
+  const bool alongX = hi.x - lo.x >= hi.z - lo.z;
+  const float length = alongX ? hi.x - lo.x : hi.z - lo.z;
+  const int pieces = std::max(1, static_cast<int>(std::lround(length / unit)));
+  for (int k = 0; k < pieces; ++k) {
+    const float f0 = static_cast<float>(k) / static_cast<float>(pieces);
+    const float f1 = static_cast<float>(k + 1) / static_cast<float>(pieces);
+    glm::vec3 a = lo, c = hi;
+    if (alongX) {
+      a.x = lo.x + (hi.x - lo.x) * f0;
+      c.x = lo.x + (hi.x - lo.x) * f1;
+    } else {
+      a.z = lo.z + (hi.z - lo.z) * f0;
+      c.z = lo.z + (hi.z - lo.z) * f1;
+    }
+    b.AddBox(a, c, TileRect(tile));
+  }
+}
 
 void AddShowroom(MeshBuilder& b) {
   const float w = kShowroomHalfWidth, d = kShowroomHalfDepth, h = kShowroomHeight, t = kWallThickness;
@@ -165,6 +165,156 @@ void AddCup(MeshBuilder& b) {
       handle.emplace_back(side * (1.35f + 0.75f * std::cos(a)), 2.85f + 0.6f * std::sin(a), 0.0f);
     }
     AddTube(b, handle, 0.13f);
+  }
+}
+
+}  // namespace kvr::content
+
+namespace kvr::content {
+namespace {
+
+// One plain colour of the atlas: a patch inside a tile that holds a single colour.
+UvRect Patch(AtlasTile tile, float s0, float t0, float s1, float t1) {
+  const UvRect r = TileRect(tile);
+  return {r.At(s0, t0), r.At(s1, t1)};
+}
+UvRect Red() { return Patch(AtlasTile::Stripes, 0.06f, 0.1f, 0.19f, 0.9f); }
+UvRect White() { return Patch(AtlasTile::Stripes, 0.31f, 0.1f, 0.44f, 0.9f); }
+UvRect Tar() { return Patch(AtlasTile::Checker, 0.03f, 0.91f, 0.09f, 0.97f); }
+UvRect Glass() { return Patch(AtlasTile::Window, 0.42f, 0.55f, 0.5f, 0.64f); }
+
+// A gable roof over x0..x1, z -half..half, its eaves at `eaves` and its ridge along x.
+void AddGableRoof(MeshBuilder& b, float x0, float x1, float half, float eaves, float rise) {
+  const UvRect roof = TileRect(AtlasTile::Roof);
+  const float o = 0.4f;  // overhang
+  b.AddQuad({x0 - o, eaves, -half - o}, {x1 + o, eaves, -half - o}, {x1 + o, eaves + rise, 0.0f},
+            {x0 - o, eaves + rise, 0.0f}, roof);
+  b.AddQuad({x1 + o, eaves, half + o}, {x0 - o, eaves, half + o}, {x0 - o, eaves + rise, 0.0f},
+            {x1 + o, eaves + rise, 0.0f}, roof);
+  const UvRect wall = TileRect(AtlasTile::Wall);
+  b.AddFlatTriangle({x0, eaves, half}, {x0, eaves, -half}, {x0, eaves + rise, 0.0f}, wall.At(0, 0), wall.At(1, 0),
+                    wall.At(0.5f, 1));
+  b.AddFlatTriangle({x1, eaves, -half}, {x1, eaves, half}, {x1, eaves + rise, 0.0f}, wall.At(0, 0), wall.At(1, 0),
+                    wall.At(0.5f, 1));
+}
+
+}  // namespace
+
+void AddLighthouse(MeshBuilder& b) {
+  const UvRect stone = TileRect(AtlasTile::Concrete);
+  const glm::vec3 at(kLighthouseTowerX, 0.0f, 0.0f);
+  b.AddCylinder(at + glm::vec3(0, -1.5f, 0), at + glm::vec3(0, 0.8f, 0), kLighthousePlinth, kLighthousePlinth, 16,
+                false, true, stone, stone);
+  // Five bands up a tapering tower.
+  constexpr int kBands = 5;
+  constexpr float kFoot = 0.8f, kTop = 15.5f, kFootRadius = 2.5f, kTopRadius = 1.6f;
+  for (int k = 0; k < kBands; ++k) {
+    const float f0 = static_cast<float>(k) / kBands, f1 = static_cast<float>(k + 1) / kBands;
+    b.AddCylinder(at + glm::vec3(0, kFoot + (kTop - kFoot) * f0, 0), at + glm::vec3(0, kFoot + (kTop - kFoot) * f1, 0),
+                  kFootRadius + (kTopRadius - kFootRadius) * f0, kFootRadius + (kTopRadius - kFootRadius) * f1, 16,
+                  false, false, k % 2 == 0 ? Red() : White());
+  }
+  // The gallery round the lantern, its railing, the lantern and its domed roof.
+  b.AddCylinder(at + glm::vec3(0, kTop, 0), at + glm::vec3(0, kTop + 0.45f, 0), 2.4f, 2.4f, 16, true, true, stone,
+                stone);
+  b.AddCylinder(at + glm::vec3(0, kTop + 0.45f, 0), at + glm::vec3(0, kTop + 1.3f, 0), 2.3f, 2.3f, 16, false, false,
+                Tar());
+  b.AddCylinder(at + glm::vec3(0, kTop + 0.45f, 0), at + glm::vec3(0, kTop + 2.6f, 0), 1.3f, 1.3f, 10, false, false,
+                Glass());
+  b.AddCylinder(at + glm::vec3(0, kTop + 2.6f, 0), at + glm::vec3(0, kTop + 2.9f, 0), 1.6f, 1.6f, 10, true, true, Red(),
+                Red());
+  b.AddCone(at + glm::vec3(0, kTop + 2.9f, 0), at + glm::vec3(0, kLighthouseHeight - 0.4f, 0), 1.5f, 10, false, Red());
+  b.AddEllipsoid(at + glm::vec3(0, kLighthouseHeight - 0.3f, 0), glm::vec3(0.3f), 8, 4, Red());
+  // The keeper's cottage: white walls, a door and windows toward the front, a gable roof.
+  const float d = kCottageHalfDepth;
+  AddTiledBox(b, {kCottageX0, -1.5f, -d}, {kCottageX1, kCottageEaves, d}, AtlasTile::Wall, 3.5f);
+  const UvRect window = TileRect(AtlasTile::Window), door = TileRect(AtlasTile::Door);
+  const float z = -d - 0.03f;
+  b.AddQuad({kCottageX0 + 2.3f, 0.0f, z}, {kCottageX0 + 1.0f, 0.0f, z}, {kCottageX0 + 1.0f, 2.2f, z},
+            {kCottageX0 + 2.3f, 2.2f, z}, door);
+  b.AddQuad({kCottageX1 - 1.0f, 1.0f, z}, {kCottageX1 - 2.6f, 1.0f, z}, {kCottageX1 - 2.6f, 2.4f, z},
+            {kCottageX1 - 1.0f, 2.4f, z}, window);
+  AddGableRoof(b, kCottageX0, kCottageX1, d, kCottageEaves, 1.8f);
+  b.AddBox({kCottageX1 - 1.6f, kCottageEaves + 0.6f, 0.6f}, {kCottageX1 - 0.9f, kCottageEaves + 2.6f, 1.3f}, stone);
+}
+
+void AddQuay(MeshBuilder& b, float depth) {
+  const float w = kQuayHalfWidth, d = kQuayHalfDepth;
+  // The quay: paving slabs on a slab sunk into the ground so a slope never shows under it.
+  b.AddBox({-w, -1.0f, -d}, {w, 0.06f, d}, TileRect(AtlasTile::Concrete));
+  const int across = static_cast<int>(std::lround(2.0f * w / 4.0f)), deep = static_cast<int>(std::lround(2.0f * d / 4.0f));
+  for (int i = 0; i < across; ++i) {
+    for (int j = 0; j < deep; ++j) {
+      const float x0 = -w + 2.0f * w * static_cast<float>(i) / static_cast<float>(across);
+      const float x1 = -w + 2.0f * w * static_cast<float>(i + 1) / static_cast<float>(across);
+      const float z0 = -d + 2.0f * d * static_cast<float>(j) / static_cast<float>(deep);
+      const float z1 = -d + 2.0f * d * static_cast<float>(j + 1) / static_cast<float>(deep);
+      b.AddQuad({x0, 0.07f, z1}, {x1, 0.07f, z1}, {x1, 0.07f, z0}, {x0, 0.07f, z0}, TileRect(AtlasTile::Concrete));
+    }
+  }
+  // The sea wall down to the bed, and the parapet along its top.
+  AddTiledBox(b, {-w - 1.0f, -depth - 0.5f, d - 0.2f}, {w + 1.0f, 0.0f, d + 1.2f}, AtlasTile::Rock, 4.0f);
+  AddTiledBox(b, {-w - 1.0f, 0.0f, d - kParapetThickness}, {w + 1.0f, kParapetHeight, d}, AtlasTile::Concrete, 3.0f);
+  for (const auto& [lo, hi] : QuaySideParapets()) AddTiledBox(b, lo, hi, AtlasTile::Concrete, 3.0f);
+  // Bollards along the quay's edge, between the piers.
+  const UvRect dark = Tar();
+  for (float x = -w + 3.0f; x <= w - 2.9f; x += 5.0f) {
+    b.AddCylinder({x, kParapetHeight, d - 0.4f}, {x, kParapetHeight + 0.5f, d - 0.4f}, 0.28f, 0.22f, 8, false, true,
+                  dark, dark);
+  }
+  // The piers: a deck of planks on two rows of posts standing in the sea bed.
+  const UvRect wood = TileRect(AtlasTile::Wood);
+  for (float x : kPierX) {
+    const float z0 = d + 1.2f, z1 = d + 1.2f + kPierLength;
+    AddTiledBox(b, {x - kPierHalfWidth, kPierDeck - 0.35f, z0}, {x + kPierHalfWidth, kPierDeck, z1}, AtlasTile::Wood, 2.5f);
+    for (float z = z0 + 2.0f; z <= z1 + 0.01f; z += 4.0f) {
+      for (float side : {-1.0f, 1.0f}) {
+        const float px = x + side * (kPierHalfWidth - 0.25f);
+        b.AddCylinder({px, -depth - 0.5f, z - 0.2f}, {px, kPierDeck + 0.6f, z - 0.2f}, 0.22f, 0.22f, 6, false,
+                      true, wood, wood);
+      }
+    }
+  }
+}
+
+std::array<std::array<glm::vec3, 2>, 2> QuaySideParapets() {
+  const float w = kQuayHalfWidth, d = kQuayHalfDepth;
+  return {{{glm::vec3(-w - 1.0f, -3.0f, -d), glm::vec3(-w - 1.0f + kParapetThickness, kParapetHeight, d)},
+           {glm::vec3(w + 1.0f - kParapetThickness, -3.0f, -d), glm::vec3(w + 1.0f, kParapetHeight, d)}}};
+}
+
+std::vector<std::array<glm::vec3, 2>> QuayCrates() {
+  const float d = kQuayHalfDepth;
+  return {{glm::vec3(-20.0f, 0.0f, d - 4.0f), glm::vec3(-17.6f, 2.4f, d - 1.6f)},
+          {glm::vec3(-17.2f, 0.0f, d - 3.6f), glm::vec3(-15.4f, 1.8f, d - 1.8f)},
+          {glm::vec3(6.0f, 0.0f, d - 4.2f), glm::vec3(8.4f, 2.4f, d - 1.8f)},
+          {glm::vec3(18.0f, 0.0f, -d + 1.5f), glm::vec3(21.0f, 1.6f, -d + 4.0f)}};
+}
+
+void AddBoat(MeshBuilder& b, bool sail) {
+  // The hull: its outline seen from above, extruded upward (x across, y along the boat to the
+  // bow at -z), a dark band at the waterline under white sides.
+  const glm::mat4 frame = b.Transform();
+  const glm::mat4 upright = glm::rotate(glm::mat4(1.0f), -std::numbers::pi_v<float> * 0.5f, glm::vec3(1, 0, 0));
+  b.SetTransform(frame * upright);
+  const std::vector<glm::vec2> hull = {{-1.2f, 2.6f}, {-1.4f, 0.5f}, {-1.1f, -1.8f}, {0.0f, -3.4f},
+                                       {1.1f, -1.8f}, {1.4f, 0.5f},  {1.2f, 2.6f}};
+  // The rotation turns the extrusion's z upward and its y into -z; the outline runs
+  // counter-clockwise seen from above.
+  std::vector<glm::vec2> outline;
+  for (auto p = hull.rbegin(); p != hull.rend(); ++p) outline.emplace_back(p->x, -p->y);
+  b.AddExtrusion(outline, -0.6f, 0.1f, Tar(), Tar());
+  b.AddExtrusion(outline, 0.1f, 0.9f, White(), TileRect(AtlasTile::Wood));
+  b.SetTransform(frame);
+  if (sail) {
+    b.AddCylinder({0.0f, 0.9f, -0.6f}, {0.0f, 8.5f, -0.6f}, 0.09f, 0.07f, 6, false, true, White(), White());
+    const UvRect cloth = TileRect(AtlasTile::Sail);
+    AddTwoSidedQuad(b, {0.0f, 1.6f, -0.5f}, {0.0f, 1.6f, 2.3f}, {0.0f, 2.0f, 2.3f}, {0.0f, 8.2f, -0.5f}, cloth);
+  } else {
+    b.AddBox({-0.9f, 0.9f, 0.3f}, {0.9f, 2.5f, 1.9f}, White());
+    b.AddBox({-1.0f, 2.5f, 0.2f}, {1.0f, 2.7f, 2.0f}, Red());
+    const UvRect window = Glass();
+    b.AddQuad({0.7f, 1.7f, 0.28f}, {-0.7f, 1.7f, 0.28f}, {-0.7f, 2.3f, 0.28f}, {0.7f, 2.3f, 0.28f}, window);
   }
 }
 

@@ -16,6 +16,8 @@ struct PropPad {
   glm::vec2 centre{0.0f};
   glm::vec2 half{0.0f};
   float turn = 0.0f;  // degrees
+  // A quay: flat just above the water whatever the land, its edges steep as a wall.
+  bool quay = false;
 };
 std::vector<PropPad> PropPads(const TrackDescription& description);
 

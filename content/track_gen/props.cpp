@@ -20,6 +20,7 @@ constexpr float kPadMargin = 1.5f;      // flat ground beyond a prop's own footp
 constexpr float kSquareMargin = 4.0f;   // units kept free along the square's edges
 constexpr float kCupTarget = 2.0f;      // the cup's middle above the podium's top
 constexpr float kCupClearing = 14.0f;   // flat ground round the podium, units either way
+constexpr float kBoatScale = 1.4f;      // fishing boats a little longer than a car
 
 // A prop's footprint: half its size across its front (x) and from front to back (z).
 glm::vec2 HalfOf(PropKind kind) {
@@ -27,6 +28,8 @@ glm::vec2 HalfOf(PropKind kind) {
     case PropKind::Showroom: return {kShowroomHalfWidth + 0.5f, kShowroomHalfDepth + 0.5f};
     case PropKind::Board: return {kBoardHalf + 1.0f, 1.5f};
     case PropKind::Cup: return {kCupClearing, kCupClearing};
+    case PropKind::Lighthouse: return {std::max(kCottageX1, kLighthousePlinth - kLighthouseTowerX) + 0.5f, kLighthousePlinth + 0.5f};
+    case PropKind::Harbour: return {kQuayHalfWidth, kQuayHalfDepth};
   }
   return {1.0f, 1.0f};
 }
@@ -54,7 +57,7 @@ void CheckPlace(const TrackDescription& d, const DescribedProp& p, const CentreL
   const float needed = kVerge + 4.0f;
   if (nearest < needed) {
     throw LoadError(d.source, p.line,
-                    what + ": stands " + FormatReal(std::round(nearest * 10.0f) / 10.0f) +
+                    what + ": stands " + FormatReal(std::round(static_cast<double>(nearest) * 10.0) / 10.0) +
                         " units from the road's edge; keep it at least " + FormatReal(needed) + " away");
   }
 }
@@ -131,8 +134,24 @@ RoadsideBuild Built(std::string name, const MeshBuilder& b, const std::string& t
 
 std::vector<PropPad> PropPads(const TrackDescription& d) {
   std::vector<PropPad> pads;
-  for (const DescribedProp& p : d.props) pads.push_back({p.position, HalfOf(p.kind) + kPadMargin, p.turn});
+  for (const DescribedProp& p : d.props) {
+    // A quay ends at its wall: no flat margin beyond it.
+    const bool quay = p.kind == PropKind::Harbour;
+    pads.push_back({p.position, HalfOf(p.kind) + (quay ? 0.0f : kPadMargin), p.turn, quay});
+  }
   return pads;
+}
+
+bool InHarbourWater(const TrackDescription& d, glm::vec2 p) {
+  for (const DescribedProp& prop : d.props) {
+    if (prop.kind != PropKind::Harbour) continue;
+    const glm::vec2 local = Turned(p - prop.position, -prop.turn);
+    if (std::abs(local.x) <= kQuayHalfWidth && local.y >= kQuayHalfDepth - 1.0f &&
+        local.y <= kQuayHalfDepth + kPierLength + 12.0f) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void PlanPropPlaces(const TrackDescription& d, const CentreLine& line, const GroundMesh& ground,
@@ -143,11 +162,13 @@ void PlanPropPlaces(const TrackDescription& d, const CentreLine& line, const Gro
       case PropKind::Showroom: PlaceShowroom(p, ground, id, race); break;
       case PropKind::Board: PlaceBoard(p, ground, race); break;
       case PropKind::Cup: PlaceCup(p, ground, race); break;
+      case PropKind::Lighthouse:
+      case PropKind::Harbour: break;
     }
   }
 }
 
-std::vector<RoadsideBuild> BuildProps(const RoadsideContext& c) {
+std::vector<RoadsideBuild> BuildProps(const RoadsideContext& c, float waterLevel) {
   std::vector<RoadsideBuild> builds;
   for (const DescribedProp& p : c.description.props) {
     const float floor = c.ground.Height(p.position);
@@ -196,6 +217,46 @@ std::vector<RoadsideBuild> BuildProps(const RoadsideContext& c) {
         RoadsideBuild trophy = Built(kCupModel, cup);
         trophy.listed = false;
         builds.push_back(std::move(trophy));
+        break;
+      }
+      case PropKind::Lighthouse: {
+        MeshBuilder b("Lighthouse", c.texture, c.texture);
+        b.SetTransform(FrameOf(p, floor));
+        AddLighthouse(b);
+        RoadsideBuild built = Built(c.id + "_Lighthouse", b);
+        const float r = kLighthousePlinth;
+        built.boxes.push_back(BlockOf(p, floor, {kLighthouseTowerX - r, 0.0f, -r}, {kLighthouseTowerX + r, kLighthouseHeight, r}));
+        built.boxes.push_back(BlockOf(p, floor, {kCottageX0, 0.0f, -kCottageHalfDepth}, {kCottageX1, kCottageEaves + 1.8f, kCottageHalfDepth}));
+        built.zones.push_back(zone);
+        builds.push_back(std::move(built));
+        break;
+      }
+      case PropKind::Harbour: {
+        MeshBuilder b("Harbour", c.texture, c.texture);
+        b.SetTransform(FrameOf(p, floor));
+        AddQuay(b, floor - waterLevel + 4.0f);
+        for (const auto& [lo, hi] : QuayCrates()) AddTiledBox(b, lo, hi, AtlasTile::Wood, 1.2f);
+        // Boats moored beside the piers, bows out to sea.
+        constexpr struct { float x, z, turn; bool sail; } kBoats[] = {
+            {-10.0f, 9.0f, 182.0f, false}, {4.6f, 15.0f, 176.0f, true}, {-4.6f, 8.0f, 185.0f, true},
+            {19.6f, 11.0f, 178.0f, false}, {-20.0f, 17.0f, 180.0f, true}, {10.0f, 6.5f, 3.0f, false}};
+        for (const auto& boat : kBoats) {
+          const glm::mat4 at = glm::translate(FrameOf(p, waterLevel), glm::vec3(boat.x, 0.0f, kQuayHalfDepth + boat.z));
+          b.SetTransform(glm::scale(glm::rotate(at, boat.turn * std::numbers::pi_v<float> / 180.0f, glm::vec3(0, 1, 0)),
+                                    glm::vec3(kBoatScale)));
+          AddBoat(b, boat.sail);
+        }
+        RoadsideBuild built = Built(c.id + "_Harbour", b);
+        // The parapet round three sides keeps cars on the quay; the shore's fences meet its ends.
+        built.boxes.push_back(BlockOf(p, floor, {-kQuayHalfWidth - 1.0f, 0.0f, kQuayHalfDepth - kParapetThickness},
+                                      {kQuayHalfWidth + 1.0f, kParapetHeight, kQuayHalfDepth}));
+        for (auto [lo, hi] : QuaySideParapets()) {
+          lo.y = 0.0f;
+          built.boxes.push_back(BlockOf(p, floor, lo, hi));
+        }
+        for (const auto& [lo, hi] : QuayCrates()) built.boxes.push_back(BlockOf(p, floor, lo, hi));
+        built.zones.push_back(ClearZone{p.position, p.position, glm::length(HalfOf(p.kind)) + 4.0f});
+        builds.push_back(std::move(built));
         break;
       }
     }

@@ -31,7 +31,15 @@ inline constexpr const char* kMapBoardPicture = "ManiMenuMap.jpg";
 void PlanPropPlaces(const TrackDescription& description, const CentreLine& line, const GroundMesh& ground,
                     const std::string& id, RaceLayout& race);
 
-// The props' models, each with its collision blocks and the ground it takes up.
-std::vector<RoadsideBuild> BuildProps(const RoadsideContext& c);
+// The props' models, each with its collision blocks and the ground it takes up; boats float on
+// the water at waterLevel.
+std::vector<RoadsideBuild> BuildProps(const RoadsideContext& c, float waterLevel);
+
+// Whether a ground point lies on the water a harbour's quay wall closes off itself (where its
+// piers run out), so the shore needs no fence of its own there.
+bool InHarbourWater(const TrackDescription& description, glm::vec2 p);
+
+// Height of a quay's top above the water.
+inline constexpr float kQuayAboveWater = 1.5f;
 
 }  // namespace kvr::content

@@ -70,7 +70,7 @@ class Planner {
   SceneryPlan Run() {
     RoadsideContext roadside{d_, theme_, line_, ground_, race_, id_, texture_};
     AddRoadside(BuildRoadSurface(roadside));
-    for (RoadsideBuild& prop : BuildProps(roadside)) AddRoadside(std::move(prop));
+    for (RoadsideBuild& prop : BuildProps(roadside, terrain_.WaterLevel())) AddRoadside(std::move(prop));
     AddRoadside(BuildGantry(roadside, Amount(SceneryKind::Walls) > 0));
     if (Amount(SceneryKind::Walls) > 0) AddRoadside(BuildWalls(roadside));
     if (Amount(SceneryKind::Labyrinth) > 0) {

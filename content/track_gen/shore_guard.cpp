@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "common/mesh_builder.h"
+#include "track_gen/props.h"
 
 namespace kvr::content {
 namespace {
@@ -127,9 +128,20 @@ RoadsideBuild BuildShoreFences(const RoadsideContext& c, float waterLevel) {
   out.name = c.id + "_Shore";
   if (waterLevel <= 0) return out;
   for (const std::vector<glm::vec2>& line : TraceShore(c.ground, waterLevel + kShoreFenceAboveWater)) {
+    // A harbour's quay wall closes off its own stretch of water; the fence breaks off there.
     std::vector<glm::vec3> posts;
-    for (glm::vec2 p : PostsAlong(line)) posts.emplace_back(p.x, c.ground.Height(p), p.y);
-    if (posts.size() >= 2) AddFence(b, posts, out);
+    auto endRun = [&] {
+      if (posts.size() >= 2) AddFence(b, posts, out);
+      posts.clear();
+    };
+    for (glm::vec2 p : PostsAlong(line)) {
+      if (InHarbourWater(c.description, p)) {
+        endRun();
+      } else {
+        posts.emplace_back(p.x, c.ground.Height(p), p.y);
+      }
+    }
+    endRun();
   }
   if (b.TriangleCount() > 0) b.AppendTo(out.model);
   return out;

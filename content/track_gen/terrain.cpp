@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "common/noise.h"
+#include "track_gen/props.h"
 #include "track_gen/road_field.h"
 
 namespace kvr::content {
@@ -23,6 +24,7 @@ constexpr float kBankPerHeight = 2.4f; // bank width per unit of height to make 
 constexpr float kMinBank = 10.0f;      // units
 constexpr float kMaxBank = 56.0f;      // units
 constexpr float kRoadAboveWater = 1.5f;
+constexpr float kQuayBank = 3.0f;      // units from a quay's edge to the ground round it
 constexpr float kProfileSigma = 28.0f;  // units of the smoothing along the road
 constexpr int kRelaxPasses = 160;
 
@@ -69,11 +71,11 @@ Terrain::Terrain(const TrackDescription& d, const TrackTheme& theme, CentreLine&
       ridged_(theme.ridged),
       baseHeight_(theme.baseHeight),
       lakes_(d.lakes),
-      sea_(d.sea),
+      seas_(d.seas),
       pads_(PropPads(d)) {
   if (d.waterLevel) {
     waterLevel_ = *d.waterLevel;
-  } else if (d.sea || !d.lakes.empty()) {
+  } else if (!d.seas.empty() || !d.lakes.empty()) {
     waterLevel_ = theme.waterLevel;
   }
   line.SetHeights(RoadProfile(d, line));
@@ -86,19 +88,21 @@ float Terrain::Natural(glm::vec2 p) const {
   const float ridge = 1.0f - std::abs(2.0f * n - 1.0f);
   float h = baseHeight_ + hills_ * 0.5f * ((1.0f - ridged_) * rounded + ridged_ * (ridge * ridge - 0.45f) * 4.0f);
 
-  // The sea: the land eases down to a beach and then under the water beyond the shore.
+  // The seas: the land eases down to a beach and then under the water beyond each shore.
   float seaShare = 0.0f;
-  if (sea_ && waterLevel_ > 0) {
-    const float coordinate = sea_->axis == 'x' ? p.x : p.y;
-    const float alongShore = sea_->axis == 'x' ? p.y : p.x;
+  for (size_t k = 0; k < seas_.size() && waterLevel_ > 0; ++k) {
+    const DescribedSea& sea = seas_[k];
+    const float coordinate = sea.axis == 'x' ? p.x : p.y;
+    const float alongShore = sea.axis == 'x' ? p.y : p.x;
     // The shore winds a little either side of its line: bays and headlands.
-    const float shore = sea_->shore + (FractalNoise(alongShore / 70.0f, 3.5f, seed_ + 5u, 3) - 0.5f) * 44.0f;
-    const float t = (coordinate - shore) * static_cast<float>(sea_->direction);
+    const float shore = sea.shore + (FractalNoise(alongShore / 70.0f, 3.5f + static_cast<float>(k), seed_ + 5u, 3) - 0.5f) * 44.0f;
+    const float t = (coordinate - shore) * static_cast<float>(sea.direction);
     // Lower, gentler land near the shore, so the coast is a beach and not a cliff.
     h += (waterLevel_ + 2.0f - h) * 0.7f * SmoothStep(-90.0f, -15.0f, t);
-    seaShare = SmoothStep(-25.0f, 15.0f, t);
+    const float share = SmoothStep(-25.0f, 15.0f, t);
     const float seabed = waterLevel_ - 3.0f - std::min(t, 300.0f) * 0.04f;
-    h = h + (seabed - h) * seaShare;
+    h = h + (std::min(seabed, h) - h) * share;
+    seaShare = std::max(seaShare, share);
   }
   // Far hills ring the square, except over the sea.
   const float outside = std::max({-p.x, p.x - kWorldSize, -p.y, p.y - kWorldSize, 0.0f});
@@ -198,6 +202,7 @@ void Terrain::CutRoad(const CentreLine& line) {
       height += Natural(pad.centre + Turned(corner * pad.half, pad.turn)) / 5.0f;
     }
     if (waterLevel_ > 0) height = std::max(height, waterLevel_ + kRoadAboveWater);
+    if (pad.quay) height = waterLevel_ + kQuayAboveWater;
     const float reach = glm::length(pad.half) + kMaxBank;
     for (int j = 0; j < kGridSize; ++j) {
       for (int i = 0; i < kGridSize; ++i) {
@@ -210,13 +215,14 @@ void Terrain::CutRoad(const CentreLine& line) {
         const glm::vec2 local = glm::abs(Turned(p - pad.centre, -pad.turn));
         const float outside = glm::length(glm::max(local - pad.half, glm::vec2(0.0f)));
         const float lift = height - natural[k];
-        const float bank = std::clamp(std::abs(lift) * kBankPerHeight, kMinBank, kMaxBank);
+        // A quay's wall drops straight into the water; its ground is not eased out into the sea.
+        const float bank = pad.quay ? kQuayBank : std::clamp(std::abs(lift) * kBankPerHeight, kMinBank, kMaxBank);
         if (outside <= 0.0f) {
           offset[k] = lift;
           fixed[k] = 1;
         } else if (outside < bank) {
           offset[k] = lift * (1.0f - SmoothStep(0.0f, bank, outside));
-          fixed[k] = 0;
+          fixed[k] = pad.quay ? 1 : 0;
         }
       }
     }

@@ -42,7 +42,7 @@ class Terrain {
   float hills_, hillScale_, ridged_, baseHeight_;
   float waterLevel_ = 0.0f;
   std::vector<DescribedLake> lakes_;
-  std::optional<DescribedSea> sea_;
+  std::vector<DescribedSea> seas_;
   std::vector<PropPad> pads_;
   std::vector<float> grid_;
 };

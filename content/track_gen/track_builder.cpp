@@ -73,7 +73,12 @@ SkyStyle SkyOf(const TrackDescription& d, const TrackTheme& theme) {
   sky.cloudCover = theme.cloudCover;
   sky.toSun = glm::normalize(theme.sunPosition - glm::vec3(256, 0, 256));
   sky.seed = d.seed * 31u + 11u;
-  if (d.sea) sky.seaward = d.sea->axis == 'x' ? glm::vec2(d.sea->direction, 0) : glm::vec2(0, d.sea->direction);
+  // Toward the open water: between the seas when there are several.
+  glm::vec2 seaward(0.0f);
+  for (const DescribedSea& sea : d.seas) {
+    seaward += sea.axis == 'x' ? glm::vec2(sea.direction, 0) : glm::vec2(0, sea.direction);
+  }
+  if (glm::length(seaward) > 0) sky.seaward = glm::normalize(seaward);
   return sky;
 }
 

@@ -44,7 +44,8 @@ struct NamedProp {
   PropKind kind;
 };
 constexpr NamedProp kProps[] = {
-    {"showroom", PropKind::Showroom}, {"board", PropKind::Board}, {"cup", PropKind::Cup}};
+    {"showroom", PropKind::Showroom}, {"board", PropKind::Board}, {"cup", PropKind::Cup},
+    {"lighthouse", PropKind::Lighthouse}, {"harbour", PropKind::Harbour}};
 
 // A name the track file accepts: a letter or "_", then letters, digits or "_".
 bool IsIdentifier(std::string_view s) {
@@ -137,6 +138,8 @@ class Parser {
       View(w, line);
     } else if (key == "prop") {
       Prop(w, line);
+    } else if (key == "sea") {
+      Sea(w, line);
     } else if (key == "lake") {
       Count(w, line, 3);
       d_.lakes.push_back({{Real(w[1], line, "lake x", 0, kWorldSize),
@@ -212,15 +215,6 @@ class Parser {
       d_.checkpoints = Integer(w[1], line, key, 8, 20);
     } else if (key == "water_level") {
       d_.waterLevel = real(0, 200);
-    } else if (key == "sea") {
-      Count(w, line, 2);
-      const std::string& side = w[1];
-      if (side.size() != 2 || (side[0] != '+' && side[0] != '-') ||
-          (side[1] != 'x' && side[1] != 'z')) {
-        Fail(line, "sea: the side \"" + LineExcerpt(side) + "\" is not one of +x, -x, +z, -z");
-      }
-      d_.sea = DescribedSea{side[1], side[0] == '+' ? 1 : -1, Real(w[2], line, "sea shore", 0, kWorldSize),
-                       line};
     } else if (key == "fog") {
       d_.fog = vec3(0, 255);
     } else if (key == "sun") {
@@ -248,6 +242,22 @@ class Parser {
     } else {
       Fail(line, "unknown key \"" + LineExcerpt(key) + "\"");
     }
+  }
+
+  void Sea(const std::vector<std::string>& w, int line) {
+    Count(w, line, 2);
+    const std::string& side = w[1];
+    if (side.size() != 2 || (side[0] != '+' && side[0] != '-') ||
+        (side[1] != 'x' && side[1] != 'z')) {
+      Fail(line, "sea: the side \"" + LineExcerpt(side) + "\" is not one of +x, -x, +z, -z");
+    }
+    const DescribedSea sea{side[1], side[0] == '+' ? 1 : -1, Real(w[2], line, "sea shore", 0, kWorldSize), line};
+    for (const DescribedSea& other : d_.seas) {
+      if (other.axis == sea.axis && other.direction == sea.direction) {
+        Fail(line, "sea: " + side + " is given twice (first on line " + std::to_string(other.line) + ")");
+      }
+    }
+    d_.seas.push_back(sea);
   }
 
   void Point(const std::vector<std::string>& w, int line) {
@@ -306,7 +316,7 @@ class Parser {
     for (const NamedProp& p : kProps) {
       if (w[1] == p.keyword) named = &p;
     }
-    if (named == nullptr) Fail(line, "prop: unknown kind \"" + LineExcerpt(w[1]) + "\" (showroom, board, cup)");
+    if (named == nullptr) Fail(line, "prop: unknown kind \"" + LineExcerpt(w[1]) + "\" (showroom, board, cup, lighthouse, harbour)");
     for (const DescribedProp& other : d_.props) {
       if (other.kind == named->kind) {
         Fail(line, "prop: " + w[1] + " is given twice (first on line " + std::to_string(other.line) + ")");

@@ -58,7 +58,8 @@ struct DescribedLake {
   int line = 0;
 };
 
-// The sea: the ground falls below the water level beyond a shore line parallel to one edge.
+// A sea: the ground falls below the water level beyond a shore line parallel to one edge. Seas on
+// two or three sides make a headland.
 struct DescribedSea {
   char axis = 'z';     // 'x' or 'z'
   int direction = 1;   // +1: the sea lies at larger values of the axis, -1 at smaller
@@ -71,6 +72,8 @@ enum class PropKind {
   Showroom,  // a car showroom: start points 0, 1 and 2 park in it, VIEW_CAR_1 .. 3 look at them
   Board,     // the track page's map board, its face the material "ManiMenuMap.jpg"; VIEW_MAP
   Cup,       // the trophy tracks/Cup.3ds on its podium; VIEW_1 .. VIEW_10 look at it
+  Lighthouse,  // a striped lighthouse with its keeper's cottage
+  Harbour,     // a paved quay at the water's edge, its back to the sea, with piers and moored boats
 };
 
 struct DescribedProp {
@@ -103,7 +106,7 @@ struct TrackDescription {
   std::map<SceneryKind, float> scenery;  // amounts; kinds left out take the theme's amount
   std::optional<float> waterLevel;       // height of the water; 0 is no water
   std::vector<DescribedLake> lakes;
-  std::optional<DescribedSea> sea;
+  std::vector<DescribedSea> seas;  // at most one on each side
   std::optional<glm::vec3> fog;           // 0..255 each
   std::optional<glm::vec3> sunPosition;   // where the sun light comes from
   std::optional<float> cloudCover;        // 0 clear .. 1 overcast

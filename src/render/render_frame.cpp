@@ -341,6 +341,13 @@ bool RenderFrame::UseMaterial(const TGLMaterial& material, Layer layer, const gl
     state.cubeMap = cubeMap->name;
     state.variant.cubeMap = true;
   }
+  if (layer == Layer::World && material.DetailMaterial() != nullptr && state.texture != 0) {
+    if (const GpuTexture* detail = textures_.Picture(*material.DetailMaterial(), frame_)) {
+      state.detail = detail->name;
+      state.detailTile = material.DetailTileSize();
+      state.variant.detail = true;
+    }
+  }
   state.baseColor = material.DiffuseColor();
   state.envColor = material.EnvColor();
   state.tint = tint;
@@ -379,6 +386,11 @@ bool RenderFrame::ApplyState(const SurfaceState& state) {
   if (state.cubeMap != 0) {
     glActiveTexture(GL_TEXTURE0 + kCubeMapUnit);
     glBindTexture(GL_TEXTURE_CUBE_MAP, state.cubeMap);
+  }
+  if (state.detail != 0) {
+    glActiveTexture(GL_TEXTURE0 + kDetailUnit);
+    glBindTexture(GL_TEXTURE_2D, state.detail);
+    glUniform1f(u.detailTile, state.detailTile);
   }
   glUniform4fv(u.baseColor, 1, glm::value_ptr(state.baseColor));
   glUniform1i(u.lit, state.lit ? 1 : 0);

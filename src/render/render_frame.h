@@ -50,6 +50,8 @@ class RenderFrame {
     SurfaceVariant variant;  // texture mode, reflection, alpha test, fog
     GLuint texture = 0;
     GLuint cubeMap = 0;
+    GLuint detail = 0;
+    float detailTile = 1.0f;
     glm::vec4 baseColor{1.0f};
     bool lit = false;
     glm::vec3 ambient{0.0f};

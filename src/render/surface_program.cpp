@@ -35,6 +35,11 @@ out vec3 vReflection;
 #if FOG
 out float vEyeDepth;
 #endif
+#if DETAIL
+uniform float uDetailTile;
+out vec2 vDetailUv;
+out float vDetailDepth;
+#endif
 
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
@@ -57,6 +62,11 @@ void main() {
 #if FOG
   vEyeDepth = dot(uEyePlane, world);
 #endif
+#if DETAIL
+  vDetailUv = world.xz / uDetailTile;
+  // The depth is linear over a triangle, the fade is not: it is worked out for each fragment.
+  vDetailDepth = dot(uEyePlane, world);
+#endif
   vec4 clip = uViewProjection * world;
   // The sky lies beyond everything: pinned just inside the far plane, never clipped by near or far.
   if (uSkyDepth != 0) clip.z = clip.w * 0.99999;
@@ -77,6 +87,11 @@ in float vEyeDepth;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 #endif
+#if DETAIL
+in vec2 vDetailUv;
+in float vDetailDepth;
+uniform sampler2D uDetail;
+#endif
 uniform sampler2D uTexture;
 uniform vec4 uEnvColor;
 uniform vec4 uTint;
@@ -92,6 +107,14 @@ void main() {
 #elif TEXTURE_MODE == 3
   vec4 texel = texture(uTexture, vUv);
   color = vec4(mix(color.rgb, uEnvColor.rgb, texel.rgb), color.a * texel.a);
+#endif
+#if DETAIL
+  // Only the near ground samples it; the slopes are taken outside the branch, where they are defined.
+  float detailShare = 1.0 - smoothstep(DETAIL_NEAR, DETAIL_FAR, vDetailDepth);
+  vec2 detailDx = dFdx(vDetailUv), detailDy = dFdy(vDetailUv);
+  if (detailShare > 0.0) {
+    color.rgb *= mix(vec3(1.0), 2.0 * textureGrad(uDetail, vDetailUv, detailDx, detailDy).rgb, detailShare);
+  }
 #endif
 #if CUBE_MAP
   color.rgb *= texture(uCubeMap, vReflection).rgb;
@@ -116,7 +139,8 @@ std::string Defines(const SurfaceVariant& variant) {
   return "#version 330 core\n#define TEXTURE_MODE " + std::to_string(static_cast<int>(variant.textureMode)) +
          "\n#define CUBE_MAP " + std::to_string(variant.cubeMap ? 1 : 0) + "\n#define ALPHA_TEST " +
          std::to_string(variant.alphaTest ? 1 : 0) + "\n#define FOG " + std::to_string(static_cast<int>(variant.fog)) +
-         "\n";
+         "\n#define DETAIL " + std::to_string(variant.detail ? 1 : 0) + "\n#define DETAIL_NEAR " +
+         std::to_string(kDetailNear) + "\n#define DETAIL_FAR " + std::to_string(kDetailFar) + "\n";
 }
 
 std::string ShaderLog(GLuint object, bool program) {
@@ -190,10 +214,12 @@ SurfaceProgram Build(const SurfaceVariant& variant, std::string* error) {
   built.tint = at("uTint");
   built.fogColor = at("uFogColor");
   built.fogRange = at("uFogRange");
+  built.detailTile = at("uDetailTile");
   // The samplers read fixed units for the program's whole life.
   glUseProgram(program);
   glUniform1i(at("uTexture"), kTextureUnit);
   glUniform1i(at("uCubeMap"), kCubeMapUnit);
+  glUniform1i(at("uDetail"), kDetailUnit);
   glUseProgram(0);
   return built;
 }
@@ -201,7 +227,8 @@ SurfaceProgram Build(const SurfaceVariant& variant, std::string* error) {
 }  // namespace
 
 int SurfaceVariant::Key() const {
-  return static_cast<int>(textureMode) | (cubeMap ? 4 : 0) | (alphaTest ? 8 : 0) | (static_cast<int>(fog) << 4);
+  return static_cast<int>(textureMode) | (cubeMap ? 4 : 0) | (alphaTest ? 8 : 0) | (static_cast<int>(fog) << 4) |
+         (detail ? 64 : 0);
 }
 
 bool SurfacePrograms::Check(std::string* error) {
@@ -210,6 +237,7 @@ bool SurfacePrograms::Check(std::string* error) {
   fullest.cubeMap = true;
   fullest.alphaTest = true;
   fullest.fog = ShaderFogMode::ToColor;
+  fullest.detail = true;
   SurfaceProgram built = Build(fullest, error);
   if (built.program == 0) return false;
   programs_[fullest.Key()] = built;

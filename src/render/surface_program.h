@@ -22,6 +22,10 @@ enum class ShaderFogMode : GLint { None = 0, ToColor = 1, ToBlack = 2 };
 // Texture units the programs sample.
 inline constexpr GLint kTextureUnit = 0;
 inline constexpr GLint kCubeMapUnit = 1;
+inline constexpr GLint kDetailUnit = 2;
+
+// The detail picture is all there up to the first distance from the eye and gone beyond the second.
+inline constexpr float kDetailNear = 10.0f, kDetailFar = 36.0f;
 
 // The features a program is built with.
 struct SurfaceVariant {
@@ -29,6 +33,7 @@ struct SurfaceVariant {
   bool cubeMap = false;
   bool alphaTest = false;  // drop fragments with alpha below 0.5
   ShaderFogMode fog = ShaderFogMode::None;
+  bool detail = false;  // a detail picture tiled by world position, near the eye
 
   int Key() const;
   bool operator==(const SurfaceVariant&) const = default;
@@ -53,6 +58,7 @@ struct SurfaceProgram {
   GLint tint = -1;            // vec4, multiplies the final colour
   GLint fogColor = -1;        // vec3
   GLint fogRange = -1;        // vec2: start and end depth
+  GLint detailTile = -1;      // float: world units a tile of the detail picture covers
 };
 
 class SurfacePrograms {

@@ -105,6 +105,12 @@ void TGLMaterial::SetTwoSided(bool twoSided) {
   Changed();
 }
 
+void TGLMaterial::SetDetail(const TGLMaterial* detail, float tileSize) {
+  detail_ = detail;
+  detailTileSize_ = tileSize;
+  Changed();
+}
+
 TGLMaterial* TGLMaterialLibrary::Add(std::string_view name) {
   std::string key = NameKey(name);
   const auto found = byKey_.find(key);

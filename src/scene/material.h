@@ -109,6 +109,14 @@ class TGLMaterial {
   bool TwoSided() const { return twoSided_; }  // true: no face culling
   void SetTwoSided(bool twoSided);
 
+  // A finer picture tiled over the surface by world position, blended in near the camera (the
+  // grass of the ground close up): its colours about mid grey brighten or darken the texture's.
+  // The detail material only lends its picture; it must outlive this one (keep both in one
+  // library). nullptr: none.
+  const TGLMaterial* DetailMaterial() const { return detail_; }
+  float DetailTileSize() const { return detailTileSize_; }  // world units a tile of it covers
+  void SetDetail(const TGLMaterial* detail, float tileSize);
+
  private:
   void Changed() { ++revision_; }
 
@@ -131,6 +139,8 @@ class TGLMaterial {
   bool lit_ = true;
   bool fogged_ = true;
   bool twoSided_ = false;
+  const TGLMaterial* detail_ = nullptr;
+  float detailTileSize_ = 4.0f;
 };
 
 // Named materials, looked up without regard to case, in the order they were added. Pointers to

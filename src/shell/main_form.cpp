@@ -178,6 +178,7 @@ void TFormKMain::CreateEngine() {
   CursorSprite->MaterialLibrary = cursorMaterials_.get();
   CursorSprite->LibMaterialName = "arrowCUR";
   MouseButtonDown = false;
+  clickPending_ = false;
   ResizeScreen(ScreenWidth, ScreenHeight);
 
   if (!UseFullScreen) {
@@ -289,8 +290,9 @@ void TFormKMain::TimerXTimer() {
   } else {
     ++TickCounter;
   }
-  const std::string answer =
-      MenuManager->UpdateMenus(MouseX, MouseY, MouseButtonDown, escape, kMenuStep);
+  const bool pressed = MouseButtonDown || clickPending_;
+  clickPending_ = false;
+  const std::string answer = MenuManager->UpdateMenus(MouseX, MouseY, pressed, escape, kMenuStep);
   SetCursorShape(!answer.empty());
   DispatchAnswer(answer);
   if (!Engine || Closed) return;
@@ -334,7 +336,9 @@ void TFormKMain::FormMouseMove(int x, int y) {
 }
 
 void TFormKMain::FormMouseDown(MouseButton button) {
-  if (button == MouseButton::Left) MouseButtonDown = true;
+  if (button != MouseButton::Left) return;
+  MouseButtonDown = true;
+  clickPending_ = true;
 }
 
 void TFormKMain::FormMouseUp(MouseButton button) {

@@ -213,6 +213,8 @@ class TFormKMain {
   std::vector<std::string> driverNames_;  // data/names.txt, only during a switch
   double nextTick_ = -1;
   bool escapePressed_ = false;
+  // A press since the last tick: a quick click, down and up between two ticks, still clicks.
+  bool clickPending_ = false;
   bool inSwitch_ = false;
   bool created_ = false;
   int32_t garageEntryCar_ = -1;  // the owned car the garage last opened on; kept by "Agarageok"

@@ -190,6 +190,8 @@ class TLevel : public TGLDummyCube {
   void BuildCubeMapMaterial();
   void AddReflectionLayer(TGLMaterial& material);
   void BuildWater();
+  // The grass detail of the ground close to the camera, from data/GroundDetail.jpg when it is there.
+  void BuildGroundDetail();
   void FinishLoad();
   // The parts of LevelProgress.
   void IdleCamera(double dt);

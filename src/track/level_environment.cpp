@@ -145,6 +145,22 @@ void TLevel::BuildWater() {
   }
 }
 
+void TLevel::BuildGroundDetail() {
+  // The ground keeps its own single picture; the detail only lends it a fine grain up close, where
+  // one pixel of that picture would cover a hand's breadth of grass.
+  constexpr float kDetailTileSize = 3.0f;  // units
+  TGLMaterial* ground = MaterialLibrary->Find(FileNamePart(GroundTexture));
+  const std::string path = GamePath("data/GroundDetail.jpg");
+  if (ground == nullptr) return;
+  auto picture = TryLoadPicture(OwnerEngine, path);
+  if (!picture) return;
+  TGLMaterial* detail = MaterialLibrary->Add("MATgroundDetail");
+  detail->SetTextureFile(path);
+  detail->SetTextureImage(std::move(picture));
+  detail->SetTextureEnabled(true);
+  ground->SetDetail(detail, kDetailTileSize);
+}
+
 void TLevel::LoadAnimationFrames(const std::string& objectName, const std::string& materialName,
                                  TKObject& target) {
   target.DeleteChildren();

@@ -99,6 +99,7 @@ void TLevel::LoadTrackFile(const std::string& path) {
     Ground->LibMaterialName = FileNamePart(GroundTexture);
     LoadMesh(*Ground, groundPath, path, groundFileLine, "GROUND_FILE");
     Ground->BuildOctree();
+    if (OwnerEngine.Config.DetailObjects) BuildGroundDetail();
   } else if (!GroundFile.empty()) {
     // A misspelt name loads as no ground at all; the track maker hears of it.
     OwnerEngine.Warn(FormatLoadError(

@@ -24,6 +24,7 @@
 #include "platform/image.h"
 #include "platform/load_error.h"
 #include "platform/text_file.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace kvr::menucheck {
@@ -464,6 +465,17 @@ TEST_P(ShippedMenuFile, TheGameFolderHoldsTheSameFile) {
   const std::string copy = kGame + "/tracks/" + GetParam() + ".xml";
   ASSERT_TRUE(FileSystem::IsFile(copy)) << copy;
   EXPECT_EQ(FileSystem::ReadFile(copy), FileSystem::ReadFile(MenuPath(GetParam())));
+}
+
+TEST_P(ShippedMenuFile, PassesCheckMenuAtEveryScreenSize) {
+  const std::string copy = kGame + "/tracks/" + GetParam() + ".xml";
+  for (const Screen screen : kScreens) {
+    const std::string arguments = "check-menu \"" + copy + "\" --width " + std::to_string(screen.Width) +
+                                  " --height " + std::to_string(screen.Height);
+    const test::ProgramRun run = test::RunProgram(KVRTOOL_PATH, arguments);
+    EXPECT_EQ(run.exitCode, 0) << arguments << "\n" << run.err.substr(0, 400);
+    EXPECT_EQ(run.out.rfind("{\"menus\":", 0), 0u) << arguments;
+  }
 }
 
 TEST_P(ShippedMenuFile, PicturesOfEveryPageForLookingAt) {

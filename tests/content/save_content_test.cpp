@@ -12,6 +12,7 @@
 #include "gameflow/save_file.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace kvr {
@@ -45,6 +46,13 @@ TEST(StartingCareerContent, ReadsAndIsWrittenAsTheGameWritesSaves) {
   EXPECT_EQ(test::TempDir::Read(dir.File("again.kvr")), test::TempDir::Read(kStart));
 }
 
+TEST(StartingCareerContent, PassesCheckSave) {
+  const test::ProgramRun run = test::RunProgram(KVRTOOL_PATH, "check-save \"" + kStart + "\"");
+  EXPECT_EQ(run.exitCode, 0) << run.err.substr(0, 400);
+  EXPECT_NE(run.out.find("\"championships\":["), std::string::npos) << run.out.substr(0, 400);
+  EXPECT_EQ(run.err, "");
+}
+
 TEST(StartingCareerContent, ANewPlayerOwnsTheFirstCarHasMoneyAndHasWonNothing) {
   const TGameInfo career = ReadShipped().record.Career;
   EXPECT_EQ(career.CurrentCar, 0);
@@ -63,6 +71,7 @@ TEST(StartingCareerContent, LocationsOfVariedRacesOnTracksAndMenusTheGameHas) {
   const TGameInfo& career = shipped.record.Career;
   ASSERT_GE(career.Championships.size(), 4u);
   std::set<int> laps, opponents;
+  std::set<std::string> tracks;
   int placeRaces = 0, bottleRaces = 0, timeRaces = 0;
   float lastFactor = 0;
   for (size_t c = 0; c < career.Championships.size(); ++c) {
@@ -73,6 +82,7 @@ TEST(StartingCareerContent, LocationsOfVariedRacesOnTracksAndMenusTheGameHas) {
       const std::string where = shipped.record.ChampionshipNamesEng[c] + ": " + race.Description;
       EXPECT_TRUE(FileSystem::IsFile(kGame + "/tracks/" + race.Track + ".trk")) << where;
       EXPECT_TRUE(FileSystem::IsFile(kGame + "/tracks/" + race.TrackMenu + ".xml")) << where;
+      EXPECT_TRUE(tracks.insert(race.Track).second) << where << ": every race has a circuit of its own";
       EXPECT_FALSE(race.TrackCz.empty() || race.Description.empty() || race.DescriptionCz.empty()) << where;
       EXPECT_GE(race.Opponents, 1) << where;
       EXPECT_LE(race.Opponents, 5) << where;

@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 
 #include "common/picture.h"
 #include "engine/engine.h"
@@ -21,6 +20,7 @@
 #include "platform/image.h"
 #include "platform/load_error.h"
 #include "platform/model_file.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "track/level.h"
 #include "track/track_file.h"
@@ -58,16 +58,6 @@ std::vector<TrackCase> GeneratedTracks() {
 }
 
 std::string GameFile(const std::string& relative) { return std::string(KVR_GAME_DIR) + "/" + relative; }
-
-int RunKvrtool(const std::string& arguments, std::string& out) {
-  const std::string command = std::string(KVRTOOL_PATH) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  out.clear();
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  return WEXITSTATUS(pclose(pipe));
-}
 
 void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.name; }
 
@@ -138,12 +128,14 @@ class GeneratedTrack : public ::testing::TestWithParam<TrackCase> {
   TLevel* level_ = nullptr;
 };
 
-TEST_P(GeneratedTrack, PassesCheckTrackAtEveryDetailLevel) {
+TEST_P(GeneratedTrack, PassesCheckTrackAtEveryDetailLevelWithoutAWarning) {
   for (const char* detail : {"", "Lowest", "Low", "Medium", "High", "Highest"}) {
-    std::string out;
     const std::string arguments =
         "check-track \"" + TrackPath() + "\"" + (*detail ? std::string(" --detail ") + detail : "");
-    EXPECT_EQ(RunKvrtool(arguments, out), 0) << arguments << "\n" << out.substr(0, 400);
+    const test::ProgramRun run = test::RunProgram(KVRTOOL_PATH, arguments);
+    EXPECT_EQ(run.exitCode, 0) << arguments << "\n" << run.err.substr(0, 400);
+    EXPECT_NE(run.out.find("\"warnings\":[]"), std::string::npos) << arguments << "\n" << run.err.substr(0, 400);
+    EXPECT_EQ(run.err, "") << arguments;
   }
 }
 
@@ -711,7 +703,9 @@ TEST(TrackDescription, ErrorsNameTheLine) {
       {head + "checkpoints 30\n" + square, "t.track:4: checkpoints: 30 is outside 8 .. 20"},
       {head + "id 9lives\n" + square, "t.track:4: id: \"9lives\" must be an identifier of 1 to 8 letters, "
                                       "digits or _"},
-      {head + "prop statue 10 10\n" + square, "t.track:4: prop: unknown kind \"statue\" (showroom, board, cup)"},
+      {head + "prop statue 10 10\n" + square, "t.track:4: prop: unknown kind \"statue\" (showroom, board, cup, "
+                                                 "lighthouse, harbour)"},
+      {head + "sea +x 400\nsea -z 60\nsea +x 420\n" + square, "t.track:6: sea: +x is given twice (first on line 4)"},
       {head + "prop board 100\n" + square, "t.track:4: prop: takes a kind, x z and an optional turn"},
       {head + "prop cup 100 200\nprop cup 200 200\n" + square,
        "t.track:5: prop: cup is given twice (first on line 4)"},
@@ -747,9 +741,9 @@ TEST(TrackDescription, DefaultsAndOptions) {
   EXPECT_EQ(d.points[1].width, 16.0f);
   EXPECT_EQ(d.points[1].line, 6);
   EXPECT_EQ(d.scenery.at(content::SceneryKind::Trees), 12.0f);
-  ASSERT_TRUE(d.sea.has_value());
-  EXPECT_EQ(d.sea->axis, 'x');
-  EXPECT_EQ(d.sea->direction, -1);
+  ASSERT_EQ(d.seas.size(), 1u);
+  EXPECT_EQ(d.seas[0].axis, 'x');
+  EXPECT_EQ(d.seas[0].direction, -1);
   ASSERT_EQ(d.views.size(), 1u);
   EXPECT_EQ(d.views[0].target, glm::vec3(4, 5, 6));
   ASSERT_EQ(d.props.size(), 1u);

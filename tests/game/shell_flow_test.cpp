@@ -239,6 +239,21 @@ TEST(ShellFlow, TheLanguageSwitchesByClicksAndIsWritten) {
   EXPECT_EQ(game.Engine().Config.Language, "ENG");
 }
 
+TEST(ShellFlow, AClickPressedAndLetGoBetweenTwoTicksStillClicks) {
+  test::PlayedGame game;
+  game.Start();
+  game.Run(0.5);
+  game.Form().SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
+  game.Run(0.5);
+  int x = 0, y = 0;
+  ASSERT_TRUE(game.ItemCentre("Play", x, y));
+  game.QuickClick(x, y);
+  EXPECT_EQ(game.CurrentMenu(), "Play");
+  // Once: the pointer now rests on the new page's Championship, which takes no click from it.
+  game.Run(0.5);
+  EXPECT_EQ(game.CurrentMenu(), "Play");
+}
+
 TEST(ShellFlow, FullScreenTakesTheConfiguredModeAndAnUnsupportedOneFallsBackToAWindow) {
   {
     test::PlayedGame game({"General/FullScreen=1", "General/Resolution=1024"});

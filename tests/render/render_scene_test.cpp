@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "gl_test.h"
+#include "render/surface_program.h"
 #include "scene/free_form.h"
 #include "scene/objects.h"
 #include "scene/scene.h"
@@ -358,6 +359,38 @@ TEST_F(RenderScene, WaterMovesWithTimeAloneAndReflectionsShowTheCubeMapSides) {
   EXPECT_TRUE(test::ColourNear(At(first, ScreenPoint(ball->Position() + glm::vec3(0, s, s))), sides[2], 2));
   EXPECT_TRUE(test::ColourNear(At(first, ScreenPoint(ball->Position() + glm::vec3(0, -s, s))), sides[3], 2));
   EXPECT_TRUE(test::ColourNear(At(first, ScreenPoint(ball->Position() + glm::vec3(0, 0, 2))), sides[4], 2));
+}
+
+TEST_F(RenderScene, ADetailPictureShadesTheGroundNearTheEyeOnly) {
+  // A textured ground with a detail picture of even dark grey, which halves the colour where it
+  // is all there; fog off, so only the detail changes the far ground's colour.
+  viewer_.FogEnabled = false;
+  TGLMaterial* detail = scene_.MaterialLibrary().Add("detail");
+  detail->SetTextureImage(std::make_shared<Image>(8, 8, glm::u8vec4(64, 64, 64, 255)));
+  detail->SetTextureEnabled(true);
+  const glm::vec4 colour(0.8f, 0.6f, 0.4f, 1.0f);
+  auto ground = [&](float x, const TGLMaterial* withDetail) {
+    auto* plane = scene_.Objects()->AddNewChild<TGLPlane>();
+    plane->SetPosition(x, -2, -100);
+    plane->SetDirection(glm::vec3(0, 1, 0));
+    plane->Width = 6;
+    plane->Height = 400;
+    plane->Material.SetTextureImage(std::make_shared<Image>(4, 4, glm::u8vec4(255, 255, 255, 255)));
+    plane->Material.SetTextureEnabled(true);
+    plane->Material.SetDiffuseColor(colour);
+    plane->Material.SetLit(false);
+    plane->Material.SetDetail(withDetail, 3.0f);
+  };
+  ground(-3.2f, detail);
+  ground(3.2f, nullptr);
+
+  const Image picture = renderer_->RenderToImage(scene_, viewer_);
+  const glm::u8vec4 plain = test::Bytes(colour), halved = test::Bytes(colour * glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+  // Near the eye, within the detail's reach; far beyond it, where it is gone.
+  EXPECT_TRUE(test::ColourNear(At(picture, ScreenPoint(glm::vec3(-3.2f, -2, 5))), halved, 3));
+  EXPECT_TRUE(test::ColourNear(At(picture, ScreenPoint(glm::vec3(-3.2f, -2, 10.0f - kDetailFar - 30.0f))), plain, 3));
+  // The same ground without a detail picture keeps its colour near the eye too.
+  EXPECT_TRUE(test::ColourNear(At(picture, ScreenPoint(glm::vec3(3.2f, -2, 5))), plain, 3));
 }
 
 TEST_F(RenderScene, BrokenPicturesAndMeshesAreLeftOutWithoutStoppingTheFrame) {

@@ -111,6 +111,20 @@ void PlayedGame::Click(int x, int y) {
   Run(0.1);
 }
 
+void PlayedGame::QuickClick(int x, int y) {
+  Event e;
+  e.type = EventType::MouseMove;
+  e.x = x;
+  e.y = y;
+  Send(e);
+  Run(0.1);
+  e.type = EventType::MouseDown;
+  Send(e);
+  e.type = EventType::MouseUp;
+  Send(e);
+  Run(0.1);
+}
+
 void PlayedGame::Hold(int virtualKey, bool down) {
   Event e;
   e.type = down ? EventType::KeyDown : EventType::KeyUp;

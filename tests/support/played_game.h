@@ -77,6 +77,9 @@ class PlayedGame : public TFormHost {
   }
   // The mouse to a point of the screen, pressed for a few ticks and let go.
   void Click(int x, int y);
+  // The mouse to a point, pressed and let go within one frame: a quick tap on a touchpad, or a
+  // click on a machine slower than the game's tick.
+  void QuickClick(int x, int y);
   // A key pressed and released a little later, as a quick tap.
   void Tap(int virtualKey);
   void Hold(int virtualKey, bool down);

@@ -181,6 +181,24 @@ TEST(Kvrtool, CheckMenuReportsEveryMenuAndItemScaledToTheScreen) {
       << designed.out;
 }
 
+TEST(Kvrtool, CheckMenuWithALanguageGivesEachItemWhereTheGameDrawsIt) {
+  test::TempDir scratch;
+  const std::string sample = std::string(KVR_MENU_FIXTURES) + "/sample_menus.xml";
+  const ToolRun english = Kvrtool("check-menu " + sample + " --language ENG", scratch);
+  const ToolRun czech = Kvrtool("check-menu " + sample + " --language CZE", scratch);
+  ASSERT_EQ(english.exitCode, 0) << english.err;
+  ASSERT_EQ(czech.exitCode, 0) << czech.err;
+  // "Quick race" and "Rychlý závod" are centred on the same point but differ in width.
+  const auto rectOf = [](const std::string& out) {
+    const size_t item = out.find("\"answer\":\"Aquickrace\"");
+    const size_t rect = out.find("\"rect\":[", item);
+    return out.substr(rect, out.find(']', rect) - rect + 1);
+  };
+  EXPECT_NE(rectOf(english.out), rectOf(czech.out));
+  EXPECT_EQ(Kvrtool("check-menu " + sample, scratch).out.find("\"rect\""), std::string::npos);
+  EXPECT_EQ(Kvrtool("check-menu " + sample + " --language DE", scratch).exitCode, 2);
+}
+
 TEST(Kvrtool, CheckMenuNamesTheFileLineAndMenuOfAnError) {
   test::TempDir scratch;
   const std::string broken = scratch.Write(

@@ -1,0 +1,274 @@
+#!/usr/bin/env python3
+"""KVR played from outside as a person plays it: the real program on an X display of its own,
+clicked and driven with real X input, every step checked on a screenshot.
+
+The path of a new player: the intro, a click, the main menu; the options, Czech and back to
+English; the first championship race driven to the finish with the keys and its result
+accepted; the quick race that win opens, driven, paused with Esc, resumed and left for the
+main menu; an upgrade bought in the garage; the game saved under a typed name and quit. Then
+the saves are read with kvrtool, and the game started again shows the upgrade it bought.
+
+Usage: play_game.py GAME_FOLDER OUTPUT_FOLDER (screenshots and logs go to the output folder)."""
+
+import configparser
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from driving import Driver
+from menus import MenuFile, Screens
+from picture import is_white
+from x_session import StepFailed, XSession, wait_until
+
+WINDOW_TITLE = "Tarvina Game 2006"
+RACE_SECONDS = 420       # two laps; about four minutes for this driver, who cuts bends over the grass
+SAVE_NAME = "E2E"
+
+MAIN_MENU_ITEMS = ["Play", "Garage", "Load", "Save", "Options", "Credits", "Intro", "Quit"]
+OPTIONS_ITEMS = ["Options", "Graphics", "Sound", "Controls", "Language", "Back"]
+# The language shown is white on its page, the other one red.
+LANGUAGE_PAGE = {"ENG": ["Select language", "Česky", "Back"], "CZE": ["Select language", "English", "Back"]}
+PAUSE_ITEMS = ["Paused", "Resume", "Restart race", "Main menu"]
+
+
+class Game:
+    """One run of KVR on the session's display, with the pages of its menu files."""
+
+    def __init__(self, session, folder, output, prefix):
+        self.session = session
+        self.folder = folder
+        self.process = session.start(os.path.join(folder, "KVR"), folder, prefix + ".log",
+                                     {"ALSOFT_DRIVERS": "null"})
+        self.window = session.find_window(WINDOW_TITLE, self.process)
+        self.screens = Screens(self.window, output, prefix)
+        self.files = {}
+
+    def menus(self, name, language="ENG"):
+        if (name, language) not in self.files:
+            self.files[name, language] = MenuFile(self.folder, name, language)
+        return self.files[name, language]
+
+    def page(self, file, menu, items, language="ENG", name=None, timeout=20):
+        other = self.menus(file, "CZE" if language == "ENG" else "ENG")
+        return self.screens.expect_page(self.menus(file, language), menu, items, name, timeout, other)
+
+    def click(self, file, menu, item, language="ENG", leaves=True):
+        self.screens.click_item(self.menus(file, language), menu, item, leaves)
+
+    def through_intro(self):
+        """The loading curtain, the intro race, a click: the main menu."""
+        self.page("intro", "Continue", ["Click to continue"], name="intro", timeout=60)
+        self.click("intro", "Continue", "Click to continue")
+        self.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu", timeout=60)
+
+    def quit(self):
+        self.click("MainMenu", "MainMenu", "Quit")
+        self.page("MainMenu", "Quit", ["Leave the game?", "Yes, quit", "No, stay"], name="quit")
+        self.click("MainMenu", "Quit", "Yes, quit")
+        code = wait_until(lambda: self.process.poll() is not None, 30, "the game to close") and self.process.returncode
+        if code != 0:
+            raise StepFailed(f"the game closed with exit code {code}")
+
+
+def config_value(folder, key):
+    ini = configparser.ConfigParser(strict=False, interpolation=None)
+    ini.read(os.path.join(folder, "data", "config.ini"), encoding="utf-8")
+    return ini.get("General", key, fallback="")
+
+
+def acceleration_upgrade(folder, save_name):
+    """The first car's acceleration upgrade in a save, as the game reads the save."""
+    done = subprocess.run([os.path.join(folder, "kvrtool"), "check-save",
+                           os.path.join(folder, "save", save_name + ".kvr")], capture_output=True)
+    if done.returncode != 0:
+        raise StepFailed(f"save/{save_name}.kvr does not read: {done.stderr.decode().strip()}")
+    return json.loads(done.stdout)["cars"][0]["upgrades"]["acceleration"]
+
+
+def options_in_both_languages(game):
+    game.click("MainMenu", "MainMenu", "Options")
+    game.page("MainMenu", "Options", OPTIONS_ITEMS, name="options")
+    game.click("MainMenu", "Options", "Language")
+    game.page("MainMenu", "Language", LANGUAGE_PAGE["ENG"], name="language")
+    game.click("MainMenu", "Language", "Česky", leaves=False)
+    game.page("MainMenu", "Language", LANGUAGE_PAGE["CZE"], "CZE", name="language_czech")
+    game.click("MainMenu", "Language", "Back", "CZE")
+    game.page("MainMenu", "Options", OPTIONS_ITEMS, "CZE", name="options_czech")
+    if config_value(game.folder, "Language") != "CZE":
+        raise StepFailed("Czech chosen, but data/config.ini does not say Language=CZE")
+    game.click("MainMenu", "Options", "Language", "CZE")
+    game.page("MainMenu", "Language", LANGUAGE_PAGE["CZE"], "CZE", name="language_czech_again")
+    game.click("MainMenu", "Language", "English", "CZE", leaves=False)
+    game.page("MainMenu", "Language", LANGUAGE_PAGE["ENG"], name="language_english")
+    game.click("MainMenu", "Language", "Back")
+    game.page("MainMenu", "Options", OPTIONS_ITEMS, name="options_english")
+    if config_value(game.folder, "Language") != "ENG":
+        raise StepFailed("English chosen again, but data/config.ini does not say Language=ENG")
+    game.click("MainMenu", "Options", "Back")
+    game.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu")
+
+
+def race_running(game, driver, name):
+    """The race HUD shows: the arrow in its corner."""
+    return game.screens.expect(name, lambda p: [] if driver.bearing(p) else ["no race HUD arrow"], timeout=60)
+
+
+def championship_race(game):
+    game.click("MainMenu", "MainMenu", "Play")
+    game.page("MainMenu", "Play", ["Championship", "Quick race", "Back"], name="play")
+    game.click("MainMenu", "Play", "Championship")
+    game.page("MainMenu", "Locations", ["Championship", "Back"], name="locations")
+    game.click("MainMenu", "Locations", "Loc1")
+    game.page("MainMenu", "Location", ["Race conditions", "Back", "Start"], name="first_location")
+    game.click("MainMenu", "Location", "Start")
+    driver = Driver(game.session, game.window)
+    race_running(game, driver, "championship_race")
+    results = game.menus("Championship")
+    finished = driver.drive(RACE_SECONDS, stop=lambda p: not results.unseen(p, "RaceFinished", ["Accept"]))
+    if finished is None:
+        game.screens.keep(game.window.screenshot(), "championship_race_FAILED")
+        raise StepFailed(f"the championship race did not finish within {RACE_SECONDS} s")
+    game.page("Championship", "RaceFinished", ["Race results", "Accept", "Watch the replay", "Main menu"],
+              name="championship_result")
+    game.click("Championship", "RaceFinished", "Accept")
+    game.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_race", timeout=60)
+
+
+def quick_race_paused(game):
+    """The race just won is open as a quick race: driven, paused, resumed, left."""
+    game.click("MainMenu", "MainMenu", "Play")
+    game.page("MainMenu", "Play", ["Championship", "Quick race", "Back"], name="play")
+    game.click("MainMenu", "Play", "Quick race")
+    game.page("MainMenu", "RaceLocations", ["Choose a location", "Back"], name="race_locations")
+    game.click("MainMenu", "RaceLocations", "Loc1")
+    game.page("MainMenu", "Track", ["Choose a race", "Select", "Back"], name="track")
+    game.click("MainMenu", "Track", "Select")
+    driver = Driver(game.session, game.window)
+    race_running(game, driver, "quick_race")
+    driver.drive(8)
+    game.screens.keep(game.window.screenshot(), "quick_race_driven")
+    game.session.key("Escape")
+    paused = game.page("QuickRace", "PauseMenu", PAUSE_ITEMS, name="paused")
+    # Paused, the race clock stands still: its text a moment later is the one shown at first.
+    clock = race_clock(game, paused)
+    game.screens.expect("still_paused", lambda p: [] if race_clock(game, p) == clock else ["the race clock runs"],
+                        timeout=3)
+    if race_clock(game, game.window.screenshot()) != clock:
+        raise StepFailed("the race clock runs under the pause menu")
+    game.click("QuickRace", "PauseMenu", "Resume")
+
+    def racing_again(picture):
+        problems = [] if driver.bearing(picture) else ["no race HUD arrow"]
+        if not game.menus("QuickRace").unseen(picture, "PauseMenu", ["Resume"]):
+            problems.append("the pause menu is still shown")
+        return problems
+    game.screens.expect("resumed", racing_again)
+    driver.drive(5)
+    game.session.key("Escape")
+    game.page("QuickRace", "PauseMenu", PAUSE_ITEMS, name="paused_again")
+    game.click("QuickRace", "PauseMenu", "Main menu")
+    game.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_quick_race", timeout=60)
+
+
+def race_clock(game, picture):
+    """The white pixels of the race HUD's clock ("Time: 0:01:23")."""
+    left, top, _right, bottom = game.menus("QuickRace").item("RaceMenu", "Time:")["rect"]
+    return {(x, y) for y in range(top, bottom) for x in range(left, left + 160) if is_white(picture.pixel(x, y))}
+
+
+def slider_band(game, picture):
+    """The acceleration bar of the upgrade page: its white pixels, as a set."""
+    left, top, right, bottom = game.menus("MainMenu").item("Upgrade", "ACCEL")["rect"]
+    middle = (left + right) // 2
+    return {(x, y) for y in range(top, bottom) for x in range(middle - 90, middle + 90)
+            if is_white(picture.pixel(x, y))}
+
+
+def same_bar(a, b):
+    return len(a & b) >= 0.9 * max(len(a | b), 1)
+
+
+def upgrade_page(game, name):
+    game.click("MainMenu", "MainMenu", "Garage")
+    game.page("MainMenu", "Garage", ["Garage", "Previous", "Next", "Upgrade", "OK"], name=name + "_garage", timeout=60)
+    game.click("MainMenu", "Garage", "Upgrade")
+    return game.page("MainMenu", "Upgrade", ["Upgrades", "Acceleration", "Top speed", "Back"], name=name)
+
+
+def buy_acceleration(game):
+    before = slider_band(game, upgrade_page(game, "upgrades"))
+    game.click("MainMenu", "Upgrade", "UPACCEL", leaves=False)
+    after = game.screens.expect("upgrade_bought", lambda p: [] if not same_bar(slider_band(game, p), before)
+                                else ["the acceleration bar did not move"], timeout=5)
+    game.click("MainMenu", "Upgrade", "Back")
+    game.page("MainMenu", "Garage", ["Garage", "Upgrade", "OK"], name="garage_after_upgrade")
+    game.click("MainMenu", "Garage", "OK")
+    game.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_garage", timeout=60)
+    return slider_band(game, after)
+
+
+def save_under_a_name(game):
+    game.click("MainMenu", "MainMenu", "Save")
+    game.page("MainMenu", "Save", ["Save game", "New save", "Back"], name="save")
+    game.click("MainMenu", "Save", "New save", leaves=False)
+    game.session.key(*SAVE_NAME.lower())  # the game takes letters by their keys
+    game.click("MainMenu", "Save", "Save", leaves=False)
+    wait_until(lambda: any(name.endswith("_" + SAVE_NAME + ".kvr")
+                           for name in os.listdir(os.path.join(game.folder, "save"))), 10, "the typed save")
+    game.screens.keep(game.window.screenshot(), "saved")
+    game.click("MainMenu", "Save", "Back")
+    game.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_save")
+
+
+def main():
+    source, output = sys.argv[1], sys.argv[2]
+    os.makedirs(output, exist_ok=True)
+    scratch = tempfile.mkdtemp(prefix="kvr-e2e-")
+    try:
+        folder = os.path.join(scratch, "game")
+        shutil.copytree(source, folder, symlinks=True)
+        with XSession(output) as session:
+            game = Game(session, folder, output, "game")
+            game.through_intro()
+            options_in_both_languages(game)
+            championship_race(game)
+            quick_race_paused(game)
+            bought_bar = buy_acceleration(game)
+            save_under_a_name(game)
+            game.quit()
+
+            start_level = acceleration_upgrade(source, "start")
+            for save in ("AutoSave", next(n[:-4] for n in os.listdir(os.path.join(folder, "save"))
+                                          if n.endswith("_" + SAVE_NAME + ".kvr"))):
+                level = acceleration_upgrade(folder, save)
+                if level <= start_level:
+                    raise StepFailed(f"save/{save}.kvr has acceleration {level}, no more than at the start")
+
+            again = Game(session, folder, output, "again")
+            again.through_intro()
+            shown = slider_band(again, upgrade_page(again, "upgrades_after_restart"))
+            if not same_bar(shown, bought_bar):
+                raise StepFailed("after a restart the acceleration bar is not the one bought")
+            again.click("MainMenu", "Upgrade", "Back")
+            again.page("MainMenu", "Garage", ["Garage", "OK"], name="garage_after_restart")
+            again.click("MainMenu", "Garage", "OK")
+            again.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_restart", timeout=60)
+            again.quit()
+    except StepFailed as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        for log in ("game.log", "again.log"):
+            path = os.path.join(output, log)
+            if os.path.exists(path):
+                print(f"--- {log}:\n" + open(path, errors="replace").read()[-3000:], file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    print(f"passed; screenshots in {output}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
