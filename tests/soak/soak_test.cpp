@@ -176,12 +176,13 @@ void ExpectSteady(const std::vector<Figures>& series, const Room& room) {
     const long late = static_cast<long>(worst(half, series.size(), figure));
     EXPECT_LE(late - early, allowed) << what << ": " << series[1].when << " .. " << series.back().when;
   };
-  // A leak of a level's worth a turn is thousands of blocks and megabytes; a moment of a race holds
-  // a few hundred blocks more or less. Resident memory also holds what the allocator and the GL
-  // driver keep for reuse.
+  // A leak of a level's worth a turn is thousands of blocks and tens of megabytes (a circuit's
+  // pictures alone); a moment of a race holds a few hundred blocks and some megabytes of the
+  // software renderer's work more or less. Resident memory also holds what the allocator keeps
+  // for reuse and the driver's code as it comes into use: it wandered by up to 16 MB over a run.
   expectNoGrowth("heap blocks", [](const Figures& f) { return f.heapBlocks; }, 500);
-  expectNoGrowth("heap kB", [](const Figures& f) { return static_cast<long>(f.heapBytes / 1024); }, 8 * 1024);
-  expectNoGrowth("resident kB", [](const Figures& f) { return f.residentKb; }, 16 * 1024);
+  expectNoGrowth("heap kB", [](const Figures& f) { return static_cast<long>(f.heapBytes / 1024); }, 16 * 1024);
+  expectNoGrowth("resident kB", [](const Figures& f) { return f.residentKb; }, 32 * 1024);
   expectNoGrowth("scene objects", [](const Figures& f) { return f.sceneObjects; }, room.sceneObjects);
   expectNoGrowth("sound emitters", [](const Figures& f) { return f.soundEmitters; }, room.soundEmitters);
   expectNoGrowth("sound samples", [](const Figures& f) { return f.soundSamples; }, 0);
