@@ -209,11 +209,11 @@ void QuickRace(SoakGame& game, int championship, int race) {
   ASSERT_TRUE(game.RunUntil([&] { return game.CurrentMenu() == "RaceMenu"; }, 10));
   TLevel& level = *engine.Level;
   ASSERT_FALSE(level.AiPaths.empty());
-  TTestDriver driver(level.AiPaths[0], engine.Config, game.Keyboard());
+  TTestDriver driver(level, engine.Config, game.Keyboard());
   const TRacer& player = *level.Racer(level.PlayerIndex);
   int frame = 0;
   const bool finished = game.RunUntil([&] {
-    driver.Drive(player);
+    driver.Drive(player, test::PlayedGame::kFrame);
     if (++frame % 60 == 0) game.DrawNow(engine);
     return level.RaceState == kRaceFinished;
   }, kRaceLimit);
