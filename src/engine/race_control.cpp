@@ -203,9 +203,14 @@ void TEngine::StartGhostRace(const std::string& trackFile, const TCarSetup& setu
   // An empty ghost stands still: any first lap shorter than 10000 ticks beats it.
   level.SampleLists[1].assign(10000, ReplaySample{});
   level.ReplayTimer->SetInterval(50);
-  const std::string ghostFile = GamePath("replays/" + level.TrackName + "BestGhost.rpl");
+  const std::string ghostName = level.TrackName + "BestGhost.rpl";
+  const std::string ghostFile = GamePath("replays/" + ghostName);
   if (FileSystem::IsFile(ghostFile)) {
     try {
+      // A ghost file that is a link out of the replays folder is not read.
+      if (const auto why = WhyNameLeavesFolder(GamePath("replays"), ghostName)) {
+        throw LoadError(ghostFile, 0, "the ghost file " + *why);
+      }
       const ReplayFile best = ReadReplayFile(ghostFile);
       level.ReplayTimer->SetInterval(best.Interval > 0 ? best.Interval : 1);
       level.FullSampleEvery = best.PositionEvery;

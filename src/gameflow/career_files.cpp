@@ -2,6 +2,7 @@
 // and the lists of saves and replays behind the slot pages.
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "engine/engine.h"
 #include "gameflow/career.h"
@@ -40,30 +41,35 @@ void TFormKMain::LoadStartCareer() {
   Career = NewCareer(CarNames);
   ChampionshipNamesEng.clear();
   ChampionshipNamesCze.clear();
-  // A last save that does not read has been reported; the game then starts a new career rather
-  // than one without championships.
-  const std::string name = SaveToLoad("");
-  if (!LoadCareer(name) && name != kStartSaveName) LoadCareer(kStartSaveName);
+  // A last save that does not read, or that lastsave.ini names outside the save folder, has been
+  // reported; the game then starts a new career rather than one without championships.
+  const std::optional<std::string> name = SaveToLoad("");
+  if ((!name || !LoadCareer(*name)) && name != kStartSaveName) LoadCareer(kStartSaveName);
 }
 
 std::string TFormKMain::SavePath(const std::string& name) const {
   return GamePath("save/" + name + kSaveExtension);
 }
 
-std::string TFormKMain::SaveToLoad(const std::string& name) const {
+std::optional<std::string> TFormKMain::SaveToLoad(const std::string& name) const {
   std::string chosen = name;
   if (chosen.empty()) {
-    chosen = IniFile(GamePath(kLastSaveFile)).ReadString(kLastSaveSection, kLastSaveKey, kStartSaveName);
+    chosen = IniFile(GamePath(kLastSaveFile)).ReadString(kLastSaveSection, kLastSaveKey, "");
+    if (chosen.empty()) chosen = kStartSaveName;
   }
-  // A name that would lead out of the save folder is not looked for.
-  if (WhyNotATypedFileName(GamePath("save"), chosen, kSaveExtension) || !FileSystem::Exists(SavePath(chosen))) {
-    chosen = kStartSaveName;
+  // A name that would lead out of the save folder is not looked for, not even as a missing save.
+  if (const auto why = WhyNotATypedFileName(GamePath("save"), chosen, kSaveExtension)) {
+    errors_.ReportError("KVR", "save/" + chosen + kSaveExtension + ": the game is not loaded: " + *why);
+    return std::nullopt;
   }
+  if (!FileSystem::Exists(SavePath(chosen))) chosen = kStartSaveName;
   return chosen;
 }
 
 bool TFormKMain::LoadCareer(const std::string& name) {
-  const std::string chosen = SaveToLoad(name);
+  const std::optional<std::string> found = SaveToLoad(name);
+  if (!found) return false;
+  const std::string& chosen = *found;
   const std::string path = SavePath(chosen);
   if (!FileSystem::Exists(path)) return false;
   TSaveReadRules rules;

@@ -4,6 +4,7 @@
 // menu scene's board.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/engine.h"
@@ -183,11 +184,19 @@ void TFormKMain::ShowTrackItems() {
 
 void TFormKMain::ShowTrackPicture() {
   const TRaceConditions* race = CurrentRace(Career);
-  if (race == nullptr || WhyNameIsNotBare(race->Track) || Engine->Level == nullptr) return;
+  if (race == nullptr || Engine->Level == nullptr) return;
   const std::string file = GamePath("tracks/" + race->Track + ".jpg");
   TGLMaterial* board = Engine->Level->MaterialLibrary->Find(kTrackPictureMaterial);
-  // Without a picture the board keeps the one it shows.
-  if (board == nullptr || !FileSystem::IsFile(file)) return;
+  // Without a picture the board keeps the one it shows; so it does when the picture's name would
+  // lead out of the tracks folder.
+  if (board == nullptr) return;
+  std::optional<std::string> why = WhyNameIsNotBare(race->Track);
+  if (!why) why = WhyNameLeavesFolder(GamePath("tracks"), race->Track + ".jpg");
+  if (why) {
+    host_.Warnings().Warn(FormatLoadError(file, 0, "the track's picture " + *why));
+    return;
+  }
+  if (!FileSystem::IsFile(file)) return;
   try {
     board->SetTextureImage(std::make_shared<const Image>(LoadImage(file)));
   } catch (const LoadError& e) {

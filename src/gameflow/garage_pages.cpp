@@ -13,6 +13,7 @@
 #include "platform/image.h"
 #include "platform/load_error.h"
 #include "platform/name_compare.h"
+#include "platform/name_in_folder.h"
 #include "shell/main_form.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
@@ -189,6 +190,9 @@ void RepaintParkedFlag(TEngine& engine, const TCarSetup& car) {
   parked->Setup.Flag = car.Flag;
   const std::string picture = engine.GamePath("flags/" + car.Flag);
   try {
+    if (const auto why = WhyNameLeavesFolder(engine.GamePath("flags"), car.Flag)) {
+      throw LoadError(picture, 0, "the flag " + *why);
+    }
     parked->FlagMesh->Material.SetTextureFile(picture);
     parked->FlagMesh->Material.SetTextureImage(std::make_shared<Image>(LoadImage(picture)));
   } catch (const LoadError& e) {

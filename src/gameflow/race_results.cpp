@@ -130,7 +130,7 @@ void TFormKMain::SaveTypedReplay() {
   // The typed name is one file of the replay folder.
   const std::string file = InputText + ".rpl";
   if (const auto why = WhyNotATypedFileName(GamePath("replays"), InputText, ".rpl")) {
-    errors_.ReportError("KVR", "replays/" + file + ": " + *why);
+    errors_.ReportError("KVR", "replays/" + file + ": the replay is not saved: " + *why);
     return;
   }
   Engine->Level->SaveReplay(GamePath("replays/" + InputText + ".rpl"));

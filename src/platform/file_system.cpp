@@ -2,6 +2,7 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "platform/load_error.h"
@@ -32,11 +34,14 @@ std::runtime_error WriteError(const std::string& path, const std::string& reason
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
+// A temporary is named "." + the target's name + kTemporaryMark + the writer's pid + "-" + n.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 // Opens a new temporary file beside the target; the name it got is stored in temporaryPath.
 int CreateTemporary(const fs::path& target, mode_t mode, std::string& temporaryPath) {
   const fs::path folder = target.parent_path();
-  const std::string stem =
-      "." + target.filename().string() + ".tmp-" + std::to_string(getpid()) + "-";
+  const std::string stem = "." + target.filename().string() + std::string(kTemporaryMark) +
+                           std::to_string(getpid()) + "-";
   for (int n = 0; n < kTemporaryNameTries; ++n) {
     temporaryPath = (folder / (stem + std::to_string(n))).string();
     const int fd = open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -70,6 +75,26 @@ void FlushFolder(const fs::path& folder) {
   fsync(fd);
   close(fd);
 }
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The pid of the process that writes through the temporary named entry, or 0 when entry is not
+// named as a temporary.
+pid_t TemporaryWriter(std::string_view entry) {
+  const size_t mark = entry.rfind(kTemporaryMark);
+  if (entry.size() < 2 || entry.front() != '.' || mark == std::string_view::npos || mark < 2) return 0;
+  const std::string_view tail = entry.substr(mark + kTemporaryMark.size());
+  const size_t dash = tail.find('-');
+  if (dash == std::string_view::npos) return 0;
+  const std::string_view pid = tail.substr(0, dash);
+  if (!AllDigits(pid) || !AllDigits(tail.substr(dash + 1)) || pid.size() > 9) return 0;
+  return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// Whether a process of that pid runs (one of another user's counts: it may be writing).
+bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
 
 }  // namespace
 
@@ -164,6 +189,18 @@ void FileSystem::WriteFileAtomic(const std::string& path, const std::string& byt
   if (close(fd) != 0) throw fail(errno);
   if (rename(temporary.c_str(), path.c_str()) != 0) throw fail(errno);
   FlushFolder(target.parent_path());
+}
+
+int FileSystem::RemoveLeftTemporaries(const std::string& folder) {
+  int removed = 0;
+  for (const std::string& entry : ListFolder(folder)) {
+    const pid_t writer = TemporaryWriter(entry);
+    if (writer <= 0 || ProcessRuns(writer)) continue;
+    const fs::path path = fs::path(folder) / entry;
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(path, ec)) && fs::remove(path, ec)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace kvr

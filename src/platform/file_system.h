@@ -42,6 +42,11 @@ class FileSystem {
   // (less the umask), a replaced file keeps its mode. On failure the temporary is removed, the old
   // file stays as it was, and a std::runtime_error names the path and the reason.
   static void WriteFileAtomic(const std::string& path, const std::string& bytes);
+
+  // Deletes the temporaries WriteFileAtomic left in folder when its process was killed before the
+  // rename: entries named as its temporaries whose process no longer runs. A temporary of a
+  // running process (another game or KVRSetup writing now) stays. Returns how many were deleted.
+  static int RemoveLeftTemporaries(const std::string& folder);
 };
 
 }  // namespace kvr

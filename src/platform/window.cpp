@@ -78,6 +78,8 @@ struct Window::Impl {
   bool fullScreen = false;
   bool cursorHidden = true;
   int cursorCounter = 0;
+  // On the offscreen driver: glFinish, which the swap calls (see SwapBuffers).
+  void (*finishFrame)() = nullptr;
 
   void ApplyCursor() const {
     SDL_ShowCursor(!cursorHidden && cursorCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
@@ -279,6 +281,9 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     throw WindowError("cannot open an OpenGL 3.3 window: " + reason);
   }
   SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  if (driver != nullptr && std::strcmp(driver, kOffscreenDriver) == 0) {
+    impl_->finishFrame = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  }
   impl_->ApplyCursor();
 }
 
@@ -320,7 +325,13 @@ void Window::MakeCurrent() {
 }
 
 void Window::SwapBuffers() {
-  if (IsOpen()) SDL_GL_SwapWindow(impl_->window);
+  if (!IsOpen()) return;
+  // The offscreen driver draws into a pbuffer, whose swap does nothing: no one ever waits for a
+  // frame, and a software renderer keeps the memory of every frame it has not been waited on for
+  // (a game left running offscreen grew by gigabytes in half an hour). So the swap waits for the
+  // frame there; nobody watches those frames as they come, so nothing is lost by waiting.
+  if (impl_->finishFrame != nullptr) impl_->finishFrame();
+  SDL_GL_SwapWindow(impl_->window);
 }
 
 int Window::PixelWidth() const {

@@ -114,6 +114,7 @@ class Window : public FormDisplay {
   void InstallErrorDialog(ErrorReport& report);
 
   void MakeCurrent();
+  // Shows the frame drawn; on the offscreen driver it waits for the frame to be done instead.
   void SwapBuffers();
   // The size of the drawing surface, pixels.
   int PixelWidth() const;

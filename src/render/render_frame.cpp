@@ -60,6 +60,7 @@ RenderResourceCounts RenderFrame::Counts() const {
   counts.meshObjects = meshes_.ObjectCount();
   counts.textures = textures_.Count();
   counts.fontAtlases = fonts_.Count();
+  counts.programs = programs_.Count();
   const GlObjectCounts& gl = gl_.Counts();
   counts.buffers = gl.buffers;
   counts.vertexArrays = gl.vertexArrays;

@@ -20,6 +20,7 @@
 // its GL context is still current; the scene may outlive it or die before it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -39,11 +40,16 @@ class RenderError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Frames a texture made from a picture file stays on the GPU after it was last drawn (half a minute
+// at 60 frames a second): a scene left and soon entered again does not load its pictures anew.
+inline constexpr uint64_t kTextureIdleFrames = 1800;
+
 // What the renderer holds on the GPU.
 struct RenderResourceCounts {
   int meshObjects = 0;   // free forms and water planes with meshes on the GPU
   int textures = 0;      // material pictures and cube maps (failed loads not counted)
   int fontAtlases = 0;
+  int programs = 0;      // shader programs, one per kind of surface drawn so far
   // Every GL object the renderer made and has not yet deleted, by kind.
   int buffers = 0;
   int vertexArrays = 0;

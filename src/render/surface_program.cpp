@@ -253,6 +253,12 @@ const SurfaceProgram* SurfacePrograms::Get(const SurfaceVariant& variant) {
   return it->second.program != 0 ? &it->second : nullptr;
 }
 
+int SurfacePrograms::Count() const {
+  int built = 0;
+  for (const auto& [key, program] : programs_) built += program.program != 0 ? 1 : 0;
+  return built;
+}
+
 void SurfacePrograms::Release() {
   for (auto& [key, built] : programs_) {
     if (built.program != 0) glDeleteProgram(built.program);

@@ -73,6 +73,8 @@ class SurfacePrograms {
   // The variant's program, built on first use; nullptr only if it does not build.
   const SurfaceProgram* Get(const SurfaceVariant& variant);
   void Release();
+  // Programs built and held (failed builds not counted).
+  int Count() const;
 
  private:
   std::map<int, SurfaceProgram> programs_;  // by SurfaceVariant::Key; 0 names a failed build

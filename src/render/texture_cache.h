@@ -14,6 +14,7 @@
 
 #include "platform/image.h"
 #include "render/gl_objects.h"
+#include "render/renderer.h"
 #include "scene/material.h"
 
 namespace kvr {
@@ -62,7 +63,7 @@ class TextureCache {
   int Count() const;
 
   // Frames a file's texture stays without being drawn before it is freed (reloaded when needed).
-  static constexpr uint64_t kIdleFrames = 1800;
+  static constexpr uint64_t kIdleFrames = kTextureIdleFrames;
 
  private:
   struct Entry {

@@ -82,6 +82,13 @@ void TFormKMain::FormCreate() {
   LoadCursors();
   CreateEngine();
   created_ = true;
+  // A write cut short by a kill leaves its temporary beside the player's file (the file itself is
+  // whole, old or new); such leftovers go at the next start.
+  const std::string config = GamePath(kConfigFile);
+  for (const std::string& folder :
+       {config.substr(0, config.find_last_of('/') + 1), GamePath("save"), GamePath("replays")}) {
+    FileSystem::RemoveLeftTemporaries(folder);
+  }
   LoadStartCareer();
 
   if (!Engine->Config.TestTrack.empty()) {
@@ -120,8 +127,10 @@ void TFormKMain::LoadCursors() {
       throw LoadError(list, static_cast<int>(n) + 1, "cursor " + *why);
     }
     TGLMaterial* m = cursorMaterials_->Add(name);
-    m->SetTextureFile("data/" + name + ".bmp");
-    m->SetTextureImage(std::make_shared<const Image>(LoadImage(GamePath("data/" + name + ".bmp"))));
+    // The renderer loads the file again should it need the picture after the decoded copy went.
+    const std::string picture = GamePath("data/" + name + ".bmp");
+    m->SetTextureFile(picture);
+    m->SetTextureImage(std::make_shared<const Image>(LoadImage(picture)));
     m->SetTextureEnabled(true);
     // Pure black around the arrow is see-through.
     m->SetImageAlpha(TGLTextureImageAlpha::SuperBlackTransparent);
@@ -132,8 +141,8 @@ void TFormKMain::LoadCursors() {
     m->SetFogged(false);
   }
   TGLMaterial* curtain = cursorMaterials_->Add("HUDcurtain");
-  curtain->SetTextureFile("data/Loading.jpg");
-  curtain->SetTextureImage(std::make_shared<const Image>(LoadImage(GamePath("data/Loading.jpg"))));
+  curtain->SetTextureFile(GamePath("data/Loading.jpg"));
+  curtain->SetTextureImage(std::make_shared<const Image>(LoadImage(curtain->TextureFile())));
   curtain->SetTextureEnabled(true);
   curtain->SetTextureMode(TGLTextureMode::Replace);
   curtain->SetTextureWrap(false);

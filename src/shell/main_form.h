@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,7 @@ class TFormKMain {
 
   // The career's files under save/. LoadCareer reads save/<name>.kvr into the career (an empty
   // name: the last save; a missing file: "start"); true when a save was read. A save that does not
-  // read is reported and leaves the career as it was. SaveCareer writes the career (the old file
+  // read, or a name that leads out of save/, is reported and leaves the career as it was. SaveCareer writes the career (the old file
   // stays whole when the write fails, which is reported) and then makes it the last save; true
   // when both were written.
   bool LoadCareer(const std::string& name);
@@ -183,8 +184,9 @@ class TFormKMain {
   bool DispatchCareerAnswer(const std::string& answer);
   bool DispatchSaveAnswer(const std::string& answer);
   bool DispatchChampionshipAnswer(const std::string& answer);
-  // The save LoadCareer reads for a name: see LoadCareer.
-  std::string SaveToLoad(const std::string& name) const;
+  // The save LoadCareer reads for a name: see LoadCareer. nullopt, reported, for a name (typed,
+  // listed or in lastsave.ini) that would lead out of the save folder.
+  std::optional<std::string> SaveToLoad(const std::string& name) const;
   std::string SavePath(const std::string& name) const;
   // A location list offered for a kind of game (championship, quick or ghost race).
   void ShowLocationList(uint8_t gameKind);

@@ -21,22 +21,22 @@
 namespace kvr {
 namespace {
 
-// The file in folder whose name matches name without regard to case (the last race is written
+// The entry of folder whose name matches name without regard to case (the last race is written
 // as "LastRace.rpl" and asked for as "lastRace"); name itself when none does.
 std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
   for (const std::string& entry : FileSystem::ListFolder(folder)) {
-    if (NamesEqual(entry, name)) return folder + "/" + entry;
+    if (NamesEqual(entry, name)) return entry;
   }
-  return folder + "/" + name;
+  return name;
 }
 
-// The files a scene is asked for, named by settings and menus, stay in their folders: the track
-// and the menu file in tracks/, the replay in replays/.
+// The files a scene is asked for, named by settings, saves and menus, stay in their folders: the
+// track and the menu file in tracks/, the replay (as it is found) in replays/.
 void CheckSceneNames(const std::string& tracks, const std::string& replays,
                      const std::string& menuName, const std::string& trackName,
-                     const std::string& replayName) {
+                     const std::string& replayFile) {
   const std::pair<const std::string&, std::string> files[] = {
-      {tracks, trackName + ".trk"}, {tracks, menuName}, {replays, replayName + ".rpl"}};
+      {tracks, trackName + ".trk"}, {tracks, menuName + ".xml"}, {replays, replayFile}};
   for (const auto& [folder, name] : files) {
     if (const auto why = WhyNameLeavesFolder(folder, name)) throw LoadError(folder, 0, *why);
   }
@@ -84,7 +84,8 @@ void TFormKMain::LoadScene(std::string menuName, std::string trackName, uint8_t 
   }
   // A TestTrack that leads elsewhere is an error at its line of the configuration.
   if (TestTrackRace && mode == kModeQuickRace) CheckTestTrack(*Engine);
-  CheckSceneNames(GamePath("tracks"), GamePath("replays"), menuName, trackName, replayName);
+  const std::string replayFile = FindIgnoringCase(GamePath("replays"), replayName + ".rpl");
+  CheckSceneNames(GamePath("tracks"), GamePath("replays"), menuName, trackName, replayFile);
   if (mode != kModeGhostRace && mode != kModeReplay) {
     const std::string track = GamePath("tracks/" + trackName + ".trk");
     Engine->LoadTrack(track);
@@ -98,7 +99,7 @@ void TFormKMain::LoadScene(std::string menuName, std::string trackName, uint8_t 
   PlaceRacers(mode, trackName);
   if (mode == kModeReplay) {
     ResultsShown = true;
-    Engine->PlayReplay(FindIgnoringCase(GamePath("replays"), replayName + ".rpl"));
+    Engine->PlayReplay(GamePath("replays/" + replayFile));
   }
   driverNames_.clear();
   if (Engine->Level == nullptr || !Engine->Level->Loaded) {

@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "platform/image.h"
 #include "platform/model_file.h"
+#include "platform/name_in_folder.h"
 #include "track/level.h"
 
 namespace kvr {
@@ -170,6 +171,10 @@ void TLevel::LoadAnimationFrames(const std::string& objectName, const std::strin
     const std::string wanted = objectName + std::to_string(n) + ".3DS";
     for (const std::string& entry : entries) {
       if (entry != wanted) continue;
+      // A frame that is a link out of the tracks folder is refused as a named model would be.
+      if (const auto why = WhyNameLeavesFolder(GamePath("tracks"), "animations/" + objectName + "/" + entry)) {
+        throw LoadError(folder + entry, 0, *why);
+      }
       auto* frame = target.AddNewChild<TGLFreeForm>();
       frame->Name = objectName + std::to_string(n);
       frame->AssignModel(LoadModel(folder + entry));

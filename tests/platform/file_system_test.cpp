@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -136,6 +138,37 @@ TEST(FileSystem, FailedAtomicWriteInReadOnlyFolderKeepsTheOldFile) {
   chmod(folder.c_str(), 0700);
   EXPECT_EQ(TempDir::Read(path), "old");
   EXPECT_EQ(FileSystem::ListFolder(folder), std::vector<std::string>{"save.kvr"});
+}
+
+TEST(FileSystem, TemporariesLeftByProcessesThatNoLongerRunAreRemoved) {
+  TempDir dir;
+  // A process that has ended: nothing runs under its pid now.
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string ended = std::to_string(child);
+  const std::string running = std::to_string(getpid());
+  for (const std::string& name : {".save.kvr.tmp-" + ended + "-0", ".lastsave.ini.tmp-" + ended + "-17"}) {
+    dir.Write(name, "cut short");
+  }
+  const std::vector<std::string> kept = {
+      ".save.kvr.tmp-" + running + "-0",  // being written now
+      ".save.kvr.tmp-x-0",                // not a writer's pid
+      ".save.kvr.tmp-" + ended,           // no number after the pid
+      ".tmp-" + ended + "-0",             // no file's name before the mark
+      "save.kvr",
+      "save.kvr.tmp-" + ended + "-0",     // not hidden: not a temporary of ours
+  };
+  for (const std::string& name : kept) dir.Write(name, "kept");
+  fs::create_directory(dir.Path() / (".folder.tmp-" + ended + "-0"));
+
+  EXPECT_EQ(FileSystem::RemoveLeftTemporaries(dir.Path().string()), 2);
+  std::vector<std::string> expected = kept;
+  expected.push_back(".folder.tmp-" + ended + "-0");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FileSystem::ListFolder(dir.Path().string()), expected);
+  EXPECT_EQ(FileSystem::RemoveLeftTemporaries(dir.File("missing")), 0);
 }
 
 }  // namespace

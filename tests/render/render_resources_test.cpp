@@ -3,6 +3,7 @@
 #include "render/renderer.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "gl_test.h"
 #include "platform/image.h"
@@ -169,6 +170,23 @@ TEST_F(RenderResources, APictureFromAFileIsHeldOnceTheGpuHasIt) {
   const Image picture = renderer_->RenderToImage(scene_, viewer_);
   EXPECT_EQ(renderer_->ResourceCounts().textures, 2);
   EXPECT_TRUE(test::ColourNear(picture.Pixel(viewer_.Width / 2, viewer_.Height / 2), glm::u8vec4(220, 30, 30, 255), 8));
+}
+
+// The offscreen window draws into a pbuffer, whose swap by itself does nothing; a software renderer
+// then kept every frame's memory, and a game left running offscreen grew without end.
+TEST_F(RenderResources, FramesShownOnAnOffscreenWindowDoNotPileUp) {
+  Level level(scene_);
+  const auto heapInUse = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+  const auto show = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      renderer_->Render(scene_, viewer_);
+      window_->SwapBuffers();
+    }
+  };
+  show(50);
+  const size_t before = heapInUse();
+  show(400);
+  EXPECT_LT(heapInUse(), before + 1024 * 1024) << "bytes in use before: " << before;
 }
 
 TEST_F(RenderResources, ChangedMeshesAreUploadedAgainInPlaceOfTheOldOnes) {

@@ -358,9 +358,17 @@ TEST_F(LevelTest, AFailedLoadKeepsWhatWasBuiltAndIsNotLoaded) {
 }
 
 TEST_F(LevelTest, NamesThatLeaveTheTracksFolderFailAtTheirRecord) {
+  folder_.WriteConfig("[General]\r\nSoundVolume=0\r\n[Medium]\r\nAnimatedObjects=1\r\n");
   folder_.Write("secret.jpg", "beside the game, not part of it");
   std::filesystem::create_symlink(folder_.Path() / "secret.jpg",
                                   folder_.Path() / "tracks/leak.jpg");
+  // An animation frame is found by listing its folder, not named by the track: a link among the
+  // frames is refused all the same.
+  folder_.WriteModel("tracks/Fan.3ds", test::BoxModel({1, 1, 1}));
+  folder_.WriteModel("secret.3ds", test::BoxModel({1, 1, 1}));
+  std::filesystem::create_directories(folder_.Path() / "tracks/animations/Fan");
+  std::filesystem::create_symlink(folder_.Path() / "secret.3ds",
+                                  folder_.Path() / "tracks/animations/Fan/Fan0.3DS");
   const std::string climbs = "\" climbs out of its folder with \"..\"";
   const struct {
     std::vector<std::string> record;
@@ -378,6 +386,9 @@ TEST_F(LevelTest, NamesThatLeaveTheTracksFolderFailAtTheirRecord) {
       // Checked whether or not the detail level builds the object.
       {Object("Tree", "../../tree.jpg", "", "HIGH_DETAIL"),
        ":7: OBJECT: \"../../tree.jpg" + climbs},
+      {Object("Fan", "rock.jpg", "", "", "", "ANIMATED"),
+       ":7: OBJECT: animation frame: " + folder_.File("tracks/animations/Fan/") +
+           "Fan0.3DS: \"animations/Fan/Fan0.3DS\" is a link that leads outside its folder"},
       // The track's name names its ghost file.
       {{"TRACK_NAME", "../../save/x"},
        ":7: TRACK_NAME: the name \"../../save/x\" holds a path separator"},
