@@ -8,7 +8,10 @@ accepted; the quick race that win opens, driven, paused with Esc, resumed and le
 main menu; an upgrade bought in the garage; the game saved under a typed name and quit. Then
 the saves are read with kvrtool, and the game started again shows the upgrade it bought.
 
-Usage: play_game.py GAME_FOLDER OUTPUT_FOLDER (screenshots and logs go to the output folder)."""
+Each path runs on its own: "menus", "garage" (buy, save, restart), "setup" (KVRSetup, then the
+game with its settings), "race" (the championship race and the quick race), "player" (all in one).
+
+Usage: play_game.py PATH GAME_FOLDER OUTPUT_FOLDER (screenshots and logs go to the output folder)."""
 
 import configparser
 import json
@@ -223,46 +226,102 @@ def save_under_a_name(game):
     game.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_save")
 
 
+def saved_acceleration_above_start(source, folder):
+    """The autosave and the typed save both hold more acceleration than the new game's start."""
+    start_level = acceleration_upgrade(source, "start")
+    for save in ("AutoSave", next(n[:-4] for n in os.listdir(os.path.join(folder, "save"))
+                                  if n.endswith("_" + SAVE_NAME + ".kvr"))):
+        level = acceleration_upgrade(folder, save)
+        if level <= start_level:
+            raise StepFailed(f"save/{save}.kvr has acceleration {level}, no more than at the start")
+
+
+def restarted_with(session, folder, output, bought_bar):
+    again = Game(session, folder, output, "again")
+    again.through_intro()
+    shown = slider_band(again, upgrade_page(again, "upgrades_after_restart"))
+    if not same_bar(shown, bought_bar):
+        raise StepFailed("after a restart the acceleration bar is not the one bought")
+    again.click("MainMenu", "Upgrade", "Back")
+    again.page("MainMenu", "Garage", ["Garage", "OK"], name="garage_after_restart")
+    again.click("MainMenu", "Garage", "OK")
+    again.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_restart", timeout=60)
+    again.quit()
+
+
+def menus_path(session, source, folder, output):
+    """The intro, the main menu, the options in Czech and back, quit."""
+    game = Game(session, folder, output, "game")
+    game.through_intro()
+    options_in_both_languages(game)
+    game.quit()
+
+
+def garage_path(session, source, folder, output):
+    """An upgrade bought with the starting money, saved under a typed name, there after a restart."""
+    game = Game(session, folder, output, "game")
+    game.through_intro()
+    bought_bar = buy_acceleration(game)
+    save_under_a_name(game)
+    game.quit()
+    saved_acceleration_above_start(source, folder)
+    restarted_with(session, folder, output, bought_bar)
+
+
+def race_path(session, source, folder, output):
+    """The first championship race won with the keys, then the quick race it opens, paused."""
+    game = Game(session, folder, output, "game")
+    game.through_intro()
+    championship_race(game)
+    quick_race_paused(game)
+    game.quit()
+
+
+def player_path(session, source, folder, output):
+    """All of it in one run, as a new player goes."""
+    game = Game(session, folder, output, "game")
+    game.through_intro()
+    options_in_both_languages(game)
+    championship_race(game)
+    quick_race_paused(game)
+    bought_bar = buy_acceleration(game)
+    save_under_a_name(game)
+    game.quit()
+    saved_acceleration_above_start(source, folder)
+    restarted_with(session, folder, output, bought_bar)
+
+
+def setup_path(session, source, folder, output):
+    from setup_dialog import setup_then_game
+    setup_then_game(session, folder, output, Game, MAIN_MENU_ITEMS)
+
+
+PATHS = {"menus": menus_path, "garage": garage_path, "setup": setup_path, "race": race_path,
+         "player": player_path}
+
+
 def main():
-    source, output = sys.argv[1], sys.argv[2]
+    if len(sys.argv) != 4 or sys.argv[1] not in PATHS:
+        print(f"usage: play_game.py {{{'|'.join(PATHS)}}} GAME_FOLDER OUTPUT_FOLDER", file=sys.stderr)
+        return 2
+    path, source, output = PATHS[sys.argv[1]], sys.argv[2], sys.argv[3]
     os.makedirs(output, exist_ok=True)
+    for old in os.listdir(output):  # the screenshots of an earlier run would mislead a look
+        if old.endswith((".png", ".log")):
+            os.remove(os.path.join(output, old))
     scratch = tempfile.mkdtemp(prefix="kvr-e2e-")
     try:
+        # A copy of the game folder: the run writes its settings and saves there, not in the build.
         folder = os.path.join(scratch, "game")
         shutil.copytree(source, folder, symlinks=True)
         with XSession(output) as session:
-            game = Game(session, folder, output, "game")
-            game.through_intro()
-            options_in_both_languages(game)
-            championship_race(game)
-            quick_race_paused(game)
-            bought_bar = buy_acceleration(game)
-            save_under_a_name(game)
-            game.quit()
-
-            start_level = acceleration_upgrade(source, "start")
-            for save in ("AutoSave", next(n[:-4] for n in os.listdir(os.path.join(folder, "save"))
-                                          if n.endswith("_" + SAVE_NAME + ".kvr"))):
-                level = acceleration_upgrade(folder, save)
-                if level <= start_level:
-                    raise StepFailed(f"save/{save}.kvr has acceleration {level}, no more than at the start")
-
-            again = Game(session, folder, output, "again")
-            again.through_intro()
-            shown = slider_band(again, upgrade_page(again, "upgrades_after_restart"))
-            if not same_bar(shown, bought_bar):
-                raise StepFailed("after a restart the acceleration bar is not the one bought")
-            again.click("MainMenu", "Upgrade", "Back")
-            again.page("MainMenu", "Garage", ["Garage", "OK"], name="garage_after_restart")
-            again.click("MainMenu", "Garage", "OK")
-            again.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_restart", timeout=60)
-            again.quit()
+            path(session, source, folder, output)
     except StepFailed as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
-        for log in ("game.log", "again.log"):
-            path = os.path.join(output, log)
-            if os.path.exists(path):
-                print(f"--- {log}:\n" + open(path, errors="replace").read()[-3000:], file=sys.stderr)
+        for log in ("game.log", "again.log", "setup.log"):
+            log_path = os.path.join(output, log)
+            if os.path.exists(log_path):
+                print(f"--- {log}:\n" + open(log_path, errors="replace").read()[-3000:], file=sys.stderr)
         return 1
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
