@@ -67,10 +67,10 @@ class Game:
         self.click("intro", "Continue", "Click to continue")
         self.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu", timeout=60)
 
-    def quit(self):
-        self.click("MainMenu", "MainMenu", "Quit")
-        self.page("MainMenu", "Quit", ["Leave the game?", "Yes, quit", "No, stay"], name="quit")
-        self.click("MainMenu", "Quit", "Yes, quit")
+    def quit(self, language="ENG"):
+        self.click("MainMenu", "MainMenu", "Quit", language)
+        self.page("MainMenu", "Quit", ["Leave the game?", "Yes, quit", "No, stay"], language, name="quit")
+        self.click("MainMenu", "Quit", "Yes, quit", language)
         code = wait_until(lambda: self.process.poll() is not None, 30, "the game to close") and self.process.returncode
         if code != 0:
             raise StepFailed(f"the game closed with exit code {code}")
