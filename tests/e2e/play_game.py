@@ -34,6 +34,9 @@ MAIN_MENU_ITEMS = ["Play", "Garage", "Load", "Save", "Options", "Credits", "Intr
 OPTIONS_ITEMS = ["Options", "Graphics", "Sound", "Controls", "Language", "Back"]
 # The language shown is white on its page, the other one red.
 LANGUAGE_PAGE = {"ENG": ["Select language", "Česky", "Back"], "CZE": ["Select language", "English", "Back"]}
+# The upgrade page by its title and its way back: the white names of the upgrades lie over the
+# garage's wall, which the camera shows light at times, and the prices are written in at run time.
+UPGRADE_ITEMS = ["Upgrades", "Back"]
 PAUSE_ITEMS = ["Paused", "Resume", "Restart race", "Main menu"]
 
 
@@ -198,7 +201,7 @@ def upgrade_page(game, name):
     game.click("MainMenu", "MainMenu", "Garage")
     game.page("MainMenu", "Garage", ["Garage", "Previous", "Next", "Upgrade", "OK"], name=name + "_garage", timeout=60)
     game.click("MainMenu", "Garage", "Upgrade")
-    return game.page("MainMenu", "Upgrade", ["Upgrades", "Acceleration", "Top speed", "Back"], name=name)
+    return game.page("MainMenu", "Upgrade", UPGRADE_ITEMS, name=name)
 
 
 def buy_acceleration(game):
