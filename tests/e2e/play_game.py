@@ -117,6 +117,13 @@ def options_in_both_languages(game):
     game.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu")
 
 
+def road_driver(game):
+    # Only the race paths read the screen through python3-xlib.
+    from road_driver import RoadDriver
+    from driving import arrow_place
+    return RoadDriver(game.session, game.window, arrow_place)
+
+
 def race_running(game, driver, name):
     """The race HUD shows: the arrow in its corner."""
     return game.screens.expect(name, lambda p: [] if driver.bearing(p) else ["no race HUD arrow"], timeout=60)
@@ -130,11 +137,17 @@ def championship_race(game):
     game.click("MainMenu", "Locations", "Loc1")
     game.page("MainMenu", "Location", ["Race conditions", "Back", "Start"], name="first_location")
     game.click("MainMenu", "Location", "Start")
-    driver = Driver(game.session, game.window)
-    race_running(game, driver, "championship_race")
+    race_running(game, Driver(game.session, game.window), "championship_race")
     results = game.menus("Championship")
-    finished = driver.drive(RACE_SECONDS, stop=lambda p: not results.unseen(p, "RaceFinished", ["Accept"]))
-    if finished is None:
+    looks = []
+
+    def finished():
+        picture = game.window.screenshot()
+        looks.append(picture)
+        if len(looks) % 15 == 0:  # a look at the drive now and then, kept with the steps
+            game.screens.keep(picture, f"championship_race_{len(looks)}s")
+        return not results.unseen(picture, "RaceFinished", ["Accept"])
+    if not road_driver(game).drive(RACE_SECONDS, stop=finished):
         game.screens.keep(game.window.screenshot(), "championship_race_FAILED")
         raise StepFailed(f"the championship race did not finish within {RACE_SECONDS} s")
     game.page("Championship", "RaceFinished", ["Race results", "Accept", "Watch the replay", "Main menu"],
@@ -154,7 +167,7 @@ def quick_race_paused(game):
     game.click("MainMenu", "Track", "Select")
     driver = Driver(game.session, game.window)
     race_running(game, driver, "quick_race")
-    driver.drive(8)
+    road_driver(game).drive(8)
     game.screens.keep(game.window.screenshot(), "quick_race_driven")
     game.session.key("Escape")
     paused = game.page("QuickRace", "PauseMenu", PAUSE_ITEMS, name="paused")
@@ -172,7 +185,7 @@ def quick_race_paused(game):
             problems.append("the pause menu is still shown")
         return problems
     game.screens.expect("resumed", racing_again)
-    driver.drive(5)
+    road_driver(game).drive(5)
     game.session.key("Escape")
     game.page("QuickRace", "PauseMenu", PAUSE_ITEMS, name="paused_again")
     game.click("QuickRace", "PauseMenu", "Main menu")

@@ -1,0 +1,156 @@
+"""Driving the player's car by the road ahead, as a person does: a few lines of the screen read
+straight from the X server twenty-odd times a second, the car steered toward the middle of the
+grey road with short key presses sent as real X input (XTest). The HUD arrow is looked at only
+to turn round when the car faces the wrong way."""
+
+import time
+
+from Xlib import X, XK, display
+from Xlib.ext import xtest
+
+from picture import Picture
+
+KEY_ACCELERATE, KEY_LEFT, KEY_RIGHT, KEY_RESET = "w", "a", "d", "r"
+TICK = 0.04               # seconds between looks at the road
+ROWS = (0.60, 0.66, 0.72)  # of the window's height: the road a little ahead of the car
+GAIN = 0.12               # seconds of steering key per unit of offset (half the width = 1)
+DEAD_ZONE = 0.04
+STUCK_AFTER = 4.0
+WRONG_WAY_AFTER = 1.5
+
+
+def is_road(r, g, b):
+    """Grey tarmac, also under the checkpoints' translucent yellow box; not grass, not sky."""
+    if max(r, g, b) < 50 or min(r, g, b) > 220:
+        return False
+    if b > r + 25:            # sky and water
+        return False
+    if g > r + 18 and g > b + 18:  # grass
+        return False
+    return abs(r - g) < 30
+
+
+class RoadDriver:
+    def __init__(self, session, window, arrow_place):
+        self.window = window
+        self.display = display.Display(session.display)
+        self.root = self.display.screen().root
+        self.held = set()
+        self.arrow_centre, self.arrow_radius = arrow_place(window)
+
+    def _send(self, name, down):
+        code = self.display.keysym_to_keycode(XK.string_to_keysym(name))
+        xtest.fake_input(self.display, X.KeyPress if down else X.KeyRelease, code)
+        self.display.sync()
+
+    def hold(self, key, down):
+        if down and key not in self.held:
+            self._send(key, True)
+            self.held.add(key)
+        elif not down and key in self.held:
+            self._send(key, False)
+            self.held.discard(key)
+
+    def tap(self, key):
+        self._send(key, True)
+        time.sleep(0.05)
+        self._send(key, False)
+
+    def release_all(self):
+        for key in list(self.held):
+            self.hold(key, False)
+
+    def row(self, y):
+        w = self.window
+        image = self.root.get_image(w.x, w.y + y, w.width, 1, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data  # blue, green, red, pad
+        return [(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4)]
+
+    def road_middle(self, pixels):
+        """The middle of the run of road pixels nearest the middle of the screen, -1..1."""
+        width = len(pixels)
+        road = [is_road(*p) for p in pixels]
+        centre = width // 2
+        best, best_distance = None, None
+        x = 0
+        while x < width:
+            if not road[x]:
+                x += 1
+                continue
+            start = x
+            while x < width and road[x]:
+                x += 1
+            if x - start < width // 20:
+                continue
+            distance = 0 if start <= centre < x else min(abs(start - centre), abs(x - centre))
+            if best is None or distance < best_distance:
+                best, best_distance = (start, x), distance
+        if best is None:
+            return None
+        return ((best[0] + best[1]) / 2 - centre) / centre
+
+    def arrow(self):
+        w = self.window
+        cx, cy = self.arrow_centre
+        r = self.arrow_radius
+        image = self.root.get_image(w.x + cx - r, w.y + cy - r, 2 * r, 2 * r, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        rgb = bytearray()
+        for i in range(0, len(data), 4):
+            rgb += bytes((data[i + 2], data[i + 1], data[i]))
+        return Picture(2 * r, 2 * r, bytes(rgb)).arrow_bearing((r, r), r)
+
+    def drive(self, seconds, stop=None, stop_every=1.0):
+        """Drives for that long, or until stop() is true; returns True when it stopped."""
+        deadline = time.monotonic() + seconds
+        next_stop_check = time.monotonic() + stop_every
+        wrong_since, last_rows, still_since = None, None, time.monotonic()
+        try:
+            self.hold(KEY_ACCELERATE, True)
+            while time.monotonic() < deadline:
+                now = time.monotonic()
+                if stop is not None and now >= next_stop_check:
+                    next_stop_check = now + stop_every
+                    if stop():
+                        return True
+                rows = [self.row(int(f * self.window.height)) for f in ROWS]
+                middles = [m for m in (self.road_middle(p) for p in rows) if m is not None]
+                arrow = self.arrow()
+                if arrow is not None and arrow[1] == "red":
+                    wrong_since = wrong_since or now
+                else:
+                    wrong_since = None
+                if wrong_since is not None and now - wrong_since > WRONG_WAY_AFTER:
+                    # Behind: a full turn toward the side the arrow leans to.
+                    self.hold(KEY_RIGHT if arrow[0] > 0 else KEY_LEFT, True)
+                    time.sleep(TICK)
+                    continue
+                seen = [sum(p) for row in rows for p in row[::16]]
+                if last_rows is not None and sum(abs(a - b) for a, b in zip(seen, last_rows)) > 8 * len(seen):
+                    still_since = now
+                last_rows = seen
+                if now - still_since > STUCK_AFTER:
+                    self.release_all()
+                    self.tap(KEY_RESET)
+                    self.hold(KEY_ACCELERATE, True)
+                    still_since = now
+                    continue
+                if not middles:
+                    offset = arrow[0] / 90 if arrow is not None else 0.0
+                else:
+                    offset = sum(middles) / len(middles)
+                self.hold(KEY_LEFT, False)
+                self.hold(KEY_RIGHT, False)
+                if abs(offset) > DEAD_ZONE:
+                    key = KEY_RIGHT if offset > 0 else KEY_LEFT
+                    pulse = min(TICK, GAIN * abs(offset))
+                    self.hold(key, True)
+                    time.sleep(pulse)
+                    if pulse < TICK:
+                        self.hold(key, False)
+                        time.sleep(TICK - pulse)
+                else:
+                    time.sleep(TICK)
+            return False
+        finally:
+            self.release_all()
