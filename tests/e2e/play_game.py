@@ -121,7 +121,8 @@ def road_driver(game):
     # Only the race paths read the screen through python3-xlib.
     from road_driver import RoadDriver
     from driving import arrow_place
-    return RoadDriver(game.session, game.window, arrow_place)
+    log = open(os.path.join(game.screens.output_folder, "driving.log"), "a")
+    return RoadDriver(game.session, game.window, arrow_place, log)
 
 
 def race_running(game, driver, name):

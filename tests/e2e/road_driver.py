@@ -12,26 +12,29 @@ from picture import Picture
 
 KEY_ACCELERATE, KEY_LEFT, KEY_RIGHT, KEY_RESET = "w", "a", "d", "r"
 TICK = 0.04               # seconds between looks at the road
-ROWS = (0.60, 0.66, 0.72)  # of the window's height: the road a little ahead of the car
-GAIN = 0.12               # seconds of steering key per unit of offset (half the width = 1)
+ROWS = (0.30, 0.36, 0.42, 0.50, 0.58)  # of the window's height: the road ahead, beside the car
+CAR = (0.37, 0.63)         # of the width: the car itself, seen from behind,
+CAR_TOP = 0.31             # below this fraction of the height
+GAIN = 0.06               # seconds of steering key per unit of offset (half the width = 1)
+LONGEST_PULSE = TICK      # seconds: at most the whole look
+LIFT_BEYOND = 0.45        # the accelerator is let go while the road lies this far aside: a bend
 DEAD_ZONE = 0.04
+DAMPING = 0.25            # seconds: the road's drift across the view, weighed against its offset
 STUCK_AFTER = 4.0
 WRONG_WAY_AFTER = 1.5
 
 
 def is_road(r, g, b):
-    """Grey tarmac, also under the checkpoints' translucent yellow box; not grass, not sky."""
-    if max(r, g, b) < 50 or min(r, g, b) > 220:
+    """Dark grey tarmac, also under the checkpoints' translucent yellow box (redder and greener,
+    not bluer): not green grass, brown gravel, blue sky or water, nor the white kerbs."""
+    if not 40 < max(r, g, b) < 170:
         return False
-    if b > r + 25:            # sky and water
-        return False
-    if g > r + 18 and g > b + 18:  # grass
-        return False
-    return abs(r - g) < 30
+    return -10 < r - g < 10 and -15 < r - b < 45
 
 
 class RoadDriver:
-    def __init__(self, session, window, arrow_place):
+    def __init__(self, session, window, arrow_place, log=None):
+        self.log = log  # a line per look: the time, the offset steered by, the rows seen, the arrow
         self.window = window
         self.display = display.Display(session.display)
         self.root = self.display.screen().root
@@ -66,11 +69,16 @@ class RoadDriver:
         data = image.data  # blue, green, red, pad
         return [(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4)]
 
-    def road_middle(self, pixels):
+    def road_middle(self, pixels, y_fraction):
         """The middle of the run of road pixels nearest the middle of the screen, -1..1."""
         width = len(pixels)
         road = [is_road(*p) for p in pixels]
         centre = width // 2
+        # The car hides the road under it, and its dark parts look like tarmac: road on both
+        # sides of it means road across it, else nothing there counts.
+        if y_fraction > CAR_TOP:
+            left, right = int(CAR[0] * width), int(CAR[1] * width)
+            road[left:right] = [road[left - 1] and road[right]] * (right - left)
         best, best_distance = None, None
         x = 0
         while x < width:
@@ -80,7 +88,7 @@ class RoadDriver:
             start = x
             while x < width and road[x]:
                 x += 1
-            if x - start < width // 20:
+            if x - start < width // 30:
                 continue
             distance = 0 if start <= centre < x else min(abs(start - centre), abs(x - centre))
             if best is None or distance < best_distance:
@@ -105,17 +113,26 @@ class RoadDriver:
         deadline = time.monotonic() + seconds
         next_stop_check = time.monotonic() + stop_every
         wrong_since, last_rows, still_since = None, None, time.monotonic()
+        last_offset, last_time = None, time.monotonic()
         try:
             self.hold(KEY_ACCELERATE, True)
             while time.monotonic() < deadline:
                 now = time.monotonic()
                 if stop is not None and now >= next_stop_check:
+                    # A full look takes a while: no wheel is left turning through it.
+                    self.hold(KEY_LEFT, False)
+                    self.hold(KEY_RIGHT, False)
                     next_stop_check = now + stop_every
                     if stop():
                         return True
                 rows = [self.row(int(f * self.window.height)) for f in ROWS]
-                middles = [m for m in (self.road_middle(p) for p in rows) if m is not None]
+                middles = [m for m in (self.road_middle(p, f) for p, f in zip(rows, ROWS)) if m is not None]
                 arrow = self.arrow()
+                if arrow is None:  # no HUD: the countdown's fly-by, not the driver's view
+                    self.hold(KEY_LEFT, False)
+                    self.hold(KEY_RIGHT, False)
+                    time.sleep(TICK)
+                    continue
                 if arrow is not None and arrow[1] == "red":
                     wrong_since = wrong_since or now
                 else:
@@ -125,10 +142,15 @@ class RoadDriver:
                     self.hold(KEY_RIGHT if arrow[0] > 0 else KEY_LEFT, True)
                     time.sleep(TICK)
                     continue
-                seen = [sum(p) for row in rows for p in row[::16]]
-                if last_rows is not None and sum(abs(a - b) for a, b in zip(seen, last_rows)) > 8 * len(seen):
+                # Stuck against something: the scene beside the car stands still (the car's own
+                # wheels and driver move whatever it does).
+                width = self.window.width
+                seen = [sum(p) for row in rows for x, p in enumerate(row)
+                        if x % 16 == 0 and not CAR[0] * width <= x < CAR[1] * width]
+                if last_rows is not None and sum(abs(a - b) for a, b in zip(seen, last_rows)) > 20 * len(seen):
                     still_since = now
-                last_rows = seen
+                if last_rows is None or now - still_since < 0.01:
+                    last_rows = seen
                 if now - still_since > STUCK_AFTER:
                     self.release_all()
                     self.tap(KEY_RESET)
@@ -136,20 +158,28 @@ class RoadDriver:
                     still_since = now
                     continue
                 if not middles:
-                    offset = arrow[0] / 90 if arrow is not None else 0.0
+                    offset = arrow[0] / 90
                 else:
                     offset = sum(middles) / len(middles)
-                self.hold(KEY_LEFT, False)
-                self.hold(KEY_RIGHT, False)
+                    # Damped by how fast the road moves across the view: the car turns on
+                    # after its key is let go, and undamped steering weaves off the road.
+                    if last_offset is not None:
+                        offset += DAMPING * (offset - last_offset) / max(now - last_time, TICK)
+                    last_offset, last_time = sum(middles) / len(middles), now
+                if self.log:
+                    self.log.write(f"{now:.2f} {offset:+.2f} {len(middles)} {arrow}\n")
+                self.hold(KEY_ACCELERATE, not middles or abs(sum(middles) / len(middles)) < LIFT_BEYOND)
                 if abs(offset) > DEAD_ZONE:
+                    self.hold(KEY_LEFT if offset > 0 else KEY_RIGHT, False)
                     key = KEY_RIGHT if offset > 0 else KEY_LEFT
-                    pulse = min(TICK, GAIN * abs(offset))
+                    pulse = min(LONGEST_PULSE, GAIN * abs(offset))
                     self.hold(key, True)
                     time.sleep(pulse)
-                    if pulse < TICK:
-                        self.hold(key, False)
-                        time.sleep(TICK - pulse)
+                    self.hold(key, False)
+                    time.sleep(TICK - pulse)
                 else:
+                    self.hold(KEY_LEFT, False)
+                    self.hold(KEY_RIGHT, False)
                     time.sleep(TICK)
             return False
         finally:
