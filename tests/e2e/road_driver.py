@@ -14,6 +14,7 @@ KEY_ACCELERATE, KEY_LEFT, KEY_RIGHT, KEY_RESET = "w", "a", "d", "r"
 TICK = 0.04               # seconds between looks at the road
 ROWS = (0.30, 0.36, 0.42, 0.50, 0.58)  # of the window's height: the road ahead, beside the car
 CAR = (0.37, 0.63)         # of the width: the car itself, seen from behind,
+MARKING = 24               # pixels: the widest white line painted on the road
 CAR_TOP = 0.31             # below this fraction of the height
 GAIN = 0.06               # seconds of steering key per unit of offset (half the width = 1)
 LONGEST_PULSE = TICK      # seconds: at most the whole look
@@ -70,7 +71,7 @@ class RoadDriver:
         return [(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4)]
 
     def road_middle(self, pixels, y_fraction):
-        """The middle of the run of road pixels nearest the middle of the screen, -1..1."""
+        """The middle of the widest stretch of road on a line of the screen, -1 (left) .. 1."""
         width = len(pixels)
         road = [is_road(*p) for p in pixels]
         centre = width // 2
@@ -79,7 +80,20 @@ class RoadDriver:
         if y_fraction > CAR_TOP:
             left, right = int(CAR[0] * width), int(CAR[1] * width)
             road[left:right] = [road[left - 1] and road[right]] * (right - left)
-        best, best_distance = None, None
+        # White lane markings split the tarmac, not the road.
+        x = 0
+        while x < width:
+            if road[x] or not x or not road[x - 1]:
+                x += 1
+                continue
+            end = x
+            while end < width and not road[end] and min(pixels[end]) > 170:
+                end += 1
+            if end < width and road[end] and end - x <= MARKING:
+                road[x:end] = [True] * (end - x)
+            x = max(end, x + 1)
+        # The widest stretch is the road: gravel beside it is broken by its grain.
+        best = None
         x = 0
         while x < width:
             if not road[x]:
@@ -88,11 +102,8 @@ class RoadDriver:
             start = x
             while x < width and road[x]:
                 x += 1
-            if x - start < width // 30:
-                continue
-            distance = 0 if start <= centre < x else min(abs(start - centre), abs(x - centre))
-            if best is None or distance < best_distance:
-                best, best_distance = (start, x), distance
+            if x - start >= width // 30 and (best is None or x - start > best[1] - best[0]):
+                best = (start, x)
         if best is None:
             return None
         return ((best[0] + best[1]) / 2 - centre) / centre
