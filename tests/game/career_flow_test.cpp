@@ -66,9 +66,9 @@ TEST(CareerFlow, AChampionshipRaceWonSavedQuitAndFoundAgain) {
   ASSERT_TRUE(game.RunUntil([&] { return game.CurrentMenu() == "RaceMenu"; }, 10));
   EXPECT_EQ(engine.Level->LapsToRace, 2);
   TRacer& player = *engine.Level->Racer(engine.Level->PlayerIndex);
-  TTestDriver driver(engine.Level->AiPaths[0], engine.Config, game.Keyboard());
+  TTestDriver driver(*engine.Level, engine.Config, game.Keyboard());
   ASSERT_TRUE(game.RunUntil([&] {
-    driver.Drive(player);
+    driver.Drive(player, test::PlayedGame::kFrame);
     return engine.Level->RaceState == kRaceFinished;
   }, 400));
   driver.ReleaseAll();

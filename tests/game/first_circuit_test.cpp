@@ -44,22 +44,22 @@ class FirstCircuitRace : public ::testing::Test {
     ASSERT_TRUE(engine_->AddRacer(player, 0, false));
     ASSERT_EQ(engine_->StartRace(1, 0, 0), 1);
     ASSERT_FALSE(Level().AiPaths.empty());
-    driver_ = std::make_unique<TTestDriver>(Level().AiPaths[0], engine_->Config, keys_);
+    driver_ = std::make_unique<TTestDriver>(Level(), engine_->Config, keys_);
   }
 
   TLevel& Level() { return *engine_->Level; }
   TRacer& Car() { return *Level().Racer(0); }
   const TConfig& Keys() { return engine_->Config; }
 
+  static constexpr double kFrame = 1.0 / 60;
   void Frame() {
-    const double dt = 1.0 / 60;
-    clock_.Advance(dt);
+    clock_.Advance(kFrame);
     engine_->Timers.Deliver(clock_.Seconds());
-    engine_->Cadencer->Advance(dt);
+    engine_->Cadencer->Advance(kFrame);
   }
   // One frame with the test driver at the wheel.
   void DriveFrame() {
-    driver_->Drive(Car());
+    driver_->Drive(Car(), kFrame);
     Frame();
   }
   // The test's own hands on the keys, while the driver holds none.

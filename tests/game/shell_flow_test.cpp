@@ -84,7 +84,7 @@ TEST(ShellFlow, AQuickRaceCountsDownThenShowsItsTextsPausesAndFinishes) {
   EXPECT_EQ(engine.Level->LapsToRace, 1);
 
   TRacer& player = *engine.Level->Racer(engine.Level->PlayerIndex);
-  TTestDriver driver(engine.Level->AiPaths[0], engine.Config, game.Keyboard());
+  TTestDriver driver(*engine.Level, engine.Config, game.Keyboard());
   game.Run(2.0);
   std::string text;
   ASSERT_TRUE(game.ShownText("Time:", text));
@@ -113,7 +113,7 @@ TEST(ShellFlow, AQuickRaceCountsDownThenShowsItsTextsPausesAndFinishes) {
 
   // To the finish and the results.
   ASSERT_TRUE(game.RunUntil([&] {
-    driver.Drive(player);
+    driver.Drive(player, test::PlayedGame::kFrame);
     return engine.Level->RaceState == kRaceFinished;
   }, 240));
   driver.ReleaseAll();
@@ -142,10 +142,10 @@ bool CountDown(test::PlayedGame& game) {
 template <class Condition>
 bool DriveUntil(test::PlayedGame& game, Condition condition, double maxSeconds) {
   TEngine& engine = game.Engine();
-  TTestDriver driver(engine.Level->AiPaths[0], engine.Config, game.Keyboard());
+  TTestDriver driver(*engine.Level, engine.Config, game.Keyboard());
   TRacer& player = *engine.Level->Racer(engine.Level->PlayerIndex);
   const bool held = game.RunUntil([&] {
-    driver.Drive(player);
+    driver.Drive(player, test::PlayedGame::kFrame);
     return condition();
   }, maxSeconds);
   driver.ReleaseAll();

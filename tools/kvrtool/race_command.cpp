@@ -92,7 +92,7 @@ int Race(const std::vector<std::string>& args) {
     TLevel& level = *engine.Level;
     std::optional<TTestDriver> driver;
     if (withPlayer && level.PlayerIndex >= 0 && !level.AiPaths.empty()) {
-      driver.emplace(level.AiPaths[0], engine.Config, game.Keys);
+      driver.emplace(level, engine.Config, game.Keys);
     }
 
     // The game draws the scene once behind its loading curtain: the pictures go to the renderer
@@ -103,7 +103,7 @@ int Race(const std::vector<std::string>& args) {
     int frames = 0;
     double simulated = 0;
     while (simulated < seconds - 1e-9 && !RaceOver(level)) {
-      if (driver) driver->Drive(*level.Racer(level.PlayerIndex));
+      if (driver) driver->Drive(*level.Racer(level.PlayerIndex), dt);
       game.Clock.Advance(dt);
       simulated += dt;
       engine.Timers.Deliver(game.Clock.Seconds());
