@@ -253,17 +253,21 @@ def saved_acceleration_above_start(source, folder):
             raise StepFailed(f"save/{save}.kvr has acceleration {level}, no more than at the start")
 
 
-def restarted_with(session, folder, output, bought_bar):
+def restarted_with(session, source, folder, output):
     again = Game(session, folder, output, "again")
     again.through_intro()
-    shown = slider_band(again, upgrade_page(again, "upgrades_after_restart"))
-    if not same_bar(shown, bought_bar):
-        raise StepFailed("after a restart the acceleration bar is not the one bought")
+    # The bar's white strokes over the garage's changing background tell too little apart; the
+    # page is kept for a look, and the game's own save on quitting says what it loaded.
+    upgrade_page(again, "upgrades_after_restart")
     again.click("MainMenu", "Upgrade", "Back")
     again.page("MainMenu", "Garage", ["Garage", "OK"], name="garage_after_restart")
     again.click("MainMenu", "Garage", "OK")
     again.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_restart", timeout=60)
+    os.remove(os.path.join(folder, "save", "AutoSave.kvr"))
     again.quit()
+    level, start_level = acceleration_upgrade(folder, "AutoSave"), acceleration_upgrade(source, "start")
+    if level <= start_level:
+        raise StepFailed(f"restarted, the game saved acceleration {level}: the upgrade bought is lost")
 
 
 def menus_path(session, source, folder, output):
@@ -278,11 +282,11 @@ def garage_path(session, source, folder, output):
     """An upgrade bought with the starting money, saved under a typed name, there after a restart."""
     game = Game(session, folder, output, "game")
     game.through_intro()
-    bought_bar = buy_acceleration(game)
+    buy_acceleration(game)
     save_under_a_name(game)
     game.quit()
     saved_acceleration_above_start(source, folder)
-    restarted_with(session, folder, output, bought_bar)
+    restarted_with(session, source, folder, output)
 
 
 def race_path(session, source, folder, output):
@@ -301,11 +305,11 @@ def player_path(session, source, folder, output):
     options_in_both_languages(game)
     championship_race(game)
     quick_race_paused(game)
-    bought_bar = buy_acceleration(game)
+    buy_acceleration(game)
     save_under_a_name(game)
     game.quit()
     saved_acceleration_above_start(source, folder)
-    restarted_with(session, folder, output, bought_bar)
+    restarted_with(session, source, folder, output)
 
 
 def setup_path(session, source, folder, output):
