@@ -8,7 +8,10 @@ accepted; the quick race that win opens, driven, paused with Esc, resumed and le
 main menu; an upgrade bought in the garage; the game saved under a typed name and quit. Then
 the saves are read with kvrtool, and the game started again shows the upgrade it bought.
 
-Usage: play_game.py GAME_FOLDER OUTPUT_FOLDER (screenshots and logs go to the output folder)."""
+Each path runs on its own: "menus", "garage" (buy, save, restart), "setup" (KVRSetup, then the
+game with its settings), "race" (the championship race and the quick race), "player" (all in one).
+
+Usage: play_game.py PATH GAME_FOLDER OUTPUT_FOLDER (screenshots and logs go to the output folder)."""
 
 import configparser
 import json
@@ -31,6 +34,9 @@ MAIN_MENU_ITEMS = ["Play", "Garage", "Load", "Save", "Options", "Credits", "Intr
 OPTIONS_ITEMS = ["Options", "Graphics", "Sound", "Controls", "Language", "Back"]
 # The language shown is white on its page, the other one red.
 LANGUAGE_PAGE = {"ENG": ["Select language", "Česky", "Back"], "CZE": ["Select language", "English", "Back"]}
+# The upgrade page by its title and its way back: the white names of the upgrades lie over the
+# garage's wall, which the camera shows light at times, and the prices are written in at run time.
+UPGRADE_ITEMS = ["Upgrades", "Back"]
 PAUSE_ITEMS = ["Paused", "Resume", "Restart race", "Main menu"]
 
 
@@ -64,10 +70,10 @@ class Game:
         self.click("intro", "Continue", "Click to continue")
         self.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu", timeout=60)
 
-    def quit(self):
-        self.click("MainMenu", "MainMenu", "Quit")
-        self.page("MainMenu", "Quit", ["Leave the game?", "Yes, quit", "No, stay"], name="quit")
-        self.click("MainMenu", "Quit", "Yes, quit")
+    def quit(self, language="ENG"):
+        self.click("MainMenu", "MainMenu", "Quit", language)
+        self.page("MainMenu", "Quit", ["Leave the game?", "Yes, quit", "No, stay"], language, name="quit")
+        self.click("MainMenu", "Quit", "Yes, quit", language)
         code = wait_until(lambda: self.process.poll() is not None, 30, "the game to close") and self.process.returncode
         if code != 0:
             raise StepFailed(f"the game closed with exit code {code}")
@@ -111,6 +117,14 @@ def options_in_both_languages(game):
     game.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu")
 
 
+def road_driver(game):
+    # Only the race paths read the screen through python3-xlib.
+    from road_driver import RoadDriver
+    from driving import arrow_place
+    log = open(os.path.join(game.screens.output_folder, "driving.log"), "a")
+    return RoadDriver(game.session, game.window, arrow_place, log)
+
+
 def race_running(game, driver, name):
     """The race HUD shows: the arrow in its corner."""
     return game.screens.expect(name, lambda p: [] if driver.bearing(p) else ["no race HUD arrow"], timeout=60)
@@ -124,11 +138,17 @@ def championship_race(game):
     game.click("MainMenu", "Locations", "Loc1")
     game.page("MainMenu", "Location", ["Race conditions", "Back", "Start"], name="first_location")
     game.click("MainMenu", "Location", "Start")
-    driver = Driver(game.session, game.window)
-    race_running(game, driver, "championship_race")
+    race_running(game, Driver(game.session, game.window), "championship_race")
     results = game.menus("Championship")
-    finished = driver.drive(RACE_SECONDS, stop=lambda p: not results.unseen(p, "RaceFinished", ["Accept"]))
-    if finished is None:
+    looks = []
+
+    def finished():
+        picture = game.window.screenshot()
+        looks.append(picture)
+        if len(looks) % 15 == 0:  # a look at the drive now and then, kept with the steps
+            game.screens.keep(picture, f"championship_race_{len(looks)}s")
+        return not results.unseen(picture, "RaceFinished", ["Accept"])
+    if not road_driver(game).drive(RACE_SECONDS, stop=finished):
         game.screens.keep(game.window.screenshot(), "championship_race_FAILED")
         raise StepFailed(f"the championship race did not finish within {RACE_SECONDS} s")
     game.page("Championship", "RaceFinished", ["Race results", "Accept", "Watch the replay", "Main menu"],
@@ -148,7 +168,7 @@ def quick_race_paused(game):
     game.click("MainMenu", "Track", "Select")
     driver = Driver(game.session, game.window)
     race_running(game, driver, "quick_race")
-    driver.drive(8)
+    road_driver(game).drive(8)
     game.screens.keep(game.window.screenshot(), "quick_race_driven")
     game.session.key("Escape")
     paused = game.page("QuickRace", "PauseMenu", PAUSE_ITEMS, name="paused")
@@ -166,7 +186,7 @@ def quick_race_paused(game):
             problems.append("the pause menu is still shown")
         return problems
     game.screens.expect("resumed", racing_again)
-    driver.drive(5)
+    road_driver(game).drive(5)
     game.session.key("Escape")
     game.page("QuickRace", "PauseMenu", PAUSE_ITEMS, name="paused_again")
     game.click("QuickRace", "PauseMenu", "Main menu")
@@ -195,7 +215,7 @@ def upgrade_page(game, name):
     game.click("MainMenu", "MainMenu", "Garage")
     game.page("MainMenu", "Garage", ["Garage", "Previous", "Next", "Upgrade", "OK"], name=name + "_garage", timeout=60)
     game.click("MainMenu", "Garage", "Upgrade")
-    return game.page("MainMenu", "Upgrade", ["Upgrades", "Acceleration", "Top speed", "Back"], name=name)
+    return game.page("MainMenu", "Upgrade", UPGRADE_ITEMS, name=name)
 
 
 def buy_acceleration(game):
@@ -223,46 +243,106 @@ def save_under_a_name(game):
     game.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_save")
 
 
+def saved_acceleration_above_start(source, folder):
+    """The autosave and the typed save both hold more acceleration than the new game's start."""
+    start_level = acceleration_upgrade(source, "start")
+    for save in ("AutoSave", next(n[:-4] for n in os.listdir(os.path.join(folder, "save"))
+                                  if n.endswith("_" + SAVE_NAME + ".kvr"))):
+        level = acceleration_upgrade(folder, save)
+        if level <= start_level:
+            raise StepFailed(f"save/{save}.kvr has acceleration {level}, no more than at the start")
+
+
+def restarted_with(session, source, folder, output):
+    again = Game(session, folder, output, "again")
+    again.through_intro()
+    # The bar's white strokes over the garage's changing background tell too little apart; the
+    # page is kept for a look, and the game's own save on quitting says what it loaded.
+    upgrade_page(again, "upgrades_after_restart")
+    again.click("MainMenu", "Upgrade", "Back")
+    again.page("MainMenu", "Garage", ["Garage", "OK"], name="garage_after_restart")
+    again.click("MainMenu", "Garage", "OK")
+    again.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_restart", timeout=60)
+    os.remove(os.path.join(folder, "save", "AutoSave.kvr"))
+    again.quit()
+    level, start_level = acceleration_upgrade(folder, "AutoSave"), acceleration_upgrade(source, "start")
+    if level <= start_level:
+        raise StepFailed(f"restarted, the game saved acceleration {level}: the upgrade bought is lost")
+
+
+def menus_path(session, source, folder, output):
+    """The intro, the main menu, the options in Czech and back, quit."""
+    game = Game(session, folder, output, "game")
+    game.through_intro()
+    options_in_both_languages(game)
+    game.quit()
+
+
+def garage_path(session, source, folder, output):
+    """An upgrade bought with the starting money, saved under a typed name, there after a restart."""
+    game = Game(session, folder, output, "game")
+    game.through_intro()
+    buy_acceleration(game)
+    save_under_a_name(game)
+    game.quit()
+    saved_acceleration_above_start(source, folder)
+    restarted_with(session, source, folder, output)
+
+
+def race_path(session, source, folder, output):
+    """The first championship race won with the keys, then the quick race it opens, paused."""
+    game = Game(session, folder, output, "game")
+    game.through_intro()
+    championship_race(game)
+    quick_race_paused(game)
+    game.quit()
+
+
+def player_path(session, source, folder, output):
+    """All of it in one run, as a new player goes."""
+    game = Game(session, folder, output, "game")
+    game.through_intro()
+    options_in_both_languages(game)
+    championship_race(game)
+    quick_race_paused(game)
+    buy_acceleration(game)
+    save_under_a_name(game)
+    game.quit()
+    saved_acceleration_above_start(source, folder)
+    restarted_with(session, source, folder, output)
+
+
+def setup_path(session, source, folder, output):
+    from setup_dialog import setup_then_game
+    setup_then_game(session, folder, output, Game, MAIN_MENU_ITEMS)
+
+
+PATHS = {"menus": menus_path, "garage": garage_path, "setup": setup_path, "race": race_path,
+         "player": player_path}
+
+
 def main():
-    source, output = sys.argv[1], sys.argv[2]
+    if len(sys.argv) != 4 or sys.argv[1] not in PATHS:
+        print(f"usage: play_game.py {{{'|'.join(PATHS)}}} GAME_FOLDER OUTPUT_FOLDER", file=sys.stderr)
+        return 2
+    path, source, output = PATHS[sys.argv[1]], sys.argv[2], sys.argv[3]
     os.makedirs(output, exist_ok=True)
+    for old in os.listdir(output):  # the screenshots of an earlier run would mislead a look
+        if old.endswith((".png", ".log")):
+            os.remove(os.path.join(output, old))
     scratch = tempfile.mkdtemp(prefix="kvr-e2e-")
     try:
+        # A copy of the game folder: the run writes its settings and saves there, not in the build.
         folder = os.path.join(scratch, "game")
         shutil.copytree(source, folder, symlinks=True)
         with XSession(output) as session:
-            game = Game(session, folder, output, "game")
-            game.through_intro()
-            options_in_both_languages(game)
-            championship_race(game)
-            quick_race_paused(game)
-            bought_bar = buy_acceleration(game)
-            save_under_a_name(game)
-            game.quit()
-
-            start_level = acceleration_upgrade(source, "start")
-            for save in ("AutoSave", next(n[:-4] for n in os.listdir(os.path.join(folder, "save"))
-                                          if n.endswith("_" + SAVE_NAME + ".kvr"))):
-                level = acceleration_upgrade(folder, save)
-                if level <= start_level:
-                    raise StepFailed(f"save/{save}.kvr has acceleration {level}, no more than at the start")
-
-            again = Game(session, folder, output, "again")
-            again.through_intro()
-            shown = slider_band(again, upgrade_page(again, "upgrades_after_restart"))
-            if not same_bar(shown, bought_bar):
-                raise StepFailed("after a restart the acceleration bar is not the one bought")
-            again.click("MainMenu", "Upgrade", "Back")
-            again.page("MainMenu", "Garage", ["Garage", "OK"], name="garage_after_restart")
-            again.click("MainMenu", "Garage", "OK")
-            again.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_restart", timeout=60)
-            again.quit()
+            path(session, source, folder, output)
     except StepFailed as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
-        for log in ("game.log", "again.log"):
-            path = os.path.join(output, log)
-            if os.path.exists(path):
-                print(f"--- {log}:\n" + open(path, errors="replace").read()[-3000:], file=sys.stderr)
+        for log in ("game.log", "again.log", "setup.log"):
+            log_path = os.path.join(output, log)
+            if os.path.exists(log_path):
+                print(f"--- {log}:\n" + open(log_path, errors="replace").read()[-3000:], file=sys.stderr)
         return 1
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
