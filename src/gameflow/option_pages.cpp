@@ -9,6 +9,7 @@
 #include "gameflow/garage_rules.h"
 #include "gameflow/option_rules.h"
 #include "gameflow/page_texts.h"
+#include "gameflow/save_file.h"
 #include "menu/menu_manager.h"
 #include "shell/main_form.h"
 #include "track/level.h"
@@ -182,7 +183,8 @@ bool TFormKMain::DispatchOptionAnswer(const std::string& answer) {
   }
   if (answer == "Aplayernameok") {
     TextInputActive = false;
-    Career.PlayerName = InputText;
+    // A name that spells a key of the save file would make the next load fail: keep the old one.
+    if (!IsSaveFileKey(InputText)) Career.PlayerName = InputText;
     ShowOptionsPage(menus, config.Difficulty, Career.PlayerName, texts);
     return true;
   }

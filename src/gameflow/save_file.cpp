@@ -237,4 +237,13 @@ std::vector<std::string> CareerSaveLines(const TCareerRecord& record, const std:
   return lines;
 }
 
+bool IsSaveFileKey(const std::string& text) {
+  static const char* const keys[] = {"CAR",        "CHAMPIONATE", "CREDITS",     "CURRENT_CAR",
+                                     "LAST_CHAMP", "LAST_TRACK",  "PLAYER_NAME", "RACE"};
+  for (const char* key : keys) {
+    if (text == key) return true;
+  }
+  return false;
+}
+
 }  // namespace kvr

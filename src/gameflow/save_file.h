@@ -59,4 +59,8 @@ void ReadCareerSave(const std::vector<std::string>& lines, const std::string& so
 // as "-1"/"0". Whatever ReadCareerSave reads back writes the same lines again.
 std::vector<std::string> CareerSaveLines(const TCareerRecord& record, const std::vector<std::string>& carNames);
 
+// True when text spells one of the save file's keys. The reader takes every line as a possible
+// key, so a player name such as "RACE" would be written fine and misread on the next load.
+bool IsSaveFileKey(const std::string& text);
+
 }  // namespace kvr

@@ -182,6 +182,21 @@ TEST(GarageAndOptions, APlayerTypesANameOnTheOptionsPage) {
   EXPECT_EQ(Shown(game, "Player"), "ANNA");
 }
 
+// The save file takes every line as a possible key, so a name such as "RACE" would be saved and
+// then misread on the next start: it is not taken.
+TEST(GarageAndOptions, ANameThatSpellsASaveKeyIsNotTaken) {
+  test::PlayedGame game;
+  ToMainMenu(game);
+  const std::string before = game.Form().Career.PlayerName;
+  ClickItem(game, "Options");
+  ClickItem(game, "Player");
+  for (size_t i = game.Form().InputText.size(); i > 0; --i) game.Tap(kBackspace);
+  for (const char key : std::string("RACE")) game.Tap(key);
+  ClickItem(game, "OK");
+  EXPECT_EQ(game.Form().Career.PlayerName, before);
+  EXPECT_EQ(Shown(game, "Player"), before);
+}
+
 // Leaving the garage takes the car looked at when it is owned, else the nearest owned car below
 // it; with none below, the car the garage was opened on.
 TEST(GarageAndOptions, LeavingTheGarageKeepsACarThePlayerOwns) {
