@@ -11,10 +11,16 @@
 namespace {
 
 std::atomic<long> liveBlocks{0};
+std::atomic<std::size_t> liveBytes{0};
+
+void Count(void* block) {
+  liveBlocks.fetch_add(1, std::memory_order_relaxed);
+  liveBytes.fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
+}
 
 void* Allocate(std::size_t size) {
   void* block = std::malloc(size == 0 ? 1 : size);
-  if (block != nullptr) liveBlocks.fetch_add(1, std::memory_order_relaxed);
+  if (block != nullptr) Count(block);
   return block;
 }
 
@@ -23,13 +29,14 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
   // aligned_alloc wants a size that is a multiple of the alignment.
   const std::size_t rounded = (size + align - 1) / align * align;
   void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded);
-  if (block != nullptr) liveBlocks.fetch_add(1, std::memory_order_relaxed);
+  if (block != nullptr) Count(block);
   return block;
 }
 
 void Release(void* block) {
   if (block == nullptr) return;
   liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+  liveBytes.fetch_sub(malloc_usable_size(block), std::memory_order_relaxed);
   std::free(block);
 }
 
@@ -38,6 +45,8 @@ void Release(void* block) {
 namespace kvr::test {
 
 long LiveHeapObjects() { return liveBlocks.load(std::memory_order_relaxed); }
+
+std::size_t LiveHeapObjectBytes() { return liveBytes.load(std::memory_order_relaxed); }
 
 std::size_t HeapBytesInUse() {
   const struct mallinfo2 info = mallinfo2();

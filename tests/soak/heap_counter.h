@@ -6,8 +6,9 @@
 
 namespace kvr::test {
 
-// Blocks from operator new (any form) not yet given back to operator delete.
+// Blocks from operator new (any form) not yet given back to operator delete, and their bytes.
 long LiveHeapObjects();
+std::size_t LiveHeapObjectBytes();
 // Bytes the C allocator has handed out and not taken back (every arena, mapped blocks included).
 std::size_t HeapBytesInUse();
 

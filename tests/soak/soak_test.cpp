@@ -114,8 +114,9 @@ long ResidentKilobytes() {
 struct Figures {
   std::string when;
   long residentKb = 0;
-  long heapBlocks = 0;
-  size_t heapBytes = 0;
+  long heapBlocks = 0;     // from operator new: the game's objects and containers (and LLVM's)
+  size_t heapBlockBytes = 0;
+  size_t heapBytes = 0;    // everything malloc holds, the software renderer's working memory too
   int sceneObjects = 0;
   int soundEmitters = 0;
   int soundSamples = 0;
@@ -130,6 +131,7 @@ Figures Measure(SoakGame& game, const std::string& when) {
   f.when = when;
   f.residentKb = ResidentKilobytes();
   f.heapBlocks = test::LiveHeapObjects();
+  f.heapBlockBytes = test::LiveHeapObjectBytes();
   f.heapBytes = test::HeapBytesInUse();
   f.sceneObjects = CountObjects(*engine.Scene->Objects()) + CountObjects(*engine.Scene->Cameras());
   if (engine.SoundManager) {
@@ -142,12 +144,12 @@ Figures Measure(SoakGame& game, const std::string& when) {
 
 void Print(const std::vector<Figures>& all) {
   std::cout << std::left << std::setw(44) << "when" << std::right << std::setw(10) << "RSS kB" << std::setw(11)
-            << "heap blk" << std::setw(12) << "heap kB" << std::setw(9) << "objects" << std::setw(9) << "emitters"
+            << "heap blk" << std::setw(10) << "blk kB" << std::setw(12) << "heap kB" << std::setw(9) << "objects" << std::setw(9) << "emitters"
             << std::setw(8) << "samples" << std::setw(7) << "meshes" << std::setw(7) << "texts" << std::setw(7)
             << "progs" << std::setw(7) << "fonts" << std::setw(8) << "GL objs" << "\n";
   for (const Figures& f : all) {
     std::cout << std::left << std::setw(44) << f.when << std::right << std::setw(10) << f.residentKb << std::setw(11)
-              << f.heapBlocks << std::setw(12) << f.heapBytes / 1024 << std::setw(9) << f.sceneObjects << std::setw(9)
+              << f.heapBlocks << std::setw(10) << f.heapBlockBytes / 1024 << std::setw(12) << f.heapBytes / 1024 << std::setw(9) << f.sceneObjects << std::setw(9)
               << f.soundEmitters << std::setw(8) << f.soundSamples << std::setw(7) << f.gpu.meshObjects << std::setw(7)
               << f.gpu.textures << std::setw(7) << f.gpu.programs << std::setw(7) << f.gpu.fontAtlases << std::setw(8)
               << f.gpu.GlObjects() << "\n";
@@ -161,28 +163,37 @@ struct Room {
   int gpu = 0;            // meshes and textures of what the camera has happened to see
 };
 
-// The worst of the second half of a series of the same scene is no worse than the worst of its
-// first half (its very first measurement, which fills the caches, left out), give or take room.
+// The second half of a series of the same scene holds no more than its first half (the very first
+// measurement, which fills the caches, left out), give or take room: the worst of each half for
+// what only the game decides, the middle of each half for what the allocator and the GL driver
+// also move (the software renderer's working memory wanders by tens of megabytes from one moment
+// to the next, and a half's worst would be a matter of luck).
 void ExpectSteady(const std::vector<Figures>& series, const Room& room) {
   ASSERT_GE(series.size(), 3u);
   const size_t half = 1 + (series.size() - 1) / 2;
-  const auto worst = [&](size_t from, size_t to, auto figure) {
-    auto most = figure(series[from]);
-    for (size_t i = from + 1; i < to; ++i) most = std::max(most, figure(series[i]));
-    return most;
+  const auto values = [&](size_t from, size_t to, auto figure) {
+    std::vector<long> v;
+    for (size_t i = from; i < to; ++i) v.push_back(static_cast<long>(figure(series[i])));
+    std::sort(v.begin(), v.end());
+    return v;
   };
   const auto expectNoGrowth = [&](const char* what, auto figure, long allowed) {
-    const long early = static_cast<long>(worst(1, half, figure));
-    const long late = static_cast<long>(worst(half, series.size(), figure));
+    const long early = values(1, half, figure).back();
+    const long late = values(half, series.size(), figure).back();
     EXPECT_LE(late - early, allowed) << what << ": " << series[1].when << " .. " << series.back().when;
   };
+  const auto expectNoDrift = [&](const char* what, auto figure, long allowed) {
+    const std::vector<long> early = values(1, half, figure);
+    const std::vector<long> late = values(half, series.size(), figure);
+    EXPECT_LE(late[late.size() / 2] - early[early.size() / 2], allowed)
+        << what << " (middle of each half): " << series[1].when << " .. " << series.back().when;
+  };
   // A leak of a level's worth a turn is thousands of blocks and tens of megabytes (a circuit's
-  // pictures alone); a moment of a race holds a few hundred blocks and some megabytes of the
-  // software renderer's work more or less. Resident memory also holds what the allocator keeps
-  // for reuse and the driver's code as it comes into use: it wandered by up to 16 MB over a run.
+  // pictures alone); a moment of a race holds a few hundred blocks and a megabyte more or less.
   expectNoGrowth("heap blocks", [](const Figures& f) { return f.heapBlocks; }, 500);
-  expectNoGrowth("heap kB", [](const Figures& f) { return static_cast<long>(f.heapBytes / 1024); }, 16 * 1024);
-  expectNoGrowth("resident kB", [](const Figures& f) { return f.residentKb; }, 32 * 1024);
+  expectNoGrowth("heap block kB", [](const Figures& f) { return f.heapBlockBytes / 1024; }, 4 * 1024);
+  expectNoDrift("heap kB", [](const Figures& f) { return f.heapBytes / 1024; }, 48 * 1024);
+  expectNoDrift("resident kB", [](const Figures& f) { return f.residentKb; }, 48 * 1024);
   expectNoGrowth("scene objects", [](const Figures& f) { return f.sceneObjects; }, room.sceneObjects);
   expectNoGrowth("sound emitters", [](const Figures& f) { return f.soundEmitters; }, room.soundEmitters);
   expectNoGrowth("sound samples", [](const Figures& f) { return f.soundSamples; }, 0);
