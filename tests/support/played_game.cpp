@@ -96,32 +96,28 @@ void PlayedGame::Send(const Event& event) {
   }
 }
 
-void PlayedGame::Click(int x, int y) {
+void PlayedGame::Mouse(EventType type, int x, int y) {
   Event e;
-  e.type = EventType::MouseMove;
+  e.type = type;
   e.x = x;
   e.y = y;
   Send(e);
+}
+
+void PlayedGame::Click(int x, int y) {
+  Mouse(EventType::MouseMove, x, y);
   Run(0.1);
-  e.type = EventType::MouseDown;
-  Send(e);
+  Mouse(EventType::MouseDown, x, y);
   Run(0.1);
-  e.type = EventType::MouseUp;
-  Send(e);
+  Mouse(EventType::MouseUp, x, y);
   Run(0.1);
 }
 
 void PlayedGame::QuickClick(int x, int y) {
-  Event e;
-  e.type = EventType::MouseMove;
-  e.x = x;
-  e.y = y;
-  Send(e);
+  Mouse(EventType::MouseMove, x, y);
   Run(0.1);
-  e.type = EventType::MouseDown;
-  Send(e);
-  e.type = EventType::MouseUp;
-  Send(e);
+  Mouse(EventType::MouseDown, x, y);
+  Mouse(EventType::MouseUp, x, y);
   Run(0.1);
 }
 

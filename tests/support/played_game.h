@@ -122,6 +122,8 @@ class PlayedGame : public TFormHost {
 
  private:
   void Frame();
+  // A mouse event at a point of the screen, as the window sends it.
+  void Mouse(EventType type, int x, int y);
   void Send(const Event& event);
 
   TempDir folder_;
