@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
+#include <set>
 
 #include "platform/file_system.h"
 #include "platform/font.h"
@@ -237,5 +238,93 @@ ItemPlace PlaceItem(const ItemRecord& item, const Frame& frame, Screen screen, c
 }
 
 Font OpenMenuFont() { return Font(FindFontFile("Comic Sans MS", true), 16); }
+
+std::vector<std::string> PageProblems(const std::vector<MenuRecord>& menus) {
+  std::vector<std::string> problems;
+  std::set<std::string> names;
+  for (const MenuRecord& m : menus) {
+    const std::string where = "menu \"" + m.Name + "\" (line " + std::to_string(m.Line) + ")";
+    if (m.Name.empty()) problems.push_back(where + ": no name");
+    if (m.Layout < 0 || m.Layout > 3) problems.push_back(where + ": no frame skin of that number");
+    if (!names.insert(m.Name).second) problems.push_back(where + ": a second menu of that name");
+    if (!(m.Align & (kLeft | kRight | kHorizCenter | kHorizStretch)))
+      problems.push_back(where + ": no horizontal placement");
+    if (!(m.Align & (kTop | kBottom | kVertCenter | kVertStretch)))
+      problems.push_back(where + ": no vertical placement");
+    if (m.Items.empty()) problems.push_back(where + ": no items");
+    for (const ItemRecord& i : m.Items) {
+      const std::string at = where + ", item \"" + i.Text + "\" (line " + std::to_string(i.Line) + ")";
+      if (i.Text.empty() || i.TextCZE.empty()) problems.push_back(at + ": a language without text");
+      if (i.FontScale <= 0.0f) problems.push_back(at + ": FontScale 0 draws nothing");
+      if (!(i.Align & (kLeft | kRight | kHorizCenter))) problems.push_back(at + ": no horizontal alignment");
+      if (!(i.Align & (kTop | kBottom | kVertCenter))) problems.push_back(at + ": no vertical alignment");
+      const bool acts = !i.AnswerString.empty() || i.OpenMenu != -1 || i.SelfDestroy;
+      if (i.Selectable && !acts) problems.push_back(at + ": selectable but does nothing");
+      if (!i.Selectable && acts) problems.push_back(at + ": does something but cannot be clicked");
+      if (i.AnswerString == "SELECTED") problems.push_back(at + ": answers what the manager says while pointing");
+    }
+  }
+  return problems;
+}
+
+std::vector<std::string> LayoutProblems(const std::vector<MenuRecord>& menus, Screen screen, Language language,
+                                        const WrittenTexts& written, const Font& font) {
+  std::vector<std::string> problems;
+  const float scale = static_cast<float>(screen.Width) / 800.0f;
+  const float margin = 6.0f * scale;
+  for (const MenuRecord& m : menus) {
+    const std::string where = "menu \"" + m.Name + "\" at " + std::to_string(screen.Width) + "x" +
+                              std::to_string(screen.Height) + (language == Language::Czech ? " (CZE)" : " (ENG)");
+    const Frame f = LayoutFrame(m, screen);
+    if (f.DrawWidth < 64 || f.DrawHeight < 0) problems.push_back(where + ": frame smaller than its corners");
+    if (f.Left() < 0 || f.Top() < 0 || f.Right() > screen.Width || f.Bottom() > screen.Height) {
+      problems.push_back(where + ": frame leaves the screen");
+    }
+    // The red skin's top edge carries a chequered strip that texts must stay below.
+    const float topMargin = m.Layout == 1 ? 28.0f * scale : margin;
+    size_t kinds = 0;
+    for (const auto& [key, texts] : written) kinds = std::max(kinds, texts.size());
+    // Round 0 shows the file's texts; round k the k-th kind of each written text (or its last).
+    for (size_t round = 0; round <= kinds; ++round) {
+      struct Shown {
+        std::string key;
+        ItemPlace place;
+        bool isWritten;
+      };
+      std::vector<Shown> shown;
+      for (const ItemRecord& item : m.Items) {
+        std::string text = language == Language::Czech ? item.TextCZE : item.Text;
+        const auto found = written.find(item.Text);
+        const bool isWritten = round > 0 && found != written.end();
+        if (isWritten) text = found->second[std::min(round, found->second.size()) - 1];
+        const ItemPlace p = PlaceItem(item, f, screen, font, text, isWritten ? 0.7f : 0.75f);
+        const std::string at = where + ", item \"" + item.Text + "\" showing \"" + text + "\"";
+        // The file's texts are checked in the first round; the later ones add what the game writes.
+        const bool report = round == 0 || isWritten;
+        if (report && item.Selectable &&
+            (p.HitLeft < 0 || p.HitTop < 0 || p.HitRight > screen.Width || p.HitBottom > screen.Height)) {
+          problems.push_back(at + ": hit rectangle leaves the screen");
+        }
+        if (!p.Visible()) continue;
+        // A wrapped line starts with its blank and all lines start at the left, which looks well
+        // only for the long texts the game writes; a page's own texts keep to one line.
+        if (!isWritten && report && p.Shown != text) problems.push_back(at + ": wraps");
+        if (report &&
+            (p.Left < static_cast<float>(f.Left()) + margin || p.Right > static_cast<float>(f.Right()) - margin ||
+             p.Top < static_cast<float>(f.Top()) + topMargin || p.Bottom > static_cast<float>(f.Bottom()) - margin)) {
+          problems.push_back(at + ": text leaves its frame");
+        }
+        for (const Shown& q : shown) {
+          const bool overlap = p.Left < q.place.Right - 1 && q.place.Left < p.Right - 1 && p.Top < q.place.Bottom - 1 &&
+                               q.place.Top < p.Bottom - 1;
+          if (overlap && (report || q.isWritten)) problems.push_back(at + ": text runs into \"" + q.key + "\"");
+        }
+        shown.push_back({item.Text, p, isWritten});
+      }
+    }
+  }
+  return problems;
+}
+
 
 }  // namespace kvr::menucheck

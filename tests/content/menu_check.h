@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ struct MenuRecord {
 std::vector<MenuRecord> ReadMenuFile(const std::string& path);
 std::vector<MenuRecord> ParseMenuFile(const std::string& bytes, const std::string& sourceName);
 
+// What the rules of a well-made page ask beyond what the loader checks: unique names, one of the
+// four frame skins placed in both directions, both languages, visible sizes, and items that do
+// what they show. Each problem names the menu, the item and the fault.
+std::vector<std::string> PageProblems(const std::vector<MenuRecord>& menus);
+
 struct Screen {
   int Width = 800;
   int Height = 600;
@@ -88,6 +94,17 @@ struct ItemPlace {
 // laid out, 0.7 when the game writes a text into it.
 ItemPlace PlaceItem(const ItemRecord& item, const Frame& frame, Screen screen, const Font& font,
                     const std::string& text, float wrapShare);
+
+enum class Language { English, Czech };
+
+// For each item key, the texts the game may write into that item.
+using WrittenTexts = std::map<std::string, std::vector<std::string>>;
+
+// Frames on the screen, selectable texts clickable on it, and every visible text inside its
+// frame, clear of the frame's rim and of the other texts: first with the file's texts, then with
+// each kind of text the game writes into items (wrapped as the game wraps them).
+std::vector<std::string> LayoutProblems(const std::vector<MenuRecord>& menus, Screen screen, Language language,
+                                        const WrittenTexts& written, const Font& font);
 
 // The menus' font, as the manager builds it.
 Font OpenMenuFont();

@@ -11,8 +11,6 @@
 
 namespace kvr::menucheck {
 
-enum class Language { English, Czech };
-
 // Draws menu pages; keeps the font and the skin pictures it has read.
 class MenuPainter {
  public:
