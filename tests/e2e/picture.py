@@ -67,6 +67,8 @@ class Picture:
         colours = set()
         spread = 0.0
         samples = [self.pixel(x, y) for y in range(5, self.height, 23) for x in range(3, self.width, 19)]
+        if not samples:  # a window with no size yet shows nothing
+            return True
         mean = [sum(p[c] for p in samples) / len(samples) for c in range(3)]
         for p in samples:
             colours.add((p[0] >> 4, p[1] >> 4, p[2] >> 4))

@@ -36,6 +36,9 @@ def wait_until(condition, timeout, what, interval=0.1):
         time.sleep(interval)
 
 
+MIN_WINDOW_SIDE = 100  # pixels: a window smaller than this has not taken its size yet
+
+
 class Window:
     """A top-level window: its id and where it lies on the screen."""
 
@@ -155,7 +158,17 @@ class XSession:
                                    env=self.environment(), capture_output=True)
             ids = found.stdout.decode().split()
             return ids[0] if ids else None
-        return Window(self, wait_until(search, timeout, f"the window \"{name}\""))
+        window = Window(self, wait_until(search, timeout, f"the window \"{name}\""))
+        # A window can show before the program gives it its size: its place is taken once the
+        # size holds between two looks.
+        sizes = []
+
+        def settled():
+            window.refresh()
+            sizes.append((window.width, window.height))
+            return len(sizes) > 1 and sizes[-1] == sizes[-2] and min(sizes[-1]) >= MIN_WINDOW_SIDE
+        wait_until(settled, timeout, f"the window \"{name}\" to take its size", interval=0.2)
+        return window
 
     def key(self, *names):
         self.run(["xdotool", "key", "--delay", "60", *names])
