@@ -27,7 +27,7 @@ from picture import is_white
 from x_session import StepFailed, XSession, wait_until
 
 WINDOW_TITLE = "Tarvina Game 2006"
-RACE_SECONDS = 420       # two laps; about four minutes for this driver, who cuts bends over the grass
+RACE_SECONDS = 480       # two laps: about three minutes for this driver, which runs wide at times
 SAVE_NAME = "E2E"
 
 MAIN_MENU_ITEMS = ["Play", "Garage", "Load", "Save", "Options", "Credits", "Intro", "Quit"]
@@ -270,46 +270,19 @@ def restarted_with(session, source, folder, output):
         raise StepFailed(f"restarted, the game saved acceleration {level}: the upgrade bought is lost")
 
 
-def menus_path(session, source, folder, output):
-    """The intro, the main menu, the options in Czech and back, quit."""
-    game = Game(session, folder, output, "game")
-    game.through_intro()
-    options_in_both_languages(game)
-    game.quit()
-
-
-def garage_path(session, source, folder, output):
-    """An upgrade bought with the starting money, saved under a typed name, there after a restart."""
-    game = Game(session, folder, output, "game")
-    game.through_intro()
-    buy_acceleration(game)
-    save_under_a_name(game)
-    game.quit()
-    saved_acceleration_above_start(source, folder)
-    restarted_with(session, source, folder, output)
-
-
-def race_path(session, source, folder, output):
-    """The first championship race won with the keys, then the quick race it opens, paused."""
-    game = Game(session, folder, output, "game")
-    game.through_intro()
-    championship_race(game)
-    quick_race_paused(game)
-    game.quit()
-
-
-def player_path(session, source, folder, output):
-    """All of it in one run, as a new player goes."""
-    game = Game(session, folder, output, "game")
-    game.through_intro()
-    options_in_both_languages(game)
-    championship_race(game)
-    quick_race_paused(game)
-    buy_acceleration(game)
-    save_under_a_name(game)
-    game.quit()
-    saved_acceleration_above_start(source, folder)
-    restarted_with(session, source, folder, output)
+def play(*steps):
+    """A path: the game started, the intro clicked through, the steps played in turn, the game
+    quit. A path that saves then reads its saves, and checks the upgrade in the game started again."""
+    def path(session, source, folder, output):
+        game = Game(session, folder, output, "game")
+        game.through_intro()
+        for step in steps:
+            step(game)
+        game.quit()
+        if save_under_a_name in steps:
+            saved_acceleration_above_start(source, folder)
+            restarted_with(session, source, folder, output)
+    return path
 
 
 def setup_path(session, source, folder, output):
@@ -317,8 +290,18 @@ def setup_path(session, source, folder, output):
     setup_then_game(session, folder, output, Game, MAIN_MENU_ITEMS)
 
 
-PATHS = {"menus": menus_path, "garage": garage_path, "setup": setup_path, "race": race_path,
-         "player": player_path}
+PATHS = {
+    # The intro, the main menu, the options in Czech and back.
+    "menus": play(options_in_both_languages),
+    # An upgrade bought with the starting money, saved under a typed name, there after a restart.
+    "garage": play(buy_acceleration, save_under_a_name),
+    # The first championship race won with the keys, then the quick race it opens, paused.
+    "race": play(championship_race, quick_race_paused),
+    # All of it in one run, as a new player goes.
+    "player": play(options_in_both_languages, championship_race, quick_race_paused, buy_acceleration,
+                   save_under_a_name),
+    "setup": setup_path,
+}
 
 
 def main():

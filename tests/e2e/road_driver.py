@@ -1,7 +1,17 @@
 """Driving the player's car by the road ahead, as a person does: a few lines of the screen read
-straight from the X server twenty-odd times a second, the car steered toward the middle of the
-grey road with short key presses sent as real X input (XTest). The HUD arrow is looked at only
-to turn round when the car faces the wrong way."""
+straight from the X server twenty-odd times a second, and the keys pressed as real X input
+(XTest).
+
+The keys do not set the wheel's angle: a held key turns the wheel further, and the wheel centres
+itself when let go. So the driver does what a person at the keys does: it decides the angle it
+wants from where the road lies, keeps its own idea of where the wheel stands from the keys it has
+pressed, and presses or lets go to bring the wheel there. A key pressed and let go between two of
+the game's frames would not be seen at all, so a key is held for whole looks.
+
+The road is followed up the screen from the car, so a far stretch of the track seen over the grass
+does not count. The HUD arrow (to the next checkpoint) shows how fast the car turns, at once,
+while the camera follows the car's turns late; it also tells when the car is off the road or faces
+the wrong way."""
 
 import time
 
@@ -11,18 +21,41 @@ from Xlib.ext import xtest
 from picture import Picture
 
 KEY_ACCELERATE, KEY_LEFT, KEY_RIGHT, KEY_RESET = "w", "a", "d", "r"
-TICK = 0.04               # seconds between looks at the road
-ROWS = (0.30, 0.36, 0.42, 0.50, 0.58)  # of the window's height: the road ahead, beside the car
-CAR = (0.37, 0.63)         # of the width: the car itself, seen from behind,
-MARKING = 24               # pixels: the widest white line painted on the road
-CAR_TOP = 0.31             # below this fraction of the height
-GAIN = 0.06               # seconds of steering key per unit of offset (half the width = 1)
-LONGEST_PULSE = TICK      # seconds: at most the whole look
-LIFT_BEYOND = 0.45        # the accelerator is let go while the road lies this far aside: a bend
-DEAD_ZONE = 0.04
-DAMPING = 0.25            # seconds: the road's drift across the view, weighed against its offset
-STUCK_AFTER = 4.0
-WRONG_WAY_AFTER = 1.5
+TICK = 0.05               # seconds between looks at the road
+
+# What the screen shows, as shares of the window.
+ROWS = (0.30, 0.33, 0.36, 0.40, 0.45, 0.50, 0.58)  # of the height: toward the horizon, then beside the car
+NEAR_FROM = 0.45          # rows from here down lie beside the car
+CAR = (0.37, 0.63)        # of the width: the car itself, seen from behind,
+CAR_TOP = 0.31            # below this share of the height
+NARROWEST = 1 / 40        # of the width: a narrower grey stretch is not road
+JOIN = 8                  # pixels: a stretch this close to the one below it still joins it
+MARKING = 24              # pixels: the widest white line painted on the road
+
+# The wheel, as the game turns it for the player's first car: degrees a second while a key is
+# held, up to the lock; let go, it centres at a share of its angle a second near the middle and at
+# half the steering speed further out.
+STEER_SPEED = 95
+STEER_LOCK = 45
+CENTRING_ZONE, CENTRING_RATE, RETURN_SHARE = 10, 2.0, 0.5
+
+# How the driver steers: wheel degrees for the road's middle a half-width aside toward the horizon
+# (where the road goes) and beside the car (where the car is on it), and against the arrow's turn.
+FAR_GAIN = 30
+NEAR_GAIN = 16
+TURN_DAMPING = 0.08       # wheel degrees per degree a second the arrow turns
+ARROW_JUMP = 15           # degrees: an arrow turned further in one look points to a new checkpoint
+NO_ROAD_GAIN = 0.5        # wheel degrees per degree of the arrow, when no road shows
+
+# How much to press on: the share of looks with the accelerator held.
+STRAIGHT = 0.8
+IN_BEND = 0.5             # while the wheel is turned beyond BEND_ANGLE
+BEND_ANGLE = 12
+OFF_ROAD = 0.6            # never nothing: a car that stops never gets back on the road
+
+STUCK_AFTER = 4.0         # seconds of a scene standing still, or
+LOST_AFTER = 6.0          # off the road, before the car is put back with the reset key
+WRONG_WAY_AFTER = 1.5     # seconds of a red arrow before the driver turns round
 
 
 def is_road(r, g, b):
@@ -33,14 +66,26 @@ def is_road(r, g, b):
     return -10 < r - g < 10 and -15 < r - b < 45
 
 
+def wheel_after(angle, turning, seconds):
+    """The wheel's angle (positive to the right) after that long with a key held one way
+    (turning +1 right, -1 left) or none (0), as the game turns it."""
+    step = STEER_SPEED * seconds
+    angle = max(-STEER_LOCK, min(STEER_LOCK, angle + turning * step))
+    if abs(angle) < CENTRING_ZONE:
+        return angle * max(0.0, 1 - CENTRING_RATE * seconds)
+    return angle - (step * RETURN_SHARE if angle > 0 else -step * RETURN_SHARE)
+
+
 class RoadDriver:
     def __init__(self, session, window, arrow_place, log=None):
-        self.log = log  # a line per look: the time, the offset steered by, the rows seen, the arrow
+        self.log = log  # a line per look: what was seen and what the driver did
         self.window = window
         self.display = display.Display(session.display)
         self.root = self.display.screen().root
         self.held = set()
         self.arrow_centre, self.arrow_radius = arrow_place(window)
+        self.wheel = 0.0  # where the driver believes the wheel stands, degrees to the right
+        self.resets = 0
 
     def _send(self, name, down):
         code = self.display.keysym_to_keycode(XK.string_to_keysym(name))
@@ -70,11 +115,10 @@ class RoadDriver:
         data = image.data  # blue, green, red, pad
         return [(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4)]
 
-    def road_middle(self, pixels, y_fraction):
-        """The middle of the widest stretch of road on a line of the screen, -1 (left) .. 1."""
+    def road_stretches(self, pixels, y_fraction):
+        """The stretches of road on a line of the screen, as (first, last + 1) pixel columns."""
         width = len(pixels)
         road = [is_road(*p) for p in pixels]
-        centre = width // 2
         # The car hides the road under it, and its dark parts look like tarmac: road on both
         # sides of it means road across it, else nothing there counts.
         if y_fraction > CAR_TOP:
@@ -92,9 +136,8 @@ class RoadDriver:
             if end < width and road[end] and end - x <= MARKING:
                 road[x:end] = [True] * (end - x)
             x = max(end, x + 1)
-        # The widest stretch is the road: gravel beside it is broken by its grain.
-        best = None
-        x = 0
+        # Gravel beside the road is broken by its grain into short stretches.
+        stretches, x = [], 0
         while x < width:
             if not road[x]:
                 x += 1
@@ -102,11 +145,29 @@ class RoadDriver:
             start = x
             while x < width and road[x]:
                 x += 1
-            if x - start >= width // 30 and (best is None or x - start > best[1] - best[0]):
-                best = (start, x)
-        if best is None:
-            return None
-        return ((best[0] + best[1]) / 2 - centre) / centre
+            if x - start >= width * NARROWEST:
+                stretches.append((start, x))
+        return stretches
+
+    def traced_road(self, rows):
+        """The road followed up the screen from the car: on each line the stretch that joins the
+        one below it. Each line's middle, -1 (left) .. 1, or None where the road is lost."""
+        centre = self.window.width / 2
+        middles, below = [None] * len(ROWS), None
+        for i in sorted(range(len(ROWS)), key=lambda i: -ROWS[i]):
+            stretches = self.road_stretches(rows[i], ROWS[i])
+            if below is None:
+                # Nearest the car: the road it is on, or the one it left.
+                chosen = min(stretches, key=lambda s: max(s[0] - centre, centre - s[1], 0), default=None)
+            else:
+                joined = [s for s in stretches if s[0] < below[1] + JOIN and s[1] > below[0] - JOIN]
+                chosen = max(joined, key=lambda s: min(s[1], below[1]) - max(s[0], below[0]), default=None)
+                if chosen is None:
+                    break
+            if chosen is not None:
+                middles[i] = ((chosen[0] + chosen[1]) / 2 - centre) / centre
+                below = chosen
+        return middles
 
     def arrow(self):
         w = self.window
@@ -119,16 +180,40 @@ class RoadDriver:
             rgb += bytes((data[i + 2], data[i + 1], data[i]))
         return Picture(2 * r, 2 * r, bytes(rgb)).arrow_bearing((r, r), r)
 
+    def look(self):
+        """The road's middle beside the car (near) and toward the horizon (far), each -1..1 or
+        None where no road shows, the HUD arrow, and a coarse view to tell a stuck car by."""
+        rows = [self.row(int(f * self.window.height)) for f in ROWS]
+        middles = list(zip(ROWS, self.traced_road(rows)))
+        near = [m for f, m in middles if m is not None and f >= NEAR_FROM]
+        far = [m for f, m in middles if m is not None and f < NEAR_FROM]
+        width = self.window.width
+        seen = [sum(p) for row in rows for x, p in enumerate(row)
+                if x % 16 == 0 and not CAR[0] * width <= x < CAR[1] * width]
+        return (sum(near) / len(near) if near else None, sum(far) / len(far) if far else None,
+                self.arrow(), seen)
+
+    def turn_wheel_toward(self, wanted, seconds):
+        """Holds the key, or none, that brings the wheel nearest the wanted angle over the next
+        look, and notes where the wheel will stand."""
+        turning = min((-1, 0, 1), key=lambda t: abs(wheel_after(self.wheel, t, seconds) - wanted))
+        self.hold(KEY_LEFT, turning < 0)
+        self.hold(KEY_RIGHT, turning > 0)
+        return turning
+
     def drive(self, seconds, stop=None, stop_every=1.0):
         """Drives for that long, or until stop() is true; returns True when it stopped."""
         deadline = time.monotonic() + seconds
         next_stop_check = time.monotonic() + stop_every
-        wrong_since, last_rows, still_since = None, None, time.monotonic()
-        last_offset, last_time = None, time.monotonic()
+        wrong_since, off_since, last_seen, still_since = None, None, None, time.monotonic()
+        last_bearing, last_look, last_time, turning = None, None, time.monotonic(), 0
+        throttle = 0.0  # the accelerator is held on the looks where this passes a whole one
         try:
-            self.hold(KEY_ACCELERATE, True)
             while time.monotonic() < deadline:
                 now = time.monotonic()
+                # The wheel turned as the keys held through the last look say.
+                self.wheel = wheel_after(self.wheel, turning, now - last_time)
+                last_time = now
                 if stop is not None and now >= next_stop_check:
                     # A full look takes a while: no wheel is left turning through it.
                     self.hold(KEY_LEFT, False)
@@ -136,62 +221,52 @@ class RoadDriver:
                     next_stop_check = now + stop_every
                     if stop():
                         return True
-                rows = [self.row(int(f * self.window.height)) for f in ROWS]
-                middles = [m for m in (self.road_middle(p, f) for p, f in zip(rows, ROWS)) if m is not None]
-                arrow = self.arrow()
+                    turning = 0
+                    continue
+                near, far, arrow, seen = self.look()
                 if arrow is None:  # no HUD: the countdown's fly-by, not the driver's view
-                    self.hold(KEY_LEFT, False)
-                    self.hold(KEY_RIGHT, False)
+                    self.release_all()
+                    turning = 0
                     time.sleep(TICK)
                     continue
-                if arrow is not None and arrow[1] == "red":
-                    wrong_since = wrong_since or now
-                else:
-                    wrong_since = None
+                bearing, colour = arrow
+                wrong_since = (wrong_since or now) if colour == "red" else None
                 if wrong_since is not None and now - wrong_since > WRONG_WAY_AFTER:
                     # Behind: a full turn toward the side the arrow leans to.
-                    self.hold(KEY_RIGHT if arrow[0] > 0 else KEY_LEFT, True)
+                    self.hold(KEY_ACCELERATE, True)
+                    turning = self.turn_wheel_toward(STEER_LOCK if bearing > 0 else -STEER_LOCK, TICK)
                     time.sleep(TICK)
                     continue
                 # Stuck against something: the scene beside the car stands still (the car's own
-                # wheels and driver move whatever it does).
-                width = self.window.width
-                seen = [sum(p) for row in rows for x, p in enumerate(row)
-                        if x % 16 == 0 and not CAR[0] * width <= x < CAR[1] * width]
-                if last_rows is not None and sum(abs(a - b) for a, b in zip(seen, last_rows)) > 20 * len(seen):
-                    still_since = now
-                if last_rows is None or now - still_since < 0.01:
-                    last_rows = seen
-                if now - still_since > STUCK_AFTER:
+                # wheels and driver move whatever it does). Lost: off the road for long.
+                if last_seen is None or sum(abs(a - b) for a, b in zip(seen, last_seen)) > 20 * len(seen):
+                    still_since, last_seen = now, seen
+                off_since = (off_since or now) if colour == "yellow" else None
+                if now - still_since > STUCK_AFTER or (off_since is not None and now - off_since > LOST_AFTER):
                     self.release_all()
                     self.tap(KEY_RESET)
-                    self.hold(KEY_ACCELERATE, True)
-                    still_since = now
+                    self.resets += 1
+                    still_since, last_seen, off_since, last_bearing, turning = now, None, None, None, 0
                     continue
-                if not middles:
-                    offset = arrow[0] / 90
+                # The wheel wanted: toward where the road goes and back to its middle, less the
+                # turn the car already makes.
+                if near is None and far is None:
+                    wanted = NO_ROAD_GAIN * bearing
                 else:
-                    offset = sum(middles) / len(middles)
-                    # Damped by how fast the road moves across the view: the car turns on
-                    # after its key is let go, and undamped steering weaves off the road.
-                    if last_offset is not None:
-                        offset += DAMPING * (offset - last_offset) / max(now - last_time, TICK)
-                    last_offset, last_time = sum(middles) / len(middles), now
+                    wanted = FAR_GAIN * (far if far is not None else near) + NEAR_GAIN * (near or 0.0)
+                if last_bearing is not None and abs(bearing - last_bearing) < ARROW_JUMP:
+                    wanted += TURN_DAMPING * (bearing - last_bearing) / max(now - last_look, TICK)
+                last_bearing, last_look = bearing, now
+                wanted = max(-STEER_LOCK, min(STEER_LOCK, wanted))
+                throttle += (STRAIGHT if abs(wanted) < BEND_ANGLE else IN_BEND) if colour == "green" else OFF_ROAD
+                self.hold(KEY_ACCELERATE, throttle >= 1.0)
+                throttle -= int(throttle)
+                turning = self.turn_wheel_toward(wanted, TICK)
                 if self.log:
-                    self.log.write(f"{now:.2f} {offset:+.2f} {len(middles)} {arrow}\n")
-                self.hold(KEY_ACCELERATE, not middles or abs(sum(middles) / len(middles)) < LIFT_BEYOND)
-                if abs(offset) > DEAD_ZONE:
-                    self.hold(KEY_LEFT if offset > 0 else KEY_RIGHT, False)
-                    key = KEY_RIGHT if offset > 0 else KEY_LEFT
-                    pulse = min(LONGEST_PULSE, GAIN * abs(offset))
-                    self.hold(key, True)
-                    time.sleep(pulse)
-                    self.hold(key, False)
-                    time.sleep(TICK - pulse)
-                else:
-                    self.hold(KEY_LEFT, False)
-                    self.hold(KEY_RIGHT, False)
-                    time.sleep(TICK)
+                    self.log.write(f"{now:.2f} near={near if near is None else round(near, 2)} "
+                                   f"far={far if far is None else round(far, 2)} arrow={bearing:.0f} {colour} "
+                                   f"wanted={wanted:+.1f} wheel={self.wheel:+.1f} key={turning:+d}\n")
+                time.sleep(max(0.0, TICK - (time.monotonic() - now)))
             return False
         finally:
             self.release_all()
