@@ -21,7 +21,7 @@ import subprocess
 import sys
 import tempfile
 
-from driving import Driver
+from hud_arrow import arrow_on, arrow_place
 from menus import MenuFile, Screens
 from picture import is_white
 from x_session import StepFailed, XSession, wait_until
@@ -120,14 +120,14 @@ def options_in_both_languages(game):
 def road_driver(game):
     # Only the race paths read the screen through python3-xlib.
     from road_driver import RoadDriver
-    from driving import arrow_place
     log = open(os.path.join(game.screens.output_folder, "driving.log"), "a")
     return RoadDriver(game.session, game.window, arrow_place, log)
 
 
-def race_running(game, driver, name):
+def race_running(game, name):
     """The race HUD shows: the arrow in its corner."""
-    return game.screens.expect(name, lambda p: [] if driver.bearing(p) else ["no race HUD arrow"], timeout=60)
+    return game.screens.expect(name, lambda p: [] if arrow_on(game.window, p) else ["no race HUD arrow"],
+                               timeout=60)
 
 
 def championship_race(game):
@@ -138,7 +138,7 @@ def championship_race(game):
     game.click("MainMenu", "Locations", "Loc1")
     game.page("MainMenu", "Location", ["Race conditions", "Back", "Start"], name="first_location")
     game.click("MainMenu", "Location", "Start")
-    race_running(game, Driver(game.session, game.window), "championship_race")
+    race_running(game, "championship_race")
     results = game.menus("Championship")
     looks = []
 
@@ -166,8 +166,7 @@ def quick_race_paused(game):
     game.click("MainMenu", "RaceLocations", "Loc1")
     game.page("MainMenu", "Track", ["Choose a race", "Select", "Back"], name="track")
     game.click("MainMenu", "Track", "Select")
-    driver = Driver(game.session, game.window)
-    race_running(game, driver, "quick_race")
+    race_running(game, "quick_race")
     road_driver(game).drive(8)
     game.screens.keep(game.window.screenshot(), "quick_race_driven")
     game.session.key("Escape")
@@ -181,7 +180,7 @@ def quick_race_paused(game):
     game.click("QuickRace", "PauseMenu", "Resume")
 
     def racing_again(picture):
-        problems = [] if driver.bearing(picture) else ["no race HUD arrow"]
+        problems = [] if arrow_on(game.window, picture) else ["no race HUD arrow"]
         if not game.menus("QuickRace").unseen(picture, "PauseMenu", ["Resume"]):
             problems.append("the pause menu is still shown")
         return problems
