@@ -8,6 +8,9 @@ import zlib
 # Pixels between the ends of a drawn text and those of the rectangle the layout gives it: the
 # glyphs' side bearings, and the soft edges of a scaled font.
 TEXT_SLACK = 6
+# The share of a text's rectangle its strokes cover at least, counting only the strokes' cores:
+# over a dark frame a large title's soft edges fall out of the colour, and its cores cover about 3%.
+TEXT_FILL = 0.02
 
 
 def is_red(p):
@@ -96,7 +99,7 @@ class Picture:
             return False, "no text of the colour there"
         if abs(columns[0] - left) > TEXT_SLACK or abs(columns[-1] - right) > TEXT_SLACK:
             return False, f"text spans x {columns[0]}..{columns[-1]}, expected {left}..{right}"
-        if count < 0.03 * (right - left) * (bottom - top):
+        if count < TEXT_FILL * (right - left) * (bottom - top):
             return False, f"only {count} text pixels"
         return True, ""
 
