@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/ini_file.h"
+#include "platform/screen_modes.h"
 #include "radio_group.h"
 
 namespace {
@@ -24,7 +25,6 @@ constexpr int kFormHeight = 399;
 // The detail levels by item, as the file names them.
 const std::array<const char*, 6> kDetailLevels = {"Lowest", "Low", "Medium", "High", "Highest", "Custom"};
 constexpr int kCustomItem = 5;
-const std::array<int, 4> kResolutions = {800, 1024, 1280, 1600};
 // Short, the middle distance and unlimited (0).
 const std::array<int, 3> kViewDistances = {128, 256, 0};
 // The language by item: English, Czech.
@@ -74,6 +74,23 @@ QStringList Items(const char* const* names, size_t count) {
   QStringList items;
   for (size_t i = 0; i < count; ++i) items << QString::fromUtf8(names[i]);
   return items;
+}
+
+// "800 x 600" and so on, one item per screen mode.
+QStringList ResolutionItems() {
+  QStringList items;
+  for (const kvr::ScreenMode& mode : kvr::kScreenModes) {
+    items << QString("%1 x %2").arg(mode.Width).arg(mode.Height);
+  }
+  return items;
+}
+
+// The item of the mode of that width, or -1.
+int ResolutionItem(int width) {
+  for (size_t i = 0; i < kvr::kScreenModes.size(); ++i) {
+    if (kvr::kScreenModes[i].Width == width) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 template <size_t N>
@@ -183,7 +200,7 @@ void TForm1::BuildControls() {
       "RadioGroupMasterDetail");
   RadioGroupMasterDetail->setGeometry(24, 24, 105, 169);
   RadioGroupResolution = Named(
-      new TRadioGroup({"800 x 600", "1024 x 768", "1280 x 1024", "1600 x 1200"}, TabSheetGraphics),
+      new TRadioGroup(ResolutionItems(), TabSheetGraphics),
       "RadioGroupResolution");
   RadioGroupResolution->setGeometry(144, 24, 105, 169);
   CheckBoxFullscreen = CheckBox(TabSheetGraphics, "CheckBoxFullscreen", 24, 208, 97);
@@ -224,7 +241,7 @@ void TForm1::FormCreate() {
   RadioGroupLanguage->SetItemIndex(ini.ReadString("General", "Language", "CZE") == "ENG" ? 0 : 1);
   DetailLevel = QString::fromStdString(ini.ReadString("General", "LevelOfDetail", "Medium"));
   RadioGroupMasterDetail->SetItemIndex(DetailItem(DetailLevel));
-  RadioGroupResolution->SetItemIndex(IndexOf(kResolutions, ini.ReadInteger("General", "Resolution", 800)));
+  RadioGroupResolution->SetItemIndex(ResolutionItem(ini.ReadInteger("General", "Resolution", 800)));
   CheckBoxFullscreen->setChecked(ini.ReadBool("General", "FullScreen", true));
   TrackBarSound->setValue(ini.ReadInteger("General", "SoundVolume", 80));
   CheckBoxMusic->setChecked(ini.ReadBool("General", "MusicOn", true));
@@ -302,7 +319,7 @@ bool TForm1::WriteSettings() {
     ini.WriteString("General", "LevelOfDetail", DetailLevel.toStdString());
     ini.WriteString("General", "Language", kLanguages[Czech() ? 1 : 0]);
     if (const int item = RadioGroupResolution->ItemIndex(); item >= 0) {
-      ini.WriteInteger("General", "Resolution", kResolutions[static_cast<size_t>(item)]);
+      ini.WriteInteger("General", "Resolution", kvr::kScreenModes[static_cast<size_t>(item)].Width);
     }
     ini.WriteBool("General", "FullScreen", CheckBoxFullscreen->isChecked());
     ini.WriteInteger("General", "SoundVolume", TrackBarSound->value());

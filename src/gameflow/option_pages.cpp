@@ -11,6 +11,7 @@
 #include "gameflow/page_texts.h"
 #include "gameflow/save_file.h"
 #include "menu/menu_manager.h"
+#include "platform/screen_modes.h"
 #include "shell/main_form.h"
 #include "track/level.h"
 
@@ -19,12 +20,10 @@ namespace {
 
 constexpr double kVolumeBarScale = 100;
 
-struct TResolutionAnswer {
-  const char* answer;
-  int32_t width;
-};
-constexpr TResolutionAnswer kResolutions[] = {
-    {"A800x600", 800}, {"A1024x768", 1024}, {"A1280x1024", 1280}, {"A1600x1200", 1600}};
+// The resolution page answers "A" + width + "x" + height for each screen mode.
+std::string ResolutionAnswer(const ScreenMode& mode) {
+  return "A" + std::to_string(mode.Width) + "x" + std::to_string(mode.Height);
+}
 
 // A detail switch of the custom page: its answer, its item and the switch in the settings.
 struct TDetailSwitch {
@@ -93,7 +92,8 @@ bool TFormKMain::DispatchOptionAnswer(const std::string& answer) {
     TGraphicsSettings screen;
     ReadGraphicsConfig(configFile, screen, MenuConfig);
     DetailLevel = screen.DetailLevel;
-    ScreenWidth = screen.ScreenWidth;
+    // The width the game runs at: an odd one in the file shows, and is accepted, as 800.
+    ScreenWidth = ScreenModeForWidth(screen.ScreenWidth).Width;
     UseFullScreen = screen.UseFullScreen;
   };
 
@@ -116,10 +116,10 @@ bool TFormKMain::DispatchOptionAnswer(const std::string& answer) {
     ShowScreenKind(menus, UseFullScreen, texts);
     return true;
   }
-  for (const TResolutionAnswer& r : kResolutions) {
-    if (answer != r.answer) continue;
+  for (const ScreenMode& mode : kScreenModes) {
+    if (answer != ResolutionAnswer(mode)) continue;
     // A resolution also stores the preset and screen chosen so far on the page.
-    ScreenWidth = r.width;
+    ScreenWidth = mode.Width;
     HeightForWidth(ScreenWidth);
     writeGraphics(MenuConfig);
     RestartEngine();

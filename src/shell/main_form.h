@@ -70,7 +70,7 @@ class TFormKMain {
   void CreateEngine();
   void DestroyEngine();
   void ResizeScreen(int width, int height);
-  // ScreenHeight for a width of 800, 1024, 1280 or 1600; any other width leaves it as it is.
+  // ScreenHeight for a width of one of kScreenModes; any other width leaves it as it is.
   void HeightForWidth(int width);
   void SetCursorShape(bool select);
   // Replaces the menu manager with one for the file path + ".xml".

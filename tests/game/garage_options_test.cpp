@@ -489,6 +489,19 @@ TEST(OptionPages, GraphicsChoicesWaitUntilAcceptedAndAResolutionStoresThem) {
   EXPECT_EQ(form.Engine->Config.DetailObjects, false) << "the new engine runs the stored preset";
 }
 
+TEST(OptionPages, AWidthTheGameDoesNotOfferShowsAndIsAcceptedAsTheSizeItRunsAt) {
+  test::PlayedGame game({"General/Resolution=99999"});
+  ToMainMenu(game);
+  TFormKMain& form = game.Form();
+  OpenPage(game, "VideoMaster", "ADvideo");
+  EXPECT_EQ(Shown(game, "800x600"), "800x600");
+  form.DispatchAnswer("AvideoAccept");
+  EXPECT_EQ(Setting(game, "General", "Resolution"), "800");
+  ASSERT_TRUE(form.Engine);
+  EXPECT_EQ(form.Engine->Viewer->Width, 800) << "the rebuilt engine keeps a size the game offers";
+  EXPECT_EQ(game.Screen().geometry.width, 800);
+}
+
 TEST(OptionPages, GraphicsPageNamesThePresetsInCzech) {
   test::PlayedGame game({"General/Language=CZE", "General/LevelOfDetail=Ultra"});
   ToMainMenu(game);
