@@ -37,12 +37,12 @@ int TruncPercent(float value) {
 
 // Writes swallow the failure: an option screen must not take the game down with a full disk.
 template <typename Write>
-bool TryWrite(Write write) {
+TSettingsWrite TryWrite(Write write) {
   try {
     write();
-    return true;
-  } catch (const std::exception&) {
-    return false;
+    return {};
+  } catch (const std::exception& e) {
+    return {e.what()};
   }
 }
 
@@ -90,9 +90,9 @@ void ReadPresetSwitches(const std::string& path, const std::string& preset, TCon
   ReadPreset(IniFile(path), preset, c, true);
 }
 
-bool WriteGraphicsConfig(const std::string& path, const TConfig& c,
-                         const TGraphicsSettings& screen, const std::string& language,
-                         bool autoConfig) {
+TSettingsWrite WriteGraphicsConfig(const std::string& path, const TConfig& c,
+                                   const TGraphicsSettings& screen, const std::string& language,
+                                   bool autoConfig) {
   return TryWrite([&] {
     IniFile ini(path);
     ini.WriteString("General", "LevelOfDetail", screen.DetailLevel);
@@ -111,14 +111,14 @@ bool WriteGraphicsConfig(const std::string& path, const TConfig& c,
   });
 }
 
-bool WriteDifficulty(const std::string& path, float difficulty) {
+TSettingsWrite WriteDifficulty(const std::string& path, float difficulty) {
   return TryWrite([&] {
     IniFile(path).WriteInteger("General", "Difficulty",
                                TruncPercent(difficulty));
   });
 }
 
-bool WriteSoundConfig(const std::string& path, float soundVolume, bool musicOn) {
+TSettingsWrite WriteSoundConfig(const std::string& path, float soundVolume, bool musicOn) {
   return TryWrite([&] {
     IniFile ini(path);
     ini.WriteInteger("General", "SoundVolume",

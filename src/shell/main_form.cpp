@@ -16,6 +16,7 @@
 #include "platform/name_in_folder.h"
 #include "platform/screen_modes.h"
 #include "platform/text_file.h"
+#include "platform/warning_sink.h"
 #include "platform/window.h"
 #include "scene/material.h"
 #include "scene/sprites.h"
@@ -302,6 +303,11 @@ void TFormKMain::SmoothFrameRate() {
   Engine->Viewer->ResetPerformanceMonitor();
 }
 
+void TFormKMain::WarnUnsaved(const TSettingsWrite& write) {
+  // The test runs on the intro scene, with no page to say it on: the error log does.
+  if (!write) host_.Warnings().Warn(write.Failure);
+}
+
 void TFormKMain::StepAutomaticDetailTest() {
   if (AutoDetectCountdown <= 0) return;
   --AutoDetectCountdown;
@@ -313,14 +319,14 @@ void TFormKMain::StepAutomaticDetailTest() {
     DetailLevel = *(level + 1);
     screen.DetailLevel = DetailLevel;
     Engine->Config.AutoConfig = true;
-    WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, true);
+    WarnUnsaved(WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, true));
     AutoDetectCountdown = kAutoDetectLevelTicks;
     DestroyEngine();
     CreateEngine();
     SwitchGameMode("intro", "AutoConfig", kModeIntro, "");
   } else {
     Engine->Config.AutoConfig = false;
-    WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, false);
+    WarnUnsaved(WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, false));
     AutoDetectCountdown = 0;
     SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
   }

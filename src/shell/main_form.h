@@ -199,6 +199,8 @@ class TFormKMain {
   bool PollEscape();
   void SmoothFrameRate();
   void StepAutomaticDetailTest();
+  // The automatic detail test's write of the settings: a failure goes to the error log.
+  void WarnUnsaved(const TSettingsWrite& write);
   std::string GamePath(const std::string& relative) const;
   // The garage with car sale, upgrades, hood colour and flag; the option pages.
   bool DispatchGarageAnswer(const std::string& answer);
