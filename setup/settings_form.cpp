@@ -5,9 +5,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <array>
 #include <filesystem>
@@ -69,6 +71,18 @@ const Caption kNoDataFolder{"The settings cannot be saved: the folder %1 does no
                             "Nastavení nelze uložit: složka %1 neexistuje. "
                             "KVR Setup patří do složky hry, vedle její složky data."};
 const Caption kWriteFailed{"The settings cannot be saved: %1", "Nastavení nelze uložit: %1"};
+
+// The application's style with tabs that leave kTabSpace pixels beside their caption, in all.
+class TNarrowTabStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace) return kTabSpace;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+
+ private:
+  static constexpr int kTabSpace = 12;
+};
 
 QStringList Items(const char* const* names, size_t count) {
   QStringList items;
@@ -166,6 +180,14 @@ void TForm1::BuildControls() {
 
   PageControl1 = Named(new QTabWidget(Panel1), "PageControl1");
   PageControl1->setGeometry(8, 8, 273, 297);
+  // All four tabs side by side in either language: less room beside each caption than the style
+  // gives, and a bar that never scrolls (a caption too wide for some other font is shortened).
+  QTabBar* tabs = PageControl1->tabBar();
+  auto* tabStyle = new TNarrowTabStyle;
+  tabStyle->setParent(tabs);
+  tabs->setStyle(tabStyle);
+  tabs->setUsesScrollButtons(false);
+  tabs->setElideMode(Qt::ElideRight);
   // The pages keep the dialog's face colour inside the white panel.
   PageControl1->setPalette(face);
 
