@@ -14,6 +14,7 @@
 #include <array>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/ini_file.h"
 #include "platform/screen_modes.h"
@@ -336,30 +337,34 @@ bool TForm1::WriteSettings() {
     ShowSaveError(kNoDataFolder.In(Czech()).arg(QString::fromStdString(folder.string())));
     return false;
   }
+  std::vector<kvr::IniValue> values = {
+      kvr::IniValue::String("General", "LevelOfDetail", DetailLevel.toStdString()),
+      kvr::IniValue::String("General", "Language", kLanguages[Czech() ? 1 : 0])};
+  if (const int item = RadioGroupResolution->ItemIndex(); item >= 0) {
+    const int width = kvr::kScreenModes[static_cast<size_t>(item)].Width;
+    values.push_back(kvr::IniValue::Integer("General", "Resolution", width));
+  }
+  values.push_back(kvr::IniValue::Bool("General", "FullScreen", CheckBoxFullscreen->isChecked()));
+  values.push_back(kvr::IniValue::Integer("General", "SoundVolume", TrackBarSound->value()));
+  values.push_back(kvr::IniValue::Bool("General", "MusicOn", CheckBoxMusic->isChecked()));
+  values.push_back(kvr::IniValue::Bool("General", "AutoConfig", CheckBoxTest->isChecked()));
+  // The preset sections are the game's; only the player's own switches are written, and only
+  // when they are the ones chosen.
+  if (RadioGroupMasterDetail->ItemIndex() == kCustomItem) {
+    values.push_back(kvr::IniValue::Bool("Custom", "Reflections", CheckBoxReflections->isChecked()));
+    values.push_back(kvr::IniValue::Bool("Custom", "AnimatedObjects", CheckBoxAnimObjects->isChecked()));
+    values.push_back(kvr::IniValue::Bool("Custom", "SkyBox", CheckBoxSkyBox->isChecked()));
+    values.push_back(kvr::IniValue::Bool("Custom", "PFX", CheckBoxPFX->isChecked()));
+    values.push_back(kvr::IniValue::Bool("Custom", "AnimatedWater", CheckBoxAnimWater->isChecked()));
+    values.push_back(kvr::IniValue::Bool("Custom", "DetailObjects", CheckBoxDetailObjects->isChecked()));
+    if (const int item = ViewDist->ItemIndex(); item >= 0) {
+      const int distance = kViewDistances[static_cast<size_t>(item)];
+      values.push_back(kvr::IniValue::Integer("Custom", "ViewDistance", distance));
+    }
+  }
   try {
-    kvr::IniFile ini(settingsFile_);
-    ini.WriteString("General", "LevelOfDetail", DetailLevel.toStdString());
-    ini.WriteString("General", "Language", kLanguages[Czech() ? 1 : 0]);
-    if (const int item = RadioGroupResolution->ItemIndex(); item >= 0) {
-      ini.WriteInteger("General", "Resolution", kvr::kScreenModes[static_cast<size_t>(item)].Width);
-    }
-    ini.WriteBool("General", "FullScreen", CheckBoxFullscreen->isChecked());
-    ini.WriteInteger("General", "SoundVolume", TrackBarSound->value());
-    ini.WriteBool("General", "MusicOn", CheckBoxMusic->isChecked());
-    ini.WriteBool("General", "AutoConfig", CheckBoxTest->isChecked());
-    // The preset sections are the game's; only the player's own switches are written, and only
-    // when they are the ones chosen.
-    if (RadioGroupMasterDetail->ItemIndex() == kCustomItem) {
-      ini.WriteBool("Custom", "Reflections", CheckBoxReflections->isChecked());
-      ini.WriteBool("Custom", "AnimatedObjects", CheckBoxAnimObjects->isChecked());
-      ini.WriteBool("Custom", "SkyBox", CheckBoxSkyBox->isChecked());
-      ini.WriteBool("Custom", "PFX", CheckBoxPFX->isChecked());
-      ini.WriteBool("Custom", "AnimatedWater", CheckBoxAnimWater->isChecked());
-      ini.WriteBool("Custom", "DetailObjects", CheckBoxDetailObjects->isChecked());
-      if (const int item = ViewDist->ItemIndex(); item >= 0) {
-        ini.WriteInteger("Custom", "ViewDistance", kViewDistances[static_cast<size_t>(item)]);
-      }
-    }
+    // One replacement of the file: a failure keeps the old settings whole.
+    kvr::IniFile(settingsFile_).WriteValues(values);
   } catch (const std::runtime_error& e) {
     ShowSaveError(kWriteFailed.In(Czech()).arg(QString::fromUtf8(e.what())));
     return false;

@@ -319,14 +319,16 @@ void TFormKMain::StepAutomaticDetailTest() {
     DetailLevel = *(level + 1);
     screen.DetailLevel = DetailLevel;
     Engine->Config.AutoConfig = true;
-    WarnUnsaved(WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, true));
+    WarnUnsaved(
+        WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, true));
     AutoDetectCountdown = kAutoDetectLevelTicks;
     DestroyEngine();
     CreateEngine();
     SwitchGameMode("intro", "AutoConfig", kModeIntro, "");
   } else {
     Engine->Config.AutoConfig = false;
-    WarnUnsaved(WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, false));
+    WarnUnsaved(
+        WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, false));
     AutoDetectCountdown = 0;
     SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
   }

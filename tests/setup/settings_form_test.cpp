@@ -488,6 +488,19 @@ void SettingsFormTest::AFileThatCannotBeWrittenIsReportedAndTheDialogStays() {
            qPrintable(error->text()));
   QVERIFY(form->isVisible());
   QVERIFY(std::filesystem::is_directory(dir.Path() / "data" / "config.ini"));
+
+  // A file its owner made read-only stays as it is, whoever runs the dialog.
+  SetupFolder readOnly(kShippedLike);
+  std::filesystem::permissions(readOnly.Settings(), std::filesystem::perms::owner_read);
+  const auto second = OpenDialog(readOnly.Settings());
+  Click(second->RadioGroupLanguage->Item(1));
+  Click(second->ButtonSave);
+  auto* refused = second->findChild<QMessageBox*>("SaveError");
+  QVERIFY(refused != nullptr);
+  QCOMPARE(refused->text(), QString::fromUtf8("Nastavení nelze uložit: %1: cannot write the file: the file is read-only")
+                                .arg(QString::fromStdString(readOnly.Settings())));
+  QVERIFY(second->isVisible());
+  QCOMPARE(readOnly.Text(), kShippedLike);
 }
 
 void SettingsFormTest::TheDialogIsDrawnInBothLanguages() {
