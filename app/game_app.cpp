@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/input.h"
 #include "platform/load_error.h"
+#include "platform/screen_modes.h"
 #include "platform/window.h"
 #include "render/renderer.h"
 #include "shell/main_form.h"
@@ -47,8 +48,10 @@ void GameApp::OpenWindow(const std::string& settingsFile) {
   const TConfig config = ReadConfig(settingsFile);
   WindowOptions options;
   options.title = "Tarvina Game 2006";
-  options.width = screen.ScreenWidth;
-  options.height = screen.ScreenWidth * 3 / 4;
+  // The width as the form reads it, so an odd value never asks for a window of its own size.
+  const ScreenMode mode = ScreenModeForWidth(screen.ScreenWidth);
+  options.width = mode.Width;
+  options.height = mode.Height;
   options.stencil = config.Shadows;
   options.colour16 = config.ColorDepth == 16;
   window_ = std::make_unique<Window>(options);

@@ -5,15 +5,19 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <array>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/ini_file.h"
+#include "platform/screen_modes.h"
 #include "radio_group.h"
 
 namespace {
@@ -24,7 +28,6 @@ constexpr int kFormHeight = 399;
 // The detail levels by item, as the file names them.
 const std::array<const char*, 6> kDetailLevels = {"Lowest", "Low", "Medium", "High", "Highest", "Custom"};
 constexpr int kCustomItem = 5;
-const std::array<int, 4> kResolutions = {800, 1024, 1280, 1600};
 // Short, the middle distance and unlimited (0).
 const std::array<int, 3> kViewDistances = {128, 256, 0};
 // The language by item: English, Czech.
@@ -70,10 +73,39 @@ const Caption kNoDataFolder{"The settings cannot be saved: the folder %1 does no
                             "KVR Setup patří do složky hry, vedle její složky data."};
 const Caption kWriteFailed{"The settings cannot be saved: %1", "Nastavení nelze uložit: %1"};
 
+// The application's style with tabs that leave kTabSpace pixels beside their caption, in all.
+class TNarrowTabStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace) return kTabSpace;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+
+ private:
+  static constexpr int kTabSpace = 12;
+};
+
 QStringList Items(const char* const* names, size_t count) {
   QStringList items;
   for (size_t i = 0; i < count; ++i) items << QString::fromUtf8(names[i]);
   return items;
+}
+
+// "800 x 600" and so on, one item per screen mode.
+QStringList ResolutionItems() {
+  QStringList items;
+  for (const kvr::ScreenMode& mode : kvr::kScreenModes) {
+    items << QString("%1 x %2").arg(mode.Width).arg(mode.Height);
+  }
+  return items;
+}
+
+// The item of the mode of that width, or -1.
+int ResolutionItem(int width) {
+  for (size_t i = 0; i < kvr::kScreenModes.size(); ++i) {
+    if (kvr::kScreenModes[i].Width == width) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 template <size_t N>
@@ -149,6 +181,14 @@ void TForm1::BuildControls() {
 
   PageControl1 = Named(new QTabWidget(Panel1), "PageControl1");
   PageControl1->setGeometry(8, 8, 273, 297);
+  // All four tabs side by side in either language: less room beside each caption than the style
+  // gives, and a bar that never scrolls (a caption too wide for some other font is shortened).
+  QTabBar* tabs = PageControl1->tabBar();
+  auto* tabStyle = new TNarrowTabStyle;
+  tabStyle->setParent(tabs);
+  tabs->setStyle(tabStyle);
+  tabs->setUsesScrollButtons(false);
+  tabs->setElideMode(Qt::ElideRight);
   // The pages keep the dialog's face colour inside the white panel.
   PageControl1->setPalette(face);
 
@@ -183,7 +223,7 @@ void TForm1::BuildControls() {
       "RadioGroupMasterDetail");
   RadioGroupMasterDetail->setGeometry(24, 24, 105, 169);
   RadioGroupResolution = Named(
-      new TRadioGroup({"800 x 600", "1024 x 768", "1280 x 1024", "1600 x 1200"}, TabSheetGraphics),
+      new TRadioGroup(ResolutionItems(), TabSheetGraphics),
       "RadioGroupResolution");
   RadioGroupResolution->setGeometry(144, 24, 105, 169);
   CheckBoxFullscreen = CheckBox(TabSheetGraphics, "CheckBoxFullscreen", 24, 208, 97);
@@ -224,7 +264,7 @@ void TForm1::FormCreate() {
   RadioGroupLanguage->SetItemIndex(ini.ReadString("General", "Language", "CZE") == "ENG" ? 0 : 1);
   DetailLevel = QString::fromStdString(ini.ReadString("General", "LevelOfDetail", "Medium"));
   RadioGroupMasterDetail->SetItemIndex(DetailItem(DetailLevel));
-  RadioGroupResolution->SetItemIndex(IndexOf(kResolutions, ini.ReadInteger("General", "Resolution", 800)));
+  RadioGroupResolution->SetItemIndex(ResolutionItem(ini.ReadInteger("General", "Resolution", 800)));
   CheckBoxFullscreen->setChecked(ini.ReadBool("General", "FullScreen", true));
   TrackBarSound->setValue(ini.ReadInteger("General", "SoundVolume", 80));
   CheckBoxMusic->setChecked(ini.ReadBool("General", "MusicOn", true));
@@ -297,30 +337,34 @@ bool TForm1::WriteSettings() {
     ShowSaveError(kNoDataFolder.In(Czech()).arg(QString::fromStdString(folder.string())));
     return false;
   }
+  std::vector<kvr::IniValue> values = {
+      kvr::IniValue::String("General", "LevelOfDetail", DetailLevel.toStdString()),
+      kvr::IniValue::String("General", "Language", kLanguages[Czech() ? 1 : 0])};
+  if (const int item = RadioGroupResolution->ItemIndex(); item >= 0) {
+    const int width = kvr::kScreenModes[static_cast<size_t>(item)].Width;
+    values.push_back(kvr::IniValue::Integer("General", "Resolution", width));
+  }
+  values.push_back(kvr::IniValue::Bool("General", "FullScreen", CheckBoxFullscreen->isChecked()));
+  values.push_back(kvr::IniValue::Integer("General", "SoundVolume", TrackBarSound->value()));
+  values.push_back(kvr::IniValue::Bool("General", "MusicOn", CheckBoxMusic->isChecked()));
+  values.push_back(kvr::IniValue::Bool("General", "AutoConfig", CheckBoxTest->isChecked()));
+  // The preset sections are the game's; only the player's own switches are written, and only
+  // when they are the ones chosen.
+  if (RadioGroupMasterDetail->ItemIndex() == kCustomItem) {
+    values.push_back(kvr::IniValue::Bool("Custom", "Reflections", CheckBoxReflections->isChecked()));
+    values.push_back(kvr::IniValue::Bool("Custom", "AnimatedObjects", CheckBoxAnimObjects->isChecked()));
+    values.push_back(kvr::IniValue::Bool("Custom", "SkyBox", CheckBoxSkyBox->isChecked()));
+    values.push_back(kvr::IniValue::Bool("Custom", "PFX", CheckBoxPFX->isChecked()));
+    values.push_back(kvr::IniValue::Bool("Custom", "AnimatedWater", CheckBoxAnimWater->isChecked()));
+    values.push_back(kvr::IniValue::Bool("Custom", "DetailObjects", CheckBoxDetailObjects->isChecked()));
+    if (const int item = ViewDist->ItemIndex(); item >= 0) {
+      const int distance = kViewDistances[static_cast<size_t>(item)];
+      values.push_back(kvr::IniValue::Integer("Custom", "ViewDistance", distance));
+    }
+  }
   try {
-    kvr::IniFile ini(settingsFile_);
-    ini.WriteString("General", "LevelOfDetail", DetailLevel.toStdString());
-    ini.WriteString("General", "Language", kLanguages[Czech() ? 1 : 0]);
-    if (const int item = RadioGroupResolution->ItemIndex(); item >= 0) {
-      ini.WriteInteger("General", "Resolution", kResolutions[static_cast<size_t>(item)]);
-    }
-    ini.WriteBool("General", "FullScreen", CheckBoxFullscreen->isChecked());
-    ini.WriteInteger("General", "SoundVolume", TrackBarSound->value());
-    ini.WriteBool("General", "MusicOn", CheckBoxMusic->isChecked());
-    ini.WriteBool("General", "AutoConfig", CheckBoxTest->isChecked());
-    // The preset sections are the game's; only the player's own switches are written, and only
-    // when they are the ones chosen.
-    if (RadioGroupMasterDetail->ItemIndex() == kCustomItem) {
-      ini.WriteBool("Custom", "Reflections", CheckBoxReflections->isChecked());
-      ini.WriteBool("Custom", "AnimatedObjects", CheckBoxAnimObjects->isChecked());
-      ini.WriteBool("Custom", "SkyBox", CheckBoxSkyBox->isChecked());
-      ini.WriteBool("Custom", "PFX", CheckBoxPFX->isChecked());
-      ini.WriteBool("Custom", "AnimatedWater", CheckBoxAnimWater->isChecked());
-      ini.WriteBool("Custom", "DetailObjects", CheckBoxDetailObjects->isChecked());
-      if (const int item = ViewDist->ItemIndex(); item >= 0) {
-        ini.WriteInteger("Custom", "ViewDistance", kViewDistances[static_cast<size_t>(item)]);
-      }
-    }
+    // One replacement of the file: a failure keeps the old settings whole.
+    kvr::IniFile(settingsFile_).WriteValues(values);
   } catch (const std::runtime_error& e) {
     ShowSaveError(kWriteFailed.In(Czech()).arg(QString::fromUtf8(e.what())));
     return false;

@@ -37,12 +37,12 @@ int TruncPercent(float value) {
 
 // Writes swallow the failure: an option screen must not take the game down with a full disk.
 template <typename Write>
-bool TryWrite(Write write) {
+TSettingsWrite TryWrite(Write write) {
   try {
     write();
-    return true;
-  } catch (const std::exception&) {
-    return false;
+    return {};
+  } catch (const std::exception& e) {
+    return {e.what()};
   }
 }
 
@@ -90,40 +90,39 @@ void ReadPresetSwitches(const std::string& path, const std::string& preset, TCon
   ReadPreset(IniFile(path), preset, c, true);
 }
 
-bool WriteGraphicsConfig(const std::string& path, const TConfig& c,
-                         const TGraphicsSettings& screen, const std::string& language,
-                         bool autoConfig) {
+TSettingsWrite WriteGraphicsConfig(const std::string& path, const TConfig& c,
+                                   const TGraphicsSettings& screen, const std::string& language,
+                                   bool autoConfig) {
+  // One replacement of the file: a failure keeps the old settings whole, never half of the new.
   return TryWrite([&] {
-    IniFile ini(path);
-    ini.WriteString("General", "LevelOfDetail", screen.DetailLevel);
-    ini.WriteString("General", "Language", language);
-    ini.WriteBool("General", "AutoConfig", autoConfig);
-    ini.WriteBool("General", "FullScreen", screen.UseFullScreen);
-    ini.WriteInteger("General", "Resolution", screen.ScreenWidth);
-    ini.WriteBool("Custom", "DetailObjects", c.DetailObjects);
-    ini.WriteBool("Custom", "Shadows", c.Shadows);
-    ini.WriteBool("Custom", "AnimatedWater", c.AnimatedWater);
-    ini.WriteBool("Custom", "PFX", c.PFX);
-    ini.WriteBool("Custom", "SkyBox", c.SkyBox);
-    ini.WriteFloat("Custom", "ViewDistance", c.ViewDistance);
-    ini.WriteBool("Custom", "AnimatedObjects", c.AnimatedObjects);
-    ini.WriteInteger("Custom", "Reflections", c.Reflections);
+    IniFile(path).WriteValues({
+        IniValue::String("General", "LevelOfDetail", screen.DetailLevel),
+        IniValue::String("General", "Language", language),
+        IniValue::Bool("General", "AutoConfig", autoConfig),
+        IniValue::Bool("General", "FullScreen", screen.UseFullScreen),
+        IniValue::Integer("General", "Resolution", screen.ScreenWidth),
+        IniValue::Bool("Custom", "DetailObjects", c.DetailObjects),
+        IniValue::Bool("Custom", "Shadows", c.Shadows),
+        IniValue::Bool("Custom", "AnimatedWater", c.AnimatedWater),
+        IniValue::Bool("Custom", "PFX", c.PFX),
+        IniValue::Bool("Custom", "SkyBox", c.SkyBox),
+        IniValue::Float("Custom", "ViewDistance", c.ViewDistance),
+        IniValue::Bool("Custom", "AnimatedObjects", c.AnimatedObjects),
+        IniValue::Integer("Custom", "Reflections", c.Reflections),
+    });
   });
 }
 
-bool WriteDifficulty(const std::string& path, float difficulty) {
+TSettingsWrite WriteDifficulty(const std::string& path, float difficulty) {
   return TryWrite([&] {
-    IniFile(path).WriteInteger("General", "Difficulty",
-                               TruncPercent(difficulty));
+    IniFile(path).WriteInteger("General", "Difficulty", TruncPercent(difficulty));
   });
 }
 
-bool WriteSoundConfig(const std::string& path, float soundVolume, bool musicOn) {
+TSettingsWrite WriteSoundConfig(const std::string& path, float soundVolume, bool musicOn) {
   return TryWrite([&] {
-    IniFile ini(path);
-    ini.WriteInteger("General", "SoundVolume",
-                     TruncPercent(soundVolume));
-    ini.WriteBool("General", "MusicOn", musicOn);
+    IniFile(path).WriteValues({IniValue::Integer("General", "SoundVolume", TruncPercent(soundVolume)),
+                               IniValue::Bool("General", "MusicOn", musicOn)});
   });
 }
 

@@ -63,18 +63,24 @@ TConfig ReadConfig(const std::string& path);
 // AutoConfig switch and the preset switches of the section DetailLevel (not ColorDepth).
 void ReadGraphicsConfig(const std::string& path, TGraphicsSettings& screen, TConfig& menuConfig);
 
+// What a write of the settings file did: true when written; else Failure says why (the file and
+// the system's reason) and the file stays as it was.
+struct TSettingsWrite {
+  std::string Failure;
+  explicit operator bool() const { return Failure.empty(); }
+};
+
 // Writes the screen settings to General (with language and AutoConfig from the engine's record)
-// and the preset switches of c into Custom, the only preset the game writes. Returns false when
-// the file could not be written; the old file then stays as it was.
-bool WriteGraphicsConfig(const std::string& path, const TConfig& c,
-                         const TGraphicsSettings& screen, const std::string& language,
-                         bool autoConfig);
+// and the preset switches of c into Custom, the only preset the game writes.
+TSettingsWrite WriteGraphicsConfig(const std::string& path, const TConfig& c,
+                                   const TGraphicsSettings& screen, const std::string& language,
+                                   bool autoConfig);
 
 // General/Difficulty := trunc(difficulty x 100).
-bool WriteDifficulty(const std::string& path, float difficulty);
+TSettingsWrite WriteDifficulty(const std::string& path, float difficulty);
 
 // General/SoundVolume := trunc(volume x 100) and General/MusicOn.
-bool WriteSoundConfig(const std::string& path, float soundVolume, bool musicOn);
+TSettingsWrite WriteSoundConfig(const std::string& path, float soundVolume, bool musicOn);
 
 // The nine switches of a preset section into c (ViewDistance, ColorDepth and the rest), as the
 // engine reads them: kvrtool uses it to load a track at a chosen level of detail.

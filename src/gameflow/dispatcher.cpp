@@ -3,9 +3,12 @@
 // the special scenes. One logic for both languages; only the texts differ.
 #include <string>
 
+#include "engine/config.h"
 #include "engine/engine.h"
+#include "gameflow/page_texts.h"
 #include "gameflow/screen_texts.h"
 #include "menu/menu_manager.h"
+#include "platform/warning_sink.h"
 #include "shell/form_host.h"
 #include "shell/main_form.h"
 #include "track/level.h"
@@ -231,14 +234,21 @@ bool TFormKMain::DispatchMenuSceneAnswer(const std::string& answer, const TScree
 }
 
 void TFormKMain::SwitchLanguage(const std::string& language) {
+  const TGraphicsSettings screen{DetailLevel, ScreenWidth, UseFullScreen};
+  const TSettingsWrite write =
+      WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, language, Engine->Config.AutoConfig);
+  if (!write) {
+    // The game goes on in the language the file still holds, and says so in it.
+    host_.Warnings().Warn(write.Failure);
+    MenuManager->SetItemText("Select language", PageTextsFor(Engine->Config.Language).NotSaved, false);
+    return;
+  }
   Engine->Config.Language = language;
   MenuManager->Language = language == "CZE" ? "CZE" : "ENG";
   const TScreenTexts& texts = TextsFor(language);
   MenuManager->SetItemText("Select language", texts.SelectLanguage, false);
   MenuManager->SetItemText("English", "English", language != "ENG");
   MenuManager->SetItemText("Česky", "Česky", language == "ENG");
-  const TGraphicsSettings screen{DetailLevel, ScreenWidth, UseFullScreen};
-  WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, language, Engine->Config.AutoConfig);
 }
 
 }  // namespace kvr

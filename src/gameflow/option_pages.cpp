@@ -11,6 +11,9 @@
 #include "gameflow/page_texts.h"
 #include "gameflow/save_file.h"
 #include "menu/menu_manager.h"
+#include "platform/screen_modes.h"
+#include "platform/warning_sink.h"
+#include "shell/form_host.h"
 #include "shell/main_form.h"
 #include "track/level.h"
 
@@ -19,12 +22,10 @@ namespace {
 
 constexpr double kVolumeBarScale = 100;
 
-struct TResolutionAnswer {
-  const char* answer;
-  int32_t width;
-};
-constexpr TResolutionAnswer kResolutions[] = {
-    {"A800x600", 800}, {"A1024x768", 1024}, {"A1280x1024", 1280}, {"A1600x1200", 1600}};
+// The resolution page answers "A" + width + "x" + height for each screen mode.
+std::string ResolutionAnswer(const ScreenMode& mode) {
+  return "A" + std::to_string(mode.Width) + "x" + std::to_string(mode.Height);
+}
 
 // A detail switch of the custom page: its answer, its item and the switch in the settings.
 struct TDetailSwitch {
@@ -77,6 +78,13 @@ void ShowOptionsPage(TMenuManager& menus, float difficulty, const std::string& p
   menus.SetItemText("Player", player, true);
 }
 
+// A change the settings file did not take: the open page's title says so, the error log says why.
+void ShowNotSaved(TMenuManager& menus, WarningSink& log, const char* title, const TSettingsWrite& write,
+                  const TPageTexts& texts) {
+  log.Warn(write.Failure);
+  menus.SetItemText(title, texts.NotSaved, false);
+}
+
 }  // namespace
 
 bool TFormKMain::DispatchOptionAnswer(const std::string& answer) {
@@ -85,25 +93,42 @@ bool TFormKMain::DispatchOptionAnswer(const std::string& answer) {
   TConfig& config = Engine->Config;
   const std::string configFile = GamePath(kConfigFile);
   const auto writeGraphics = [&](const TConfig& switches) {
-    WriteGraphicsConfig(configFile, switches, {DetailLevel, ScreenWidth, UseFullScreen}, config.Language,
-                        config.AutoConfig);
+    return WriteGraphicsConfig(configFile, switches, {DetailLevel, ScreenWidth, UseFullScreen}, config.Language,
+                               config.AutoConfig);
   };
   // Unaccepted graphics choices are dropped: every visit starts from the file.
   const auto readGraphics = [&] {
     TGraphicsSettings screen;
     ReadGraphicsConfig(configFile, screen, MenuConfig);
     DetailLevel = screen.DetailLevel;
-    ScreenWidth = screen.ScreenWidth;
+    // The width the game runs at: an odd one in the file shows, and is accepted, as 800.
+    ScreenWidth = ScreenModeForWidth(screen.ScreenWidth).Width;
     UseFullScreen = screen.UseFullScreen;
+    HeightForWidth(ScreenWidth);
+  };
+  const auto showGraphics = [&] {
+    ShowDetailLevel(menus, DetailLevel, texts);
+    menus.SetItemText("800x600", std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight), true);
+    ShowScreenKind(menus, UseFullScreen, texts);
+  };
+  const auto showCustom = [&] {
+    for (const TDetailSwitch& s : kDetailSwitches) {
+      menus.SetItemText(s.item, OnOffText(MenuConfig.*s.value, config.Language), true);
+    }
+    ShowReflections(menus, MenuConfig, texts);
+    ShowViewDistance(menus, MenuConfig, texts);
+  };
+  // Graphics choices that could not be written are dropped: the engine keeps running as it is,
+  // and the page shows what the file still holds.
+  const auto graphicsNotSaved = [&](const char* title, const TSettingsWrite& write) {
+    readGraphics();
+    ShowNotSaved(menus, host_.Warnings(), title, write, texts);
   };
 
   // The graphics page.
   if (answer == "ADvideo") {
     readGraphics();
-    HeightForWidth(ScreenWidth);
-    ShowDetailLevel(menus, DetailLevel, texts);
-    menus.SetItemText("800x600", std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight), true);
-    ShowScreenKind(menus, UseFullScreen, texts);
+    showGraphics();
     return true;
   }
   if (answer == "AvideoMaster") {
@@ -116,17 +141,24 @@ bool TFormKMain::DispatchOptionAnswer(const std::string& answer) {
     ShowScreenKind(menus, UseFullScreen, texts);
     return true;
   }
-  for (const TResolutionAnswer& r : kResolutions) {
-    if (answer != r.answer) continue;
+  for (const ScreenMode& mode : kScreenModes) {
+    if (answer != ResolutionAnswer(mode)) continue;
     // A resolution also stores the preset and screen chosen so far on the page.
-    ScreenWidth = r.width;
+    ScreenWidth = mode.Width;
     HeightForWidth(ScreenWidth);
-    writeGraphics(MenuConfig);
+    if (const TSettingsWrite write = writeGraphics(MenuConfig); !write) {
+      graphicsNotSaved("Resolution", write);
+      return true;
+    }
     RestartEngine();
     return true;
   }
   if (answer == "AvideoAccept") {
-    writeGraphics(MenuConfig);
+    if (const TSettingsWrite write = writeGraphics(MenuConfig); !write) {
+      graphicsNotSaved("Graphics", write);
+      showGraphics();
+      return true;
+    }
     RestartEngine();
     return true;
   }
@@ -134,11 +166,7 @@ bool TFormKMain::DispatchOptionAnswer(const std::string& answer) {
   // The custom detail page.
   if (answer == "ADCustom") {
     readGraphics();
-    for (const TDetailSwitch& s : kDetailSwitches) {
-      menus.SetItemText(s.item, OnOffText(MenuConfig.*s.value, config.Language), true);
-    }
-    ShowReflections(menus, MenuConfig, texts);
-    ShowViewDistance(menus, MenuConfig, texts);
+    showCustom();
     return true;
   }
   for (const TDetailSwitch& s : kDetailSwitches) {
@@ -159,16 +187,23 @@ bool TFormKMain::DispatchOptionAnswer(const std::string& answer) {
   }
   if (answer == "AcustomAccept") {
     DetailLevel = "Custom";
-    writeGraphics(MenuConfig);
+    if (const TSettingsWrite write = writeGraphics(MenuConfig); !write) {
+      graphicsNotSaved("Custom detail", write);
+      showCustom();
+      return true;
+    }
     RestartEngine();
     return true;
   }
 
   // Difficulty and the player's name.
   if (answer == "Adifficulty") {
+    const float before = config.Difficulty;
     config.Difficulty = NextDifficulty(config.Difficulty);
+    const TSettingsWrite write = WriteDifficulty(configFile, config.Difficulty);
+    if (!write) config.Difficulty = before;
     ShowOptionsPage(menus, config.Difficulty, Career.PlayerName, texts);
-    WriteDifficulty(configFile, config.Difficulty);
+    if (!write) ShowNotSaved(menus, host_.Warnings(), "Options", write, texts);
     return true;
   }
   if (answer == "Aoptions") {
@@ -209,16 +244,35 @@ bool TFormKMain::DispatchOptionAnswer(const std::string& answer) {
     return true;
   }
   if (answer == "Asoundok") {
-    WriteSoundConfig(configFile, config.SoundVolume, config.MusicOn);
+    const TSettingsWrite write = WriteSoundConfig(configFile, config.SoundVolume, config.MusicOn);
+    if (!write) {
+      // The sound goes back to what the file holds, the music with it.
+      const TConfig stored = ReadConfig(configFile);
+      config.SoundVolume = stored.SoundVolume;
+      if (config.MusicOn != stored.MusicOn) {
+        config.MusicOn = stored.MusicOn;
+        StopMusic();
+        StartMusic(Engine->Level->TrackDescription);
+      }
+    }
+    // OK has opened the options page.
     ShowOptionsPage(menus, config.Difficulty, Career.PlayerName, texts);
+    if (!write) ShowNotSaved(menus, host_.Warnings(), "Options", write, texts);
     return true;
   }
 
   if (answer == "Aautoconfig") {
     // The test climbs from the lowest preset while the frame rate allows.
     DetailLevel = kDetailLevels[0];
+    const TSettingsWrite write =
+        WriteGraphicsConfig(configFile, config, {DetailLevel, ScreenWidth, UseFullScreen}, config.Language, true);
+    if (!write) {
+      // The test would restart the engine at a level the file does not hold: it does not start.
+      graphicsNotSaved("Graphics", write);
+      showGraphics();
+      return true;
+    }
     config.AutoConfig = true;
-    WriteGraphicsConfig(configFile, config, {DetailLevel, ScreenWidth, UseFullScreen}, config.Language, true);
     AutoDetectCountdown = kAutoDetectStartTicks;
     DestroyEngine();
     CreateEngine();

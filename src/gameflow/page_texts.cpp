@@ -39,6 +39,7 @@ const TPageTexts kEnglishPageTexts = {
     "Sound volume:  sound OFF",
     "Music: ON",
     "Music: OFF",
+    "Settings not saved!",
     false,
 };
 
@@ -79,6 +80,7 @@ const TPageTexts kCzechPageTexts = {
     "Hlasitost:  zvuk vypnut",
     "Hudba: zapnuta",
     "Hudba: vypnuta",
+    "Nastavení neuloženo!",
     true,
 };
 

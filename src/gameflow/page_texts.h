@@ -47,6 +47,8 @@ struct TPageTexts {
   const char* SoundOff;
   const char* MusicOn;
   const char* MusicOff;
+  // A page's title when its change could not be written to the settings file.
+  const char* NotSaved;
   // The detail presets by their stored names; false: shown as stored.
   bool TranslatesDetailLevels;
 };

@@ -165,6 +165,9 @@ void FileSystem::WriteFileAtomic(const std::string& path, const std::string& byt
   struct stat existing {};
   const bool replacing = stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
   if (replacing) mode = existing.st_mode & 07777;
+  // A file its owner made read-only is kept as it is, even by one allowed to write anywhere: the
+  // rename would otherwise replace it as easily as a writable one.
+  if (replacing && (mode & 0222) == 0) throw WriteError(path, "the file is read-only");
 
   std::string temporary;
   const int fd = CreateTemporary(target, mode, temporary);

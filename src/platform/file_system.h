@@ -39,8 +39,9 @@ class FileSystem {
   // Replaces the file's content with bytes so that a reader sees either the old file or the new
   // one, never a part: the bytes go to a temporary file beside it (".name.tmp-<pid>-<n>"), are
   // flushed to the disk, and the temporary is renamed over the target. A new file gets mode 0644
-  // (less the umask), a replaced file keeps its mode. On failure the temporary is removed, the old
-  // file stays as it was, and a std::runtime_error names the path and the reason.
+  // (less the umask), a replaced file keeps its mode; a file without any write permission is not
+  // replaced. On failure the temporary is removed, the old file stays as it was, and a
+  // std::runtime_error names the path and the reason.
   static void WriteFileAtomic(const std::string& path, const std::string& bytes);
 
   // Deletes the temporaries WriteFileAtomic left in folder when its process was killed before the

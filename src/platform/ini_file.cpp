@@ -178,36 +178,60 @@ int IniFile::ValueLine(std::string_view section, std::string_view key) const {
   return line ? static_cast<int>(*line) + 1 : 0;
 }
 
-void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+IniValue IniValue::String(std::string_view section, std::string_view key, std::string_view value) {
+  return {std::string(section), std::string(key), std::string(value)};
+}
+
+IniValue IniValue::Integer(std::string_view section, std::string_view key, int value) {
+  return String(section, key, std::to_string(value));
+}
+
+IniValue IniValue::Bool(std::string_view section, std::string_view key, bool value) {
+  return String(section, key, value ? "1" : "0");
+}
+
+IniValue IniValue::Float(std::string_view section, std::string_view key, double value) {
+  return String(section, key, FormatReal(value));
+}
+
+void IniFile::WriteValues(const std::vector<IniValue>& values) {
   // The file as it is now, not as this object first read it: another program's changes stay.
-  const Content current(LoadLines(path_));
-  std::vector<std::string> lines = current.lines;
-  const Content::Section* found = current.Find(section);
-  if (found == nullptr) {
-    if (!lines.empty() && !IsBlankLine(lines.back())) lines.emplace_back();
-    lines.push_back("[" + std::string(section) + "]");
-    lines.push_back(std::string(key) + "=" + std::string(value));
-  } else if (const auto at = current.KeyLine(section, key)) {
-    // The key keeps its line and its spelling.
-    lines[*at] = std::string(Classify(current.lines[*at]).name) + "=" + std::string(value);
-  } else {
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(found->lastKey + 1),
-                 std::string(key) + "=" + std::string(value));
+  std::vector<std::string> lines = LoadLines(path_);
+  for (const IniValue& v : values) {
+    // Each value sees the ones before it, as separate writes would.
+    Content current(std::move(lines));
+    const Content::Section* found = current.Find(v.section);
+    if (found == nullptr) {
+      if (!current.lines.empty() && !IsBlankLine(current.lines.back())) current.lines.emplace_back();
+      current.lines.push_back("[" + v.section + "]");
+      current.lines.push_back(v.key + "=" + v.value);
+    } else if (const auto at = current.KeyLine(v.section, v.key)) {
+      // The key keeps its line and its spelling.
+      current.lines[*at] = std::string(Classify(current.lines[*at]).name) + "=" + v.value;
+    } else {
+      current.lines.insert(current.lines.begin() + static_cast<std::ptrdiff_t>(found->lastKey + 1),
+                           v.key + "=" + v.value);
+    }
+    lines = std::move(current.lines);
   }
   TextFile::WriteLines(path_, lines, kIniEncoding);
   content_ = std::make_shared<const Content>(std::move(lines));
 }
 
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  WriteValues({IniValue::String(section, key, value)});
+}
+
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
-  WriteString(section, key, std::to_string(value));
+  WriteValues({IniValue::Integer(section, key, value)});
 }
 
 void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-  WriteString(section, key, value ? "1" : "0");
+  WriteValues({IniValue::Bool(section, key, value)});
 }
 
 void IniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
-  WriteString(section, key, FormatReal(value));
+  WriteValues({IniValue::Float(section, key, value)});
 }
 
 }  // namespace kvr

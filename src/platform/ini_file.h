@@ -21,6 +21,20 @@ namespace kvr {
 // match without regard to ASCII case, blanks (spaces, tabs) around keys and values are trimmed, a
 // value in matching double quotes loses them, and the first matching section and key win.
 // A missing file, section or key, or a value that does not parse, gives the caller's default.
+// One value to write, formatted as IniFile's typed writers format it.
+struct IniValue {
+  std::string section;
+  std::string key;
+  std::string value;
+
+  static IniValue String(std::string_view section, std::string_view key, std::string_view value);
+  static IniValue Integer(std::string_view section, std::string_view key, int value);
+  // "1" or "0".
+  static IniValue Bool(std::string_view section, std::string_view key, bool value);
+  // FormatReal: up to 15 significant digits, whole values without a fraction ("128").
+  static IniValue Float(std::string_view section, std::string_view key, double value);
+};
+
 class IniFile {
  public:
   explicit IniFile(std::string path) : path_(std::move(path)) {}
@@ -53,10 +67,11 @@ class IniFile {
   // keeps the old file.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int value);
-  // "1" or "0".
   void WriteBool(std::string_view section, std::string_view key, bool value);
-  // FormatReal: up to 15 significant digits, whole values without a fraction ("128").
   void WriteFloat(std::string_view section, std::string_view key, double value);
+  // Sets the values in their order, each as WriteString does, with one replacement of the file:
+  // when it fails, none of them is written.
+  void WriteValues(const std::vector<IniValue>& values);
 
  private:
   struct Content;

@@ -3,6 +3,7 @@
 #include "shell/main_form.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/engine.h"
 #include "menu/menu_manager.h"
@@ -13,7 +14,9 @@
 #include "platform/load_error.h"
 #include "platform/mp3_player.h"
 #include "platform/name_in_folder.h"
+#include "platform/screen_modes.h"
 #include "platform/text_file.h"
+#include "platform/warning_sink.h"
 #include "platform/window.h"
 #include "scene/material.h"
 #include "scene/sprites.h"
@@ -32,18 +35,19 @@ constexpr int kEscapePollTicks = 5;       // Esc is looked at on every sixth tic
 constexpr int kAutoDetectLevelTicks = 200;
 constexpr float kAutoDetectTargetFps = 60;
 
-// The full-screen mode for a width the game offers; srDefault for any other.
-TResMode FullScreenModeFor(int width) {
-  switch (width) {
-    case 800: return TResMode::sr800x600x32;
-    case 1024: return TResMode::sr1024x768x32;
-    case 1280: return TResMode::sr1280x1024x32;
-    case 1600: return TResMode::sr1600x1200x32;
-    default: return TResMode::srDefault;
-  }
-}
+constexpr uint16_t kFullScreenBits = 32;
 
-bool IsOfferedWidth(int width) { return FullScreenModeFor(width) != TResMode::srDefault; }
+// The 32-bit full-screen mode for a width the game offers; srDefault for any other.
+TResMode FullScreenModeFor(int width) {
+  const std::optional<ScreenMode> offered = OfferedScreenMode(width);
+  if (!offered) return TResMode::srDefault;
+  const TRes wanted{static_cast<uint16_t>(offered->Width), static_cast<uint16_t>(offered->Height),
+                    kFullScreenBits};
+  for (int mode = 0; mode < kResModeCount; ++mode) {
+    if (TableRes(static_cast<TResMode>(mode)) == wanted) return static_cast<TResMode>(mode);
+  }
+  return TResMode::srDefault;
+}
 
 }  // namespace
 
@@ -72,8 +76,7 @@ void TFormKMain::FormCreate() {
   TGraphicsSettings screen;
   ReadGraphicsConfig(GamePath(kConfigFile), screen, MenuConfig);
   DetailLevel = screen.DetailLevel;
-  // The game offers four widths; any other reads as the smallest.
-  ScreenWidth = IsOfferedWidth(screen.ScreenWidth) ? screen.ScreenWidth : 800;
+  ScreenWidth = ScreenModeForWidth(screen.ScreenWidth).Width;
   UseFullScreen = screen.UseFullScreen;
   if (MenuConfig.AutoConfig) AutoDetectCountdown = kAutoDetectStartTicks;
 
@@ -216,13 +219,7 @@ void TFormKMain::DestroyEngine() {
 }
 
 void TFormKMain::HeightForWidth(int width) {
-  switch (width) {
-    case 800: ScreenHeight = 600; break;
-    case 1024: ScreenHeight = 768; break;
-    case 1280: ScreenHeight = 1024; break;
-    case 1600: ScreenHeight = 1200; break;
-    default: break;
-  }
+  if (const std::optional<ScreenMode> offered = OfferedScreenMode(width)) ScreenHeight = offered->Height;
 }
 
 void TFormKMain::ResizeScreen(int width, int height) {
@@ -306,6 +303,11 @@ void TFormKMain::SmoothFrameRate() {
   Engine->Viewer->ResetPerformanceMonitor();
 }
 
+void TFormKMain::WarnUnsaved(const TSettingsWrite& write) {
+  // The test runs on the intro scene, with no page to say it on: the error log does.
+  if (!write) host_.Warnings().Warn(write.Failure);
+}
+
 void TFormKMain::StepAutomaticDetailTest() {
   if (AutoDetectCountdown <= 0) return;
   --AutoDetectCountdown;
@@ -317,14 +319,16 @@ void TFormKMain::StepAutomaticDetailTest() {
     DetailLevel = *(level + 1);
     screen.DetailLevel = DetailLevel;
     Engine->Config.AutoConfig = true;
-    WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, true);
+    WarnUnsaved(
+        WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, true));
     AutoDetectCountdown = kAutoDetectLevelTicks;
     DestroyEngine();
     CreateEngine();
     SwitchGameMode("intro", "AutoConfig", kModeIntro, "");
   } else {
     Engine->Config.AutoConfig = false;
-    WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, false);
+    WarnUnsaved(
+        WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, Engine->Config.Language, false));
     AutoDetectCountdown = 0;
     SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
   }

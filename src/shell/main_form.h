@@ -70,7 +70,7 @@ class TFormKMain {
   void CreateEngine();
   void DestroyEngine();
   void ResizeScreen(int width, int height);
-  // ScreenHeight for a width of 800, 1024, 1280 or 1600; any other width leaves it as it is.
+  // ScreenHeight for a width of one of kScreenModes; any other width leaves it as it is.
   void HeightForWidth(int width);
   void SetCursorShape(bool select);
   // Replaces the menu manager with one for the file path + ".xml".
@@ -199,6 +199,8 @@ class TFormKMain {
   bool PollEscape();
   void SmoothFrameRate();
   void StepAutomaticDetailTest();
+  // The automatic detail test's write of the settings: a failure goes to the error log.
+  void WarnUnsaved(const TSettingsWrite& write);
   std::string GamePath(const std::string& relative) const;
   // The garage with car sale, upgrades, hood colour and flag; the option pages.
   bool DispatchGarageAnswer(const std::string& answer);

@@ -127,6 +127,10 @@ WrittenTexts TextsOfGarageAndOptions(Language language, const Font& font) {
   for (const char* level : {"Lowest", "Low", "Medium", "High", "Highest", "Custom"}) {
     texts["medium"].push_back(DetailLevelName(level, t).value_or(level));
   }
+  // A change the settings file does not take is reported on the title of the page it was made on.
+  for (const char* title : {"Resolution", "Graphics", "Custom detail", "Options", "Select language"}) {
+    texts[title].push_back(t.NotSaved);
+  }
   return texts;
 }
 

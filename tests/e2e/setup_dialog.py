@@ -8,7 +8,7 @@ import os
 from x_session import StepFailed, wait_until
 
 WINDOW_TITLE = "KVR Setup"
-TABS = {"Language": (125, 44), "Graphics": (195, 44)}
+TABS = {"Language": (106, 44), "Graphics": (165, 44)}
 # The centres of the radio buttons' circles, in the dialog.
 DETAIL_LEVELS = {"Lowest": (76, 113), "Low": (76, 136), "Medium": (76, 159), "High": (76, 182),
                  "Highest": (76, 205)}

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,6 +148,57 @@ TEST(Config, AFailedWriteReportsFalseAndKeepsNothingHalfWritten) {
   }
   EXPECT_EQ(beside, std::vector<std::string>{"config.ini"});
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "taken/config.ini"));
+}
+
+// A disk with room for a few lines more than the file holds, as a size limit on the files this
+// process writes; the limit goes with the object.
+class ShortOfRoom {
+ public:
+  explicit ShortOfRoom(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~ShortOfRoom() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+  ShortOfRoom(const ShortOfRoom&) = delete;
+  ShortOfRoom& operator=(const ShortOfRoom&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldSignal_)(int) = nullptr;
+};
+
+TEST(Config, AWriteThatRunsOutOfRoomKeepsTheOldSettingsWhole) {
+  const std::string before = "[General]\r\nLevelOfDetail=Low\r\nResolution=800\r\n";
+  struct Case {
+    const char* name;
+    size_t room;  // bytes more than the file holds: a few of the new lines fit, not all
+    std::function<TSettingsWrite(const std::string&)> write;
+  };
+  const Case cases[] = {
+      {"graphics", 40,
+       [](const std::string& path) {
+         return WriteGraphicsConfig(path, TConfig{}, {"Custom", 1024, true}, "CZE", true);
+       }},
+      {"sound", 20, [](const std::string& path) { return WriteSoundConfig(path, 0.5f, false); }},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    const std::string path = dir.Write("config.ini", before);
+    TSettingsWrite write;
+    {
+      const ShortOfRoom room(before.size() + c.room);
+      write = c.write(path);
+    }
+    EXPECT_FALSE(write) << c.name;
+    EXPECT_EQ(write.Failure.rfind(path + ": cannot write the file: ", 0), 0u) << write.Failure;
+    EXPECT_EQ(test::TempDir::Read(path), before) << c.name << ": no setting of a failed write is kept";
+  }
 }
 
 }  // namespace

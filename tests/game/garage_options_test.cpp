@@ -2,6 +2,7 @@
 // and answer by answer for the edges (what the pages show, what the career and the settings file
 // get, what the scene does at once); and the bonuses and the final result after the special races.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -489,6 +490,19 @@ TEST(OptionPages, GraphicsChoicesWaitUntilAcceptedAndAResolutionStoresThem) {
   EXPECT_EQ(form.Engine->Config.DetailObjects, false) << "the new engine runs the stored preset";
 }
 
+TEST(OptionPages, AWidthTheGameDoesNotOfferShowsAndIsAcceptedAsTheSizeItRunsAt) {
+  test::PlayedGame game({"General/Resolution=99999"});
+  ToMainMenu(game);
+  TFormKMain& form = game.Form();
+  OpenPage(game, "VideoMaster", "ADvideo");
+  EXPECT_EQ(Shown(game, "800x600"), "800x600");
+  form.DispatchAnswer("AvideoAccept");
+  EXPECT_EQ(Setting(game, "General", "Resolution"), "800");
+  ASSERT_TRUE(form.Engine);
+  EXPECT_EQ(form.Engine->Viewer->Width, 800) << "the rebuilt engine keeps a size the game offers";
+  EXPECT_EQ(game.Screen().geometry.width, 800);
+}
+
 TEST(OptionPages, GraphicsPageNamesThePresetsInCzech) {
   test::PlayedGame game({"General/Language=CZE", "General/LevelOfDetail=Ultra"});
   ToMainMenu(game);
@@ -599,6 +613,94 @@ TEST(OptionPages, TheAutomaticDetailTestStartsFromTheLowestPreset) {
   EXPECT_EQ(form.Engine->Level->TrackName, "intro");
   EXPECT_GT(form.AutoDetectCountdown, 0);
   EXPECT_EQ(game.Menus().FindMenu("MainMenu"), -1) << "the test's own menus";
+}
+
+// A change the settings file does not take leaves the game as it was, and the page says so.
+TEST(OptionPages, AChangeTheSettingsFileDoesNotTakeIsUndoneAndThePageSaysSo) {
+  struct Case {
+    const char* name;
+    const char* language;
+    const char* page;      // opened with its answer
+    const char* opening;
+    std::vector<const char*> changes;  // answers given on the page before the one that writes
+    const char* item;      // the item clicked to write
+    const char* title;     // the item that then says so
+    const char* message;
+    std::function<void(test::PlayedGame&)> unchanged;
+  };
+  const Case cases[] = {
+      {"a resolution", "ENG", "Resolution", "", {"AvideoMaster"}, "1024 x 768", "Resolution",
+       "Settings not saved!",
+       [](test::PlayedGame& game) {
+         EXPECT_EQ(game.Form().ScreenWidth, 800);
+         EXPECT_EQ(game.Form().ScreenHeight, 600);
+         EXPECT_EQ(game.Form().DetailLevel, "Medium") << "the preset chosen on the page is dropped too";
+         EXPECT_EQ(game.Engine().Viewer->Width, 800);
+       }},
+      {"the graphics page", "ENG", "VideoMaster", "ADvideo", {"AvideoMaster", "AUseFullScreen"}, "Accept",
+       "Graphics", "Settings not saved!",
+       [](test::PlayedGame& game) {
+         EXPECT_EQ(game.Form().DetailLevel, "Medium");
+         EXPECT_FALSE(game.Form().UseFullScreen);
+         EXPECT_EQ(Shown(game, "medium"), "Medium");
+         EXPECT_EQ(Shown(game, "UseFullScreen"), "window");
+       }},
+      {"the custom page", "CZE", "Custom", "ADCustom", {"ADO"}, "Accept", "Custom detail",
+       "Nastavení neuloženo!",
+       [](test::PlayedGame& game) {
+         EXPECT_EQ(game.Form().DetailLevel, "Medium");
+         EXPECT_TRUE(game.Form().MenuConfig.DetailObjects) << "as the Medium preset has it";
+         EXPECT_EQ(Shown(game, "DOOF"), "ANO");
+       }},
+      {"the difficulty", "ENG", "Options", "Aoptions", {}, "normal", "Options", "Settings not saved!",
+       [](test::PlayedGame& game) {
+         EXPECT_FLOAT_EQ(game.Engine().Config.Difficulty, 2.5f);
+         EXPECT_EQ(Shown(game, "normal"), "normal");
+       }},
+      {"the sound", "CZE", "Sound", "ADsound", {"Asetsound", "Asetmusic"}, "OK", "Options",
+       "Nastavení neuloženo!",
+       [](test::PlayedGame& game) {
+         EXPECT_FLOAT_EQ(game.Engine().Config.SoundVolume, 0.8f);
+         EXPECT_TRUE(game.Engine().Config.MusicOn);
+         EXPECT_EQ(game.CurrentMenu(), "Options");
+       }},
+      {"the language", "ENG", "Language", "", {}, "Česky", "Select language", "Settings not saved!",
+       [](test::PlayedGame& game) {
+         EXPECT_EQ(game.Engine().Config.Language, "ENG");
+         EXPECT_EQ(game.Menus().Language, "ENG");
+       }},
+      {"the automatic detail test", "ENG", "VideoMaster", "ADvideo", {}, "Automatic detail test", "Graphics",
+       "Settings not saved!",
+       [](test::PlayedGame& game) {
+         EXPECT_EQ(game.Form().AutoDetectCountdown, 0) << "the test does not start";
+         EXPECT_FALSE(game.Engine().Config.AutoConfig);
+         EXPECT_EQ(game.Form().DetailLevel, "Medium");
+         EXPECT_EQ(game.Engine().Level->TrackName, "MainMenu");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::PlayedGame game({std::string("General/Language=") + c.language, "General/LevelOfDetail=Medium",
+                           "General/Resolution=800", "General/FullScreen=0"});
+    ToMainMenu(game);
+    const std::string config = game.File("data/config.ini");
+    const std::string before = test::TempDir::Read(config);
+    ASSERT_EQ(chmod(config.c_str(), 0444), 0);
+    const TEngine* engine = &game.Engine();
+
+    OpenPage(game, c.page, c.opening);
+    for (const char* change : c.changes) game.Form().DispatchAnswer(change);
+    ClickItem(game, c.item);
+    game.Run(0.2);
+
+    ASSERT_EQ(&game.Engine(), engine) << "the engine is not rebuilt for settings that were not kept";
+    EXPECT_EQ(Shown(game, c.title), c.message);
+    EXPECT_FALSE(Selectable(game, c.title));
+    c.unchanged(game);
+    EXPECT_EQ(test::TempDir::Read(config), before);
+    ASSERT_FALSE(game.Warnings().Messages().empty());
+    EXPECT_EQ(game.Warnings().Messages().back(), config + ": cannot write the file: the file is read-only");
+  }
 }
 
 }  // namespace

@@ -274,12 +274,22 @@ TEST(ShellFlow, FullScreenTakesTheConfiguredModeAndAnUnsupportedOneFallsBackToAW
     EXPECT_NE(game.Errors().find(kUnsupportedModeMessage), std::string::npos) << game.Errors();
     EXPECT_EQ(game.Engine().Level->TrackName, "intro") << "the game goes on in a window";
   }
-  {
-    test::PlayedGame game({"General/Resolution=1000"});
-    game.Start();
-    EXPECT_EQ(game.Form().ScreenWidth, 800) << "a width the game does not offer reads as 800";
-    EXPECT_EQ(game.Form().ScreenHeight, 600);
-    EXPECT_FALSE(game.Screen().fullScreen);
+  // A width the game does not offer reads as 800, in a window or full screen; none asks for a
+  // window or a viewer of its own size, nor overflows on the way.
+  for (const char* width : {"1000", "99999", "16384", "2147483647", "0", "-1024"}) {
+    for (const char* fullScreen : {"0", "1"}) {
+      test::PlayedGame game({std::string("General/Resolution=") + width,
+                             std::string("General/FullScreen=") + fullScreen});
+      game.Start();
+      EXPECT_EQ(game.Form().ScreenWidth, 800) << width;
+      EXPECT_EQ(game.Form().ScreenHeight, 600) << width;
+      EXPECT_EQ(game.Engine().Viewer->Width, 800) << width;
+      EXPECT_EQ(game.Screen().fullScreen, std::string(fullScreen) == "1") << width;
+      if (!game.Screen().fullScreen) {
+        EXPECT_EQ(game.Screen().geometry.width, 800) << width;
+        EXPECT_EQ(game.Screen().geometry.height, 600) << width;
+      }
+    }
   }
 }
 

@@ -113,6 +113,20 @@ TEST(FileSystem, AtomicWriteKeepsTheModeOfAReplacedFile) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST(FileSystem, AReadOnlyFileIsNotReplacedWhoeverWrites) {
+  TempDir dir;
+  const std::string path = dir.Write("config.ini", "old");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  try {
+    FileSystem::WriteFileAtomic(path, "new");
+    ADD_FAILURE() << "a read-only file was replaced";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), path + ": cannot write the file: the file is read-only");
+  }
+  EXPECT_EQ(TempDir::Read(path), "old");
+  EXPECT_EQ(FileSystem::ListFolder(dir.Path().string()), std::vector<std::string>{"config.ini"});
+}
+
 TEST(FileSystem, FailedAtomicWriteLeavesEverythingAsItWas) {
   TempDir dir;
   // A missing folder: nothing can be created.

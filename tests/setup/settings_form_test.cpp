@@ -156,6 +156,7 @@ class SettingsFormTest : public QObject {
   void SavingWithNoDataFolderReportsItAndWritesNothing();
   void AFileThatCannotBeWrittenIsReportedAndTheDialogStays();
   void TheDialogIsDrawnInBothLanguages();
+  void EveryTabIsInSightWithItsWholeCaptionInBothLanguages();
 };
 
 void SettingsFormTest::TheWindowIsABorderlessCentredDialogOfFourPages() {
@@ -487,6 +488,19 @@ void SettingsFormTest::AFileThatCannotBeWrittenIsReportedAndTheDialogStays() {
            qPrintable(error->text()));
   QVERIFY(form->isVisible());
   QVERIFY(std::filesystem::is_directory(dir.Path() / "data" / "config.ini"));
+
+  // A file its owner made read-only stays as it is, whoever runs the dialog.
+  SetupFolder readOnly(kShippedLike);
+  std::filesystem::permissions(readOnly.Settings(), std::filesystem::perms::owner_read);
+  const auto second = OpenDialog(readOnly.Settings());
+  Click(second->RadioGroupLanguage->Item(1));
+  Click(second->ButtonSave);
+  auto* refused = second->findChild<QMessageBox*>("SaveError");
+  QVERIFY(refused != nullptr);
+  QCOMPARE(refused->text(), QString::fromUtf8("Nastavení nelze uložit: %1: cannot write the file: the file is read-only")
+                                .arg(QString::fromStdString(readOnly.Settings())));
+  QVERIFY(second->isVisible());
+  QCOMPARE(readOnly.Text(), kShippedLike);
 }
 
 void SettingsFormTest::TheDialogIsDrawnInBothLanguages() {
@@ -508,6 +522,30 @@ void SettingsFormTest::TheDialogIsDrawnInBothLanguages() {
     painter.end();
     const std::string name = std::string("setup_dialog_") + (language[0] == 'E' ? "eng" : "cze") + ".png";
     QVERIFY(sheet.save(QString::fromStdString((kvr::test::TestOutputDir() / name).string())));
+  }
+}
+
+void SettingsFormTest::EveryTabIsInSightWithItsWholeCaptionInBothLanguages() {
+  for (const char* language : {"ENG", "CZE"}) {
+    // The custom page shown: four tabs, the longest caption among them.
+    SetupFolder folder(CrLfLines({"[General]", std::string("Language=") + language, "LevelOfDetail=Custom"}));
+    const auto form = OpenDialog(folder.Settings());
+    QCOMPARE(form->size(), QSize(336, 399));
+    QTabBar* bar = form->PageControl1->tabBar();
+    const QRect inSight = bar->rect() & bar->visibleRegion().boundingRect();
+    QVERIFY(QRect(QPoint(0, 0), form->PageControl1->size()).contains(bar->geometry()));
+    // Whichever page is open: a bar that scrolls would move the tabs when another is chosen.
+    for (int open = 0; open < bar->count(); ++open) {
+      bar->setCurrentIndex(open);
+      for (int tab = 0; tab < bar->count(); ++tab) {
+        const QString caption = bar->tabText(tab);
+        QVERIFY2(bar->isTabVisible(tab), qPrintable(caption));
+        QVERIFY2(inSight.contains(bar->tabRect(tab)), qPrintable(QString("%1 (%2) with tab %3 open")
+                                                                  .arg(caption, language).arg(open)));
+        QVERIFY2(bar->fontMetrics().horizontalAdvance(caption) < bar->tabRect(tab).width(),
+                 qPrintable(caption + " is cut short"));
+      }
+    }
   }
 }
 
