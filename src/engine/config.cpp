@@ -48,6 +48,10 @@ bool TryWrite(Write write) {
 
 }  // namespace
 
+TLanguage LanguageFromCode(const std::string& code) { return code == "CZE" ? TLanguage::CZE : TLanguage::ENG; }
+
+const char* LanguageCode(TLanguage language) { return language == TLanguage::CZE ? "CZE" : "ENG"; }
+
 TConfig ReadConfig(const std::string& path) {
   const IniFile ini(path);
   TConfig c;
@@ -68,7 +72,7 @@ TConfig ReadConfig(const std::string& path) {
   c.Handbrake = ReadByte(ini, "Controls", "Handbrake", 32);
   c.Nitro = ReadByte(ini, "Controls", "Nitro", 17);
   c.KeyReset = ReadByte(ini, "Controls", "KeyReset", 82);
-  c.Language = ini.ReadString("General", "Language", "ENG");
+  c.Language = LanguageFromCode(ini.ReadString("General", "Language", "ENG"));
   c.AutoConfig = ini.ReadBool("General", "AutoConfig", false);
   c.TestTrack = ini.ReadString("General", "TestTrack", "");
   c.CHEAT_Money = ini.ReadInteger("General", "CHEAT_Money", 0);
@@ -91,12 +95,12 @@ void ReadPresetSwitches(const std::string& path, const std::string& preset, TCon
 }
 
 bool WriteGraphicsConfig(const std::string& path, const TConfig& c,
-                         const TGraphicsSettings& screen, const std::string& language,
+                         const TGraphicsSettings& screen, TLanguage language,
                          bool autoConfig) {
   return TryWrite([&] {
     IniFile ini(path);
     ini.WriteString("General", "LevelOfDetail", screen.DetailLevel);
-    ini.WriteString("General", "Language", language);
+    ini.WriteString("General", "Language", LanguageCode(language));
     ini.WriteBool("General", "AutoConfig", autoConfig);
     ini.WriteBool("General", "FullScreen", screen.UseFullScreen);
     ini.WriteInteger("General", "Resolution", screen.ScreenWidth);

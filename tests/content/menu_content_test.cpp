@@ -85,7 +85,7 @@ void AddCareerTexts(Language language, const Font& font, std::map<std::string, s
 // What the garage and option pages write, from the game's own text tables, with the widest
 // figures they can show.
 WrittenTexts TextsOfGarageAndOptions(Language language, const Font& font) {
-  const std::string code = language == Language::Czech ? "CZE" : "ENG";
+  const TLanguage code = language == Language::Czech ? TLanguage::CZE : TLanguage::ENG;
   const TPageTexts& t = PageTextsFor(code);
   const std::string car = Widest(font, TextFile::ReadLines(kGame + "/data/CarList.txt", TextEncoding::Windows1250));
   const std::string flag = Widest(font, FileSystem::ListFolder(kGame + "/flags"));

@@ -154,7 +154,7 @@ TEST(GarageAndOptions, APlayerUpgradesRepaintsAndChangesDifficultyAndLanguageByC
   ClickItem(game, "Language");
   EXPECT_FALSE(Selectable(game, "Select language"));
   ClickItem(game, "Česky");
-  EXPECT_EQ(engine.Config.Language, "CZE");
+  EXPECT_EQ(engine.Config.Language, TLanguage::CZE);
   EXPECT_EQ(Setting(game, "General", "Language"), "CZE");
   EXPECT_EQ(Shown(game, "Select language"), "Výběr jazyka");
   EXPECT_FALSE(Selectable(game, "Česky"));
