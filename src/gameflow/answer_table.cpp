@@ -142,10 +142,8 @@ std::span<const TAnswerRow> TFormKMain::AnswerTable() {
   return kRows;
 }
 
-std::span<const TAnswerRow> AnswerRows() { return TFormKMain::AnswerTable(); }
-
 const TAnswerRow* FindAnswer(const std::string& answer, TAnswerScene scene) {
-  for (const TAnswerRow& row : AnswerRows()) {
+  for (const TAnswerRow& row : TFormKMain::AnswerTable()) {
     if (row.Scene == scene && answer == row.Answer) return &row;
   }
   return nullptr;

@@ -43,8 +43,7 @@ enum TDetailSwitchChoice : int {
   kDetailSwitchCount,
 };
 
-// Every answer the game acts on (TFormKMain::AnswerTable()).
-std::span<const TAnswerRow> AnswerRows();
+// The rows themselves are TFormKMain::AnswerTable(), where the handlers are in reach.
 // The row of an answer acted on in that scene; nullptr when there is none.
 const TAnswerRow* FindAnswer(const std::string& answer, TAnswerScene scene);
 

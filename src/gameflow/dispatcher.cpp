@@ -1,6 +1,7 @@
-// The answer dispatcher: what the game does with the answer of each tick (possibly empty), and
-// the per-tick upkeep of the screens: race texts, the start of a race at "go", camera views of
-// the special scenes. One logic for both languages; only the texts differ.
+// The answer dispatcher: the answer of each tick (possibly empty) is looked up in the answer table
+// (answer_table.cpp) for the loaded scene and its handler called; the handlers of the race's pages
+// and of the main menu; and the per-tick upkeep of the screens: race texts, the start of a race at
+// "go", camera views of the special scenes. One logic for both languages; only the texts differ.
 #include <string>
 
 #include "engine/engine.h"

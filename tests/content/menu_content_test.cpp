@@ -23,6 +23,7 @@
 #include "platform/font.h"
 #include "platform/image.h"
 #include "platform/text_file.h"
+#include "shell/main_form.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -328,7 +329,7 @@ TEST(ShippedMenus, EveryAnswerTheGameActsOnIsOfferedInItsScene) {
     }
     return false;
   };
-  for (const TAnswerRow& row : AnswerRows()) {
+  for (const TAnswerRow& row : TFormKMain::AnswerTable()) {
     EXPECT_TRUE(offeredOver(SceneTrack(row.Scene), row.Answer)) << row.Answer;
   }
   for (const TTrackBonus& bonus : TrackBonuses()) {
@@ -340,7 +341,7 @@ TEST(ShippedMenus, EveryAnswerTheGameActsOnIsOfferedInItsScene) {
 // those of one scene: a second row of the same answer would never be reached.
 TEST(ShippedMenus, EachAnswerHasOneRow) {
   std::map<std::string, int> rows;
-  for (const TAnswerRow& row : AnswerRows()) ++rows[row.Answer];
+  for (const TAnswerRow& row : TFormKMain::AnswerTable()) ++rows[row.Answer];
   for (const TTrackBonus& bonus : TrackBonuses()) ++rows[bonus.Answer];
   for (const auto& [answer, count] : rows) EXPECT_EQ(count, 1) << answer;
 }

@@ -4,6 +4,7 @@
 
 #include "gameflow/answer_table.h"
 #include "gameflow/garage_rules.h"
+#include "shell/main_form.h"
 
 namespace kvr::menucheck {
 
@@ -34,7 +35,7 @@ std::string TrackOfSet(const std::string& set) { return set == "AutoConfig" ? "i
 std::set<std::string> AnswersOfScene(const std::string& set) {
   const std::string track = TrackOfSet(set);
   std::set<std::string> answers;
-  for (const TAnswerRow& row : AnswerRows()) {
+  for (const TAnswerRow& row : TFormKMain::AnswerTable()) {
     const char* sceneTrack = SceneTrack(row.Scene);
     if (sceneTrack == nullptr || track == sceneTrack) answers.insert(row.Answer);
   }
