@@ -207,6 +207,7 @@ class TFormKMain {
   // The graphics choices of the option pages, read from and written to the settings file.
   void ReadGraphicsChoices();
   void WriteGraphicsChoices(const TConfig& switches);
+  // The garage and option pages' texts in the engine's language.
   const TPageTexts& PageTexts() const;
 
   // The answers' handlers; AnswerTable() lists the answers each serves and the argument each gets.
