@@ -48,6 +48,10 @@ TSettingsWrite TryWrite(Write write) {
 
 }  // namespace
 
+TLanguage LanguageFromCode(const std::string& code) { return code == "CZE" ? TLanguage::CZE : TLanguage::ENG; }
+
+const char* LanguageCode(TLanguage language) { return language == TLanguage::CZE ? "CZE" : "ENG"; }
+
 TConfig ReadConfig(const std::string& path) {
   const IniFile ini(path);
   TConfig c;
@@ -68,7 +72,7 @@ TConfig ReadConfig(const std::string& path) {
   c.Handbrake = ReadByte(ini, "Controls", "Handbrake", 32);
   c.Nitro = ReadByte(ini, "Controls", "Nitro", 17);
   c.KeyReset = ReadByte(ini, "Controls", "KeyReset", 82);
-  c.Language = ini.ReadString("General", "Language", "ENG");
+  c.Language = LanguageFromCode(ini.ReadString("General", "Language", "ENG"));
   c.AutoConfig = ini.ReadBool("General", "AutoConfig", false);
   c.TestTrack = ini.ReadString("General", "TestTrack", "");
   c.CHEAT_Money = ini.ReadInteger("General", "CHEAT_Money", 0);
@@ -91,13 +95,13 @@ void ReadPresetSwitches(const std::string& path, const std::string& preset, TCon
 }
 
 TSettingsWrite WriteGraphicsConfig(const std::string& path, const TConfig& c,
-                                   const TGraphicsSettings& screen, const std::string& language,
+                                   const TGraphicsSettings& screen, TLanguage language,
                                    bool autoConfig) {
   // One replacement of the file: a failure keeps the old settings whole, never half of the new.
   return TryWrite([&] {
     IniFile(path).WriteValues({
         IniValue::String("General", "LevelOfDetail", screen.DetailLevel),
-        IniValue::String("General", "Language", language),
+        IniValue::String("General", "Language", LanguageCode(language)),
         IniValue::Bool("General", "AutoConfig", autoConfig),
         IniValue::Bool("General", "FullScreen", screen.UseFullScreen),
         IniValue::Integer("General", "Resolution", screen.ScreenWidth),

@@ -8,6 +8,13 @@
 
 namespace kvr {
 
+// The language of the screens; the settings file spells it "ENG" or "CZE".
+enum class TLanguage : uint8_t { ENG, CZE };
+// "CZE" reads as Czech, anything else (also a missing value) as English.
+TLanguage LanguageFromCode(const std::string& code);
+// "ENG" or "CZE", as the settings file and the menu files spell them.
+const char* LanguageCode(TLanguage language);
+
 // The settings, in memory. Percent values of the file are held divided by 100.
 struct TConfig {
   bool DetailObjects = false;    // load the track's HIGH_DETAIL objects
@@ -35,7 +42,7 @@ struct TConfig {
   uint8_t Handbrake = 32;        // space
   uint8_t Nitro = 17;            // Ctrl
   uint8_t KeyReset = 82;         // R: back on the last checkpoint when the car is stuck
-  std::string Language = "ENG";  // "ENG" or "CZE"; anything else behaves as English
+  TLanguage Language = TLanguage::ENG;
   bool AutoConfig = false;       // run the automatic detail test at start
   std::string TestTrack;         // if not empty, start in a one-lap quick race on this track
   int32_t CHEAT_Money = 0;       // if above 0, the money of a new career
@@ -73,7 +80,7 @@ struct TSettingsWrite {
 // Writes the screen settings to General (with language and AutoConfig from the engine's record)
 // and the preset switches of c into Custom, the only preset the game writes.
 TSettingsWrite WriteGraphicsConfig(const std::string& path, const TConfig& c,
-                                   const TGraphicsSettings& screen, const std::string& language,
+                                   const TGraphicsSettings& screen, TLanguage language,
                                    bool autoConfig);
 
 // General/Difficulty := trunc(difficulty x 100).

@@ -67,8 +67,8 @@ const TCareerTexts kCzechCareerTexts = {
     .GameNotLoaded = "Nelze nahrát hru !!!",
 };
 
-const TCareerTexts& CareerTextsFor(const std::string& language) {
-  return language == "CZE" ? kCzechCareerTexts : kEnglishCareerTexts;
+const TCareerTexts& CareerTextsFor(TLanguage language) {
+  return language == TLanguage::CZE ? kCzechCareerTexts : kEnglishCareerTexts;
 }
 
 }  // namespace kvr

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/config.h"
+
 namespace kvr {
 
 struct TCareerTexts {
@@ -44,7 +46,7 @@ struct TCareerTexts {
 extern const TCareerTexts kEnglishCareerTexts;
 extern const TCareerTexts kCzechCareerTexts;
 
-// The texts of a language: Czech for "CZE", English for anything else.
-const TCareerTexts& CareerTextsFor(const std::string& language);
+// The texts of a language.
+const TCareerTexts& CareerTextsFor(TLanguage language);
 
 }  // namespace kvr

@@ -29,68 +29,54 @@ constexpr int kLocationItems = 7;  // "Loc1" ... "Loc7"
 // The board of the menu scene that shows the selected race's map.
 constexpr const char* kTrackPictureMaterial = "ManiMenuMap.jpg";
 
-bool IsCzech(const TEngine& engine) { return engine.Config.Language == "CZE"; }
-
-// The location (1 .. 7) of an answer "Aloc<n><suffix>", or 0 when the answer is not one of them.
-int LocationOf(const std::string& answer, const std::string& suffix) {
-  const std::string prefix = "Aloc";
-  if (answer.size() != prefix.size() + 1 + suffix.size() || answer.compare(0, prefix.size(), prefix) != 0 ||
-      answer.compare(prefix.size() + 1, suffix.size(), suffix) != 0) {
-    return 0;
-  }
-  const int location = answer[prefix.size()] - '0';
-  return location >= 1 && location <= kLocationItems ? location : 0;
-}
+bool IsCzech(const TEngine& engine) { return engine.Config.Language == TLanguage::CZE; }
 
 }  // namespace
 
 std::string TFormKMain::ChampionshipName(int index) const {
-  // The English screens show the English names only while the language is English itself.
-  const auto& names = Engine->Config.Language == "ENG" ? ChampionshipNamesEng : ChampionshipNamesCze;
+  const auto& names = IsCzech(*Engine) ? ChampionshipNamesCze : ChampionshipNamesEng;
   return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<size_t>(index)] : "";
 }
 
-bool TFormKMain::DispatchChampionshipAnswer(const std::string& answer) {
-  const auto chooseLocation = [&](int location) {
-    // A location the career does not have is never offered; a stray answer changes nothing.
-    if (location > static_cast<int>(Career.Championships.size())) return false;
-    Career.LastChamp = location - 1;
-    return true;
-  };
-  if (answer == "ADchampionate") {
-    ShowLocationList(kModeChampionship);
-  } else if (answer == "Aquickrace") {
-    ShowLocationList(kModeQuickRace);
-  } else if (answer == "Aghostrace") {
-    ShowLocationList(kModeGhostRace);
-  } else if (const int location = LocationOf(answer, "CH")) {
-    if (chooseLocation(location)) ShowLocationPage();
-  } else if (answer == "ADispCH") {
-    ShowLocationPage();
-  } else if (const int track = LocationOf(answer, "")) {
-    if (chooseLocation(track)) ShowTrackPage();
-  } else if (answer == "Atracknext" || answer == "Atracklast") {
-    const int n = RaceCount(Career);
-    if (answer == "Atracknext" && Career.LastTrack < n - 1) ++Career.LastTrack;
-    if (answer == "Atracklast" && Career.LastTrack > 0) --Career.LastTrack;
-    ShowTrackItems();
-    ShowTrackPicture();
-  } else if (answer == "Aselecttrack") {
-    const TRaceConditions* race = CurrentRace(Career);
-    if (race != nullptr && GameKind == kModeQuickRace) SwitchGameMode("QuickRace", race->Track, kModeQuickRace, "");
-    if (race != nullptr && GameKind == kModeGhostRace) SwitchGameMode("GhostRace", race->Track, kModeGhostRace, "");
-  } else if (answer == "Achampionatecontinue") {
-    if (const TRaceConditions* race = CurrentRace(Career)) {
-      SwitchGameMode(race->TrackMenu, race->Track, kModeChampionship, "");
-    }
-  } else {
-    return false;
-  }
+bool TFormKMain::ChooseLocation(int location) {
+  // A location the career does not have is never offered; a stray answer changes nothing.
+  if (location < 1 || location > static_cast<int>(Career.Championships.size())) return false;
+  Career.LastChamp = location - 1;
   return true;
 }
 
-void TFormKMain::ShowLocationList(uint8_t gameKind) {
-  GameKind = gameKind;
+void TFormKMain::OpenLocationPage(int location) {
+  if (ChooseLocation(location)) ShowLocationPage();
+}
+
+void TFormKMain::RefreshLocationPage(int) { ShowLocationPage(); }
+
+void TFormKMain::OpenTrackPage(int location) {
+  if (ChooseLocation(location)) ShowTrackPage();
+}
+
+void TFormKMain::StepTrack(int step) {
+  const int n = RaceCount(Career);
+  if (step > 0 && Career.LastTrack < n - 1) ++Career.LastTrack;
+  if (step < 0 && Career.LastTrack > 0) --Career.LastTrack;
+  ShowTrackItems();
+  ShowTrackPicture();
+}
+
+void TFormKMain::SelectTrack(int) {
+  const TRaceConditions* race = CurrentRace(Career);
+  if (race != nullptr && GameKind == kModeQuickRace) SwitchGameMode("QuickRace", race->Track, kModeQuickRace, "");
+  if (race != nullptr && GameKind == kModeGhostRace) SwitchGameMode("GhostRace", race->Track, kModeGhostRace, "");
+}
+
+void TFormKMain::ContinueChampionship(int) {
+  if (const TRaceConditions* race = CurrentRace(Career)) {
+    SwitchGameMode(race->TrackMenu, race->Track, kModeChampionship, "");
+  }
+}
+
+void TFormKMain::ShowLocationList(int gameKind) {
+  GameKind = static_cast<uint8_t>(gameKind);
   const TCareerTexts& texts = CareerTextsFor(Engine->Config.Language);
   const auto item = [](int k) { return "Loc" + std::to_string(k); };
   for (int k = 1; k <= kLocationItems; ++k) MenuManager->SetItemText(item(k), " ", false);

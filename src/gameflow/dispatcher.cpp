@@ -1,10 +1,12 @@
-// The answer dispatcher: what the game does with the answer of each tick (possibly empty), and
-// the per-tick upkeep of the screens: race texts, the start of a race at "go", camera views of
-// the special scenes. One logic for both languages; only the texts differ.
+// The answer dispatcher: the answer of each tick (possibly empty) is looked up in the answer table
+// (answer_table.cpp) for the loaded scene and its handler called; the handlers of the race's pages
+// and of the main menu; and the per-tick upkeep of the screens: race texts, the start of a race at
+// "go", camera views of the special scenes. One logic for both languages; only the texts differ.
 #include <string>
 
 #include "engine/config.h"
 #include "engine/engine.h"
+#include "gameflow/answer_table.h"
 #include "gameflow/page_texts.h"
 #include "gameflow/screen_texts.h"
 #include "menu/menu_manager.h"
@@ -26,16 +28,11 @@ void TFormKMain::DispatchAnswer(const std::string& given) {
   if (!Engine || Engine->Level == nullptr || !Engine->Level->Loaded || !MenuManager) return;
   const TScreenTexts& texts = TextsFor(Engine->Config.Language);
   std::string answer = given;
-  if (DispatchRaceAnswer(answer)) return;
-  if (DispatchTrackBonus(answer)) return;
-  TLevel& level = *Engine->Level;
-  const std::string& track = level.TrackName;
+  ApplyChosenTrackBonus(answer);
+  if (ActOnAnswer(answer, TAnswerScene::Any)) return;
+  const std::string track = Engine->Level->TrackName;
+  if (track == SceneTrack(TAnswerScene::FinalTrack) && ActOnAnswer(answer, TAnswerScene::FinalTrack)) return;
   if (track == "GameOver") ChooseRandomView();
-  if (answer == "Aacceptrace") {
-    AcceptRaceResult();
-    SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
-    return;
-  }
   UpkeepByMenu(texts);
   if (!Engine || Engine->Level == nullptr) return;
   if (Engine->Level->RaceState == kRaceFinished) ShowRaceResults();
@@ -45,13 +42,13 @@ void TFormKMain::DispatchAnswer(const std::string& given) {
   if (menu == "brief2") Engine->SetCameraView("VIEW_BRIEF2", false);
   if (menu == "brief3") Engine->SetCameraView("VIEW_BRIEF3", false);
   if (menu == "brief4") Engine->SetCameraView("VIEW_BRIEF4", false);
-  if (track == "intro") {
+  if (track == SceneTrack(TAnswerScene::Attract)) {
     AttractMode(answer, texts);
     return;
   }
-  if (track == "MainMenu") {
+  if (track == SceneTrack(TAnswerScene::MenuScene)) {
     MenuSceneViews();
-    DispatchMenuSceneAnswer(answer, texts);
+    ActOnAnswer(answer, TAnswerScene::MenuScene);
     return;
   }
   if (track == "credits") {
@@ -61,55 +58,71 @@ void TFormKMain::DispatchAnswer(const std::string& given) {
   }
 }
 
-bool TFormKMain::DispatchRaceAnswer(const std::string& answer) {
-  TLevel& level = *Engine->Level;
-  if (answer == "Amainmenu") {
-    SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
-  } else if (answer == "Aresume") {
-    if (level.RaceStarted) {
-      level.RaceState = kRaceRunning;
-    } else {
-      // Paused before the start: the countdown begins again.
-      level.RaceState = kRaceIdle;
-      MenuManager->CloseAllMenus();
-      MenuManager->OpenMenu(MenuManager->FindMenu("3"));
-    }
-  } else if (answer == "Areplay") {
-    SwitchGameMode("Replay", "", kModeReplay, "lastRace");
-  } else if (answer == "Areplaychampionate") {
-    if (PendingPrize > 0) AcceptRaceResult();
-    SwitchGameMode("Replay", "", kModeReplay, "lastRace");
-  } else if (answer == "Asavereplay") {
-    level.RaceState = kRacePaused;
-    InputText = "Replay_" + level.TrackName;
-    MenuManager->SetItemText("input", InputText, false);
-    TextInputActive = true;
-  } else if (answer == "Asavereplayfile") {
-    level.RaceState = kRaceFinished;
-    SaveTypedReplay();
-    TextInputActive = false;
-    ResultsShown = false;
-    ShowRaceResults();
-  } else if (answer == "Achangecamera") {
-    const int count = Engine->RacerCount();
-    if (count > 0) {
-      level.TvRacerIndex = (level.TvRacerIndex + 1) % count;
-      if (const TRacer* racer = level.Racer(level.TvRacerIndex)) {
-        MenuManager->SetItemText("Replaying", racer->Setup.DriverName, false);
-      }
-    }
-  } else if (answer == "Arestartrace") {
-    RestartRace();
-  } else if (answer == "ADracefinished") {
-    ResultsShown = false;
-    ShowRaceResults();
-  } else {
-    return false;
-  }
+bool TFormKMain::ActOnAnswer(const std::string& answer, TAnswerScene scene) {
+  const TAnswerRow* row = FindAnswer(answer, scene);
+  if (row == nullptr) return false;
+  (this->*row->Handler)(row->Argument);
   return true;
 }
 
-void TFormKMain::RestartRace() {
+void TFormKMain::GoToMainMenu(int) { SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, ""); }
+
+void TFormKMain::ResumeRace(int) {
+  TLevel& level = *Engine->Level;
+  if (level.RaceStarted) {
+    level.RaceState = kRaceRunning;
+    return;
+  }
+  // Paused before the start: the countdown begins again.
+  level.RaceState = kRaceIdle;
+  MenuManager->CloseAllMenus();
+  MenuManager->OpenMenu(MenuManager->FindMenu("3"));
+}
+
+void TFormKMain::ReplayLastRace(int) { SwitchGameMode("Replay", "", kModeReplay, "lastRace"); }
+
+void TFormKMain::ReplayChampionshipRace(int) {
+  if (PendingPrize > 0) AcceptRaceResult();
+  SwitchGameMode("Replay", "", kModeReplay, "lastRace");
+}
+
+void TFormKMain::TypeReplayName(int) {
+  TLevel& level = *Engine->Level;
+  level.RaceState = kRacePaused;
+  InputText = "Replay_" + level.TrackName;
+  MenuManager->SetItemText("input", InputText, false);
+  TextInputActive = true;
+}
+
+void TFormKMain::SaveReplayFile(int) {
+  Engine->Level->RaceState = kRaceFinished;
+  SaveTypedReplay();
+  TextInputActive = false;
+  ResultsShown = false;
+  ShowRaceResults();
+}
+
+void TFormKMain::NextTvRacer(int) {
+  TLevel& level = *Engine->Level;
+  const int count = Engine->RacerCount();
+  if (count <= 0) return;
+  level.TvRacerIndex = (level.TvRacerIndex + 1) % count;
+  if (const TRacer* racer = level.Racer(level.TvRacerIndex)) {
+    MenuManager->SetItemText("Replaying", racer->Setup.DriverName, false);
+  }
+}
+
+void TFormKMain::ShowResultsAgain(int) {
+  ResultsShown = false;
+  ShowRaceResults();
+}
+
+void TFormKMain::AcceptRaceAndLeave(int) {
+  AcceptRaceResult();
+  GoToMainMenu(0);
+}
+
+void TFormKMain::RestartRace(int) {
   const TRaceConditions* race = CurrentRace(Career);
   // A race started from the test track setting has no career race behind it: it runs again on
   // the track that is loaded.
@@ -179,10 +192,7 @@ void TFormKMain::ChooseRandomView() {
 }
 
 void TFormKMain::AttractMode(const std::string& answer, const TScreenTexts& texts) {
-  if (answer == "AintroContinue") {
-    SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
-    return;
-  }
+  if (ActOnAnswer(answer, TAnswerScene::Attract)) return;
   TLevel& level = *Engine->Level;
   if (MenuManager->CurrentMenu == "new menu 1") {
     Engine->StartRace(kEndlessLaps, 0, 0);
@@ -213,27 +223,18 @@ void TFormKMain::MenuSceneViews() {
   }
 }
 
-bool TFormKMain::DispatchMenuSceneAnswer(const std::string& answer, const TScreenTexts& texts) {
-  (void)texts;
-  if (DispatchCareerAnswer(answer)) return true;
-  if (DispatchGarageAnswer(answer) || DispatchOptionAnswer(answer)) return true;
-  if (answer == "Aintro") {
-    SwitchGameMode("intro", "intro", kModeIntro, "");
-  } else if (answer == "Acredits") {
-    SwitchGameMode("credits", "credits", kModeCredits, "");
-  } else if (answer == "Aquit") {
-    SaveCareerAs("AutoSave");
-    Closed = true;
-    host_.CloseWindow();
-  } else if (answer == "Aenglish" || answer == "Aczech") {
-    SwitchLanguage(answer == "Aczech" ? "CZE" : "ENG");
-  } else {
-    return false;
-  }
-  return true;
+void TFormKMain::StartAttractMode(int) { SwitchGameMode("intro", "intro", kModeIntro, ""); }
+
+void TFormKMain::ShowCredits(int) { SwitchGameMode("credits", "credits", kModeCredits, ""); }
+
+void TFormKMain::Quit(int) {
+  SaveCareerAs("AutoSave");
+  Closed = true;
+  host_.CloseWindow();
 }
 
-void TFormKMain::SwitchLanguage(const std::string& language) {
+void TFormKMain::SwitchLanguage(int choice) {
+  const TLanguage language = static_cast<TLanguage>(choice);
   const TGraphicsSettings screen{DetailLevel, ScreenWidth, UseFullScreen};
   const TSettingsWrite write =
       WriteGraphicsConfig(GamePath(kConfigFile), Engine->Config, screen, language, Engine->Config.AutoConfig);
@@ -244,11 +245,11 @@ void TFormKMain::SwitchLanguage(const std::string& language) {
     return;
   }
   Engine->Config.Language = language;
-  MenuManager->Language = language == "CZE" ? "CZE" : "ENG";
+  MenuManager->Language = LanguageCode(language);
   const TScreenTexts& texts = TextsFor(language);
   MenuManager->SetItemText("Select language", texts.SelectLanguage, false);
-  MenuManager->SetItemText("English", "English", language != "ENG");
-  MenuManager->SetItemText("Česky", "Česky", language == "ENG");
+  MenuManager->SetItemText("English", "English", language != TLanguage::ENG);
+  MenuManager->SetItemText("Česky", "Česky", language == TLanguage::ENG);
 }
 
 }  // namespace kvr

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "gameflow/answer_table.h"
 #include "gameflow/garage_rules.h"
 #include "gameflow/page_texts.h"
 #include "menu/menu_manager.h"
@@ -149,19 +150,19 @@ void ShowUpgradePage(TMenuManager& menus, const TGameInfo& career, const std::ve
 }
 
 // The hood colour items; after a step of green the Czech label is one blank longer.
-enum class Hood { Red, Green, Blue };
-void ShowHoodItem(TMenuManager& menus, const TCarSetup& car, Hood hood, bool afterStep, const TPageTexts& texts) {
+void ShowHoodItem(TMenuManager& menus, const TCarSetup& car, THoodChoice hood, bool afterStep,
+                  const TPageTexts& texts) {
   switch (hood) {
-    case Hood::Red:
+    case kHoodRed:
       menus.SetItemText("Red:", texts.Red + SliderText(static_cast<int>(car.HoodRed * kHoodBarScale)), true);
       break;
-    case Hood::Green:
+    case kHoodGreen:
       menus.SetItemText("Green:",
                         (afterStep ? texts.GreenAfterStep : texts.GreenOnOpening) +
                             SliderText(static_cast<int>(car.HoodGreen * kHoodBarScale)),
                         true);
       break;
-    case Hood::Blue:
+    case kHoodBlue:
       menus.SetItemText("Blue:", texts.Blue + SliderText(static_cast<int>(car.HoodBlue * kHoodBarScale)), true);
       break;
   }
@@ -216,77 +217,88 @@ void NextFlag(TCarSetup& car, const std::vector<std::string>& flagNames) {
 
 }  // namespace
 
-bool TFormKMain::DispatchGarageAnswer(const std::string& answer) {
-  const TPageTexts& texts = PageTextsFor(Engine->Config.Language);
-  TMenuManager& menus = *MenuManager;
-  const int carCount = static_cast<int>(CarNames.size());
-  if (answer == "ADgarage" || answer == "Acarnext" || answer == "Acarprevious") {
-    if (answer == "Acarnext" && Career.CurrentCar < carCount - 1) ++Career.CurrentCar;
-    if (answer == "Acarprevious" && Career.CurrentCar > 0) --Career.CurrentCar;
-    if (answer == "ADgarage" && Owns(Career, Career.CurrentCar)) garageEntryCar_ = Career.CurrentCar;
-    ShowGaragePage(*Engine, menus, Career, CarNames, texts);
-    return true;
-  }
-  if (answer == "Agarageok") {
-    // The car looked at last if owned, else the nearest owned car below it. With none below, the
-    // car the garage was opened on stays the current car.
-    int car = Career.CurrentCar;
-    while (car >= 0 && !Owns(Career, car)) --car;
-    if (car < 0) car = Owns(Career, garageEntryCar_) ? garageEntryCar_ : Career.CurrentCar;
-    Career.CurrentCar = car;
-    return true;
-  }
-  if (answer == "ADbuycar") {
-    ShowCarSale(*Engine, menus, Career, CarNames, texts);
-    return true;
-  }
-  if (answer == "Apurchase") {
-    const TCarConfig* entry = CatalogueEntry(*Engine, Career.CurrentCar);
-    const int car = Career.CurrentCar;
-    if (entry == nullptr || car >= static_cast<int>(Career.CarAvailable.size()) || Career.Credits < entry->Price) {
-      return true;
-    }
-    Career.Credits -= entry->Price;
-    Career.CarAvailable[static_cast<size_t>(car)] = 1;
-    SaveCareerAs("AutoSave");
-    // The new scene parks the new car with the others.
-    SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
-    return true;
-  }
+void TFormKMain::OpenGarage(int) {
+  if (Owns(Career, Career.CurrentCar)) garageEntryCar_ = Career.CurrentCar;
+  BrowseCars(0);
+}
 
+void TFormKMain::BrowseCars(int step) {
+  const int carCount = static_cast<int>(CarNames.size());
+  if (step > 0 && Career.CurrentCar < carCount - 1) ++Career.CurrentCar;
+  if (step < 0 && Career.CurrentCar > 0) --Career.CurrentCar;
+  ShowGaragePage(*Engine, *MenuManager, Career, CarNames, PageTexts());
+}
+
+void TFormKMain::LeaveGarage(int) {
+  // The car looked at last if owned, else the nearest owned car below it. With none below, the
+  // car the garage was opened on stays the current car.
+  int car = Career.CurrentCar;
+  while (car >= 0 && !Owns(Career, car)) --car;
+  if (car < 0) car = Owns(Career, garageEntryCar_) ? garageEntryCar_ : Career.CurrentCar;
+  Career.CurrentCar = car;
+}
+
+void TFormKMain::OpenCarSale(int) {
+  ShowCarSale(*Engine, *MenuManager, Career, CarNames, PageTexts());
+}
+
+void TFormKMain::BuyCar(int) {
+  const TCarConfig* entry = CatalogueEntry(*Engine, Career.CurrentCar);
+  const int car = Career.CurrentCar;
+  if (entry == nullptr || car >= static_cast<int>(Career.CarAvailable.size()) || Career.Credits < entry->Price) {
+    return;
+  }
+  Career.Credits -= entry->Price;
+  Career.CarAvailable[static_cast<size_t>(car)] = 1;
+  SaveCareerAs("AutoSave");
+  // The new scene parks the new car with the others.
+  SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
+}
+
+void TFormKMain::OpenUpgradePage(int) {
+  if (LookedAtCar(Career) == nullptr) return;
+  ShowUpgradePage(*MenuManager, Career, CarNames, PageTexts());
+}
+
+void TFormKMain::BuyUpgrade(int upgrade) {
   TCarSetup* car = LookedAtCar(Career);
-  if (car == nullptr) return false;
-  if (answer == "ADupgrade" || answer == "Aupaccel" || answer == "Auptopspeed" || answer == "Aupbreaks" ||
-      answer == "Auptyres" || answer == "Aupnitro" || answer == "Aupnitromax" || answer == "Aupnitrostart") {
-    if (answer == "Aupaccel") BuyFactorStep(car->UpgradeAcceleration, Career.Credits);
-    if (answer == "Auptopspeed") BuyFactorStep(car->UpgradeTopSpeed, Career.Credits);
-    if (answer == "Aupbreaks") BuyFactorStep(car->UpgradeBrakes, Career.Credits);
-    if (answer == "Auptyres") BuyFactorStep(car->UpgradeTyres, Career.Credits);
-    if (answer == "Aupnitro") BuyFactorStep(car->UpgradeNitro, Career.Credits);
-    if (answer == "Aupnitromax") BuyBottleRack(*car, Career.Credits);
-    if (answer == "Aupnitrostart") BuyStartBottle(*car, Career.Credits);
-    ShowUpgradePage(menus, Career, CarNames, texts);
-    return true;
+  if (car == nullptr) return;
+  switch (static_cast<TUpgradeChoice>(upgrade)) {
+    case kUpgradeAcceleration: BuyFactorStep(car->UpgradeAcceleration, Career.Credits); break;
+    case kUpgradeTopSpeed: BuyFactorStep(car->UpgradeTopSpeed, Career.Credits); break;
+    case kUpgradeBrakes: BuyFactorStep(car->UpgradeBrakes, Career.Credits); break;
+    case kUpgradeTyres: BuyFactorStep(car->UpgradeTyres, Career.Credits); break;
+    case kUpgradeNitro: BuyFactorStep(car->UpgradeNitro, Career.Credits); break;
+    case kUpgradeBottleRack: BuyBottleRack(*car, Career.Credits); break;
+    case kUpgradeStartBottle: BuyStartBottle(*car, Career.Credits); break;
   }
-  if (answer == "ADcarcolor") {
-    for (const Hood hood : {Hood::Red, Hood::Green, Hood::Blue}) ShowHoodItem(menus, *car, hood, false, texts);
-    return true;
+  ShowUpgradePage(*MenuManager, Career, CarNames, PageTexts());
+}
+
+void TFormKMain::OpenHoodColours(int) {
+  const TCarSetup* car = LookedAtCar(Career);
+  if (car == nullptr) return;
+  for (const THoodChoice hood : {kHoodRed, kHoodGreen, kHoodBlue}) {
+    ShowHoodItem(*MenuManager, *car, hood, false, PageTexts());
   }
-  if (answer == "Acarred" || answer == "Acargreen" || answer == "Acarblue") {
-    const double wrap = Engine->Config.Language == "CZE" ? kHoodWrapCzech : kHoodWrapEnglish;
-    const Hood hood = answer == "Acarred" ? Hood::Red : answer == "Acargreen" ? Hood::Green : Hood::Blue;
-    StepHoodComponent(hood == Hood::Red ? car->HoodRed : hood == Hood::Green ? car->HoodGreen : car->HoodBlue, wrap);
-    ShowHoodItem(menus, *car, hood, true, texts);
-    RepaintParkedHood(*Engine, *car);
-    return true;
-  }
-  if (answer == "Aflag") {
-    NextFlag(*car, FlagNames);
-    RepaintParkedFlag(*Engine, *car);
-    ShowFlagItem(menus, *car, texts);
-    return true;
-  }
-  return false;
+}
+
+void TFormKMain::StepHoodColour(int choice) {
+  TCarSetup* car = LookedAtCar(Career);
+  if (car == nullptr) return;
+  const auto hood = static_cast<THoodChoice>(choice);
+  const double wrap = Engine->Config.Language == TLanguage::CZE ? kHoodWrapCzech : kHoodWrapEnglish;
+  StepHoodComponent(hood == kHoodRed ? car->HoodRed : hood == kHoodGreen ? car->HoodGreen : car->HoodBlue, wrap);
+  ShowHoodItem(*MenuManager, *car, hood, true, PageTexts());
+  RepaintParkedHood(*Engine, *car);
+}
+
+void TFormKMain::NextCarFlag(int) {
+  TCarSetup* car = LookedAtCar(Career);
+  if (car == nullptr) return;
+  NextFlag(*car, FlagNames);
+  RepaintParkedFlag(*Engine, *car);
+  ShowFlagItem(*MenuManager, *car, PageTexts());
 }
 
 }  // namespace kvr

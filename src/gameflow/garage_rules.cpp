@@ -81,13 +81,8 @@ void StepHoodComponent(float& component, double wrapAbove) {
   if (component > wrapAbove) component = 0;
 }
 
-bool ApplyTrackBonus(const std::string& trackName, const std::string& answer, TCarSetup& car, int32_t& credits) {
-  using Effect = void (*)(TCarSetup&, int32_t&);
-  static const struct {
-    const char* track;
-    const char* answer;
-    Effect effect;
-  } kBonuses[] = {
+std::span<const TTrackBonus> TrackBonuses() {
+  static constexpr TTrackBonus kBonuses[] = {
       {"Serpentine", "AbonusAccel", [](TCarSetup& c, int32_t&) { RaiseFactor(c.UpgradeAcceleration); }},
       {"Serpentine", "AbonusTopSpeed", [](TCarSetup& c, int32_t&) { RaiseFactor(c.UpgradeTopSpeed); }},
       {"Serpentine", "AbonusTires", [](TCarSetup& c, int32_t&) { RaiseFactor(c.UpgradeTyres); }},
@@ -105,9 +100,13 @@ bool ApplyTrackBonus(const std::string& trackName, const std::string& answer, TC
       {"Desert crossing", "ApenaltyTopSpeed", [](TCarSetup& c, int32_t&) { c.UpgradeTopSpeed = 1.0f; }},
       {"Desert crossing", "ApenaltyTires", [](TCarSetup& c, int32_t&) { c.UpgradeTyres = 1.0f; }},
   };
-  for (const auto& bonus : kBonuses) {
-    if (trackName == bonus.track && answer == bonus.answer) {
-      bonus.effect(car, credits);
+  return kBonuses;
+}
+
+bool ApplyTrackBonus(const std::string& trackName, const std::string& answer, TCarSetup& car, int32_t& credits) {
+  for (const TTrackBonus& bonus : TrackBonuses()) {
+    if (trackName == bonus.Track && answer == bonus.Answer) {
+      bonus.Effect(car, credits);
       return true;
     }
   }

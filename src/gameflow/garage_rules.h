@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "engine/car_setup.h"
@@ -41,6 +42,15 @@ bool BuyStartBottle(TCarSetup& car, int32_t& credits);
 inline constexpr double kHoodWrapEnglish = 1.0;
 inline constexpr double kHoodWrapCzech = 1.05;
 void StepHoodComponent(float& component, double wrapAbove);
+
+// A bonus or penalty answer offered on the results of a special track, with what it does to the
+// car or the credits.
+struct TTrackBonus {
+  const char* Track;   // the track's name
+  const char* Answer;  // the item's AnswerString
+  void (*Effect)(TCarSetup& car, int32_t& credits);
+};
+std::span<const TTrackBonus> TrackBonuses();
 
 // The bonus or penalty an answer chooses after a race on that track (by its track name). False,
 // with nothing changed, when the answer is not one of that track's. A bonus whose limit is reached

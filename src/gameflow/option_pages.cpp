@@ -2,10 +2,12 @@
 // the custom detail switches, difficulty and player name, sound and music, and the automatic
 // detail test. Graphics choices wait in the form's settings until accepted, which writes them and
 // rebuilds the engine; difficulty is written at once, sound when its page is accepted.
+#include <iterator>
 #include <string>
 
 #include "engine/config.h"
 #include "engine/engine.h"
+#include "gameflow/answer_table.h"
 #include "gameflow/garage_rules.h"
 #include "gameflow/option_rules.h"
 #include "gameflow/page_texts.h"
@@ -22,22 +24,17 @@ namespace {
 
 constexpr double kVolumeBarScale = 100;
 
-// The resolution page answers "A" + width + "x" + height for each screen mode.
-std::string ResolutionAnswer(const ScreenMode& mode) {
-  return "A" + std::to_string(mode.Width) + "x" + std::to_string(mode.Height);
-}
-
-// A detail switch of the custom page: its answer, its item and the switch in the settings.
+// A detail switch of the custom page: its item and the switch in the settings, in the order of
+// TDetailSwitchChoice.
 struct TDetailSwitch {
-  const char* answer;
   const char* item;
   bool TConfig::*value;
 };
 constexpr TDetailSwitch kDetailSwitches[] = {
-    {"ADO", "DOOF", &TConfig::DetailObjects}, {"AAW", "AWOF", &TConfig::AnimatedWater},
-    {"APE", "PEOF", &TConfig::PFX},           {"ASB", "SBOF", &TConfig::SkyBox},
-    {"AAO", "AOOF", &TConfig::AnimatedObjects},
+    {"DOOF", &TConfig::DetailObjects}, {"AWOF", &TConfig::AnimatedWater}, {"PEOF", &TConfig::PFX},
+    {"SBOF", &TConfig::SkyBox},        {"AOOF", &TConfig::AnimatedObjects},
 };
+static_assert(std::size(kDetailSwitches) == kDetailSwitchCount);
 
 void ShowReflections(TMenuManager& menus, const TConfig& c, const TPageTexts& texts) {
   menus.SetItemText("ROFF", c.Reflections != 0 ? texts.On : texts.Off, true);
@@ -87,199 +84,203 @@ void ShowNotSaved(TMenuManager& menus, WarningSink& log, const char* title, cons
 
 }  // namespace
 
-bool TFormKMain::DispatchOptionAnswer(const std::string& answer) {
-  const TPageTexts& texts = PageTextsFor(Engine->Config.Language);
-  TMenuManager& menus = *MenuManager;
-  TConfig& config = Engine->Config;
-  const std::string configFile = GamePath(kConfigFile);
-  const auto writeGraphics = [&](const TConfig& switches) {
-    return WriteGraphicsConfig(configFile, switches, {DetailLevel, ScreenWidth, UseFullScreen}, config.Language,
-                               config.AutoConfig);
-  };
+TSettingsWrite TFormKMain::WriteGraphicsChoices(const TConfig& switches) {
+  return WriteGraphicsConfig(GamePath(kConfigFile), switches, {DetailLevel, ScreenWidth, UseFullScreen},
+                             Engine->Config.Language, Engine->Config.AutoConfig);
+}
+
+void TFormKMain::ReadGraphicsChoices() {
   // Unaccepted graphics choices are dropped: every visit starts from the file.
-  const auto readGraphics = [&] {
-    TGraphicsSettings screen;
-    ReadGraphicsConfig(configFile, screen, MenuConfig);
-    DetailLevel = screen.DetailLevel;
-    // The width the game runs at: an odd one in the file shows, and is accepted, as 800.
-    ScreenWidth = ScreenModeForWidth(screen.ScreenWidth).Width;
-    UseFullScreen = screen.UseFullScreen;
-    HeightForWidth(ScreenWidth);
-  };
-  const auto showGraphics = [&] {
-    ShowDetailLevel(menus, DetailLevel, texts);
-    menus.SetItemText("800x600", std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight), true);
-    ShowScreenKind(menus, UseFullScreen, texts);
-  };
-  const auto showCustom = [&] {
-    for (const TDetailSwitch& s : kDetailSwitches) {
-      menus.SetItemText(s.item, OnOffText(MenuConfig.*s.value, config.Language), true);
-    }
-    ShowReflections(menus, MenuConfig, texts);
-    ShowViewDistance(menus, MenuConfig, texts);
-  };
+  TGraphicsSettings screen;
+  ReadGraphicsConfig(GamePath(kConfigFile), screen, MenuConfig);
+  DetailLevel = screen.DetailLevel;
+  // The width the game runs at: an odd one in the file shows, and is accepted, as 800.
+  ScreenWidth = ScreenModeForWidth(screen.ScreenWidth).Width;
+  UseFullScreen = screen.UseFullScreen;
+  HeightForWidth(ScreenWidth);
+}
+
+void TFormKMain::GraphicsNotSaved(const char* title, const TSettingsWrite& write) {
   // Graphics choices that could not be written are dropped: the engine keeps running as it is,
   // and the page shows what the file still holds.
-  const auto graphicsNotSaved = [&](const char* title, const TSettingsWrite& write) {
-    readGraphics();
-    ShowNotSaved(menus, host_.Warnings(), title, write, texts);
-  };
+  ReadGraphicsChoices();
+  ShowNotSaved(*MenuManager, host_.Warnings(), title, write, PageTexts());
+}
 
-  // The graphics page.
-  if (answer == "ADvideo") {
-    readGraphics();
-    showGraphics();
-    return true;
-  }
-  if (answer == "AvideoMaster") {
-    DetailLevel = NextDetailLevel(DetailLevel);
-    ShowDetailLevel(menus, DetailLevel, texts);
-    return true;
-  }
-  if (answer == "AUseFullScreen") {
-    UseFullScreen = !UseFullScreen;
-    ShowScreenKind(menus, UseFullScreen, texts);
-    return true;
-  }
-  for (const ScreenMode& mode : kScreenModes) {
-    if (answer != ResolutionAnswer(mode)) continue;
-    // A resolution also stores the preset and screen chosen so far on the page.
-    ScreenWidth = mode.Width;
-    HeightForWidth(ScreenWidth);
-    if (const TSettingsWrite write = writeGraphics(MenuConfig); !write) {
-      graphicsNotSaved("Resolution", write);
-      return true;
-    }
-    RestartEngine();
-    return true;
-  }
-  if (answer == "AvideoAccept") {
-    if (const TSettingsWrite write = writeGraphics(MenuConfig); !write) {
-      graphicsNotSaved("Graphics", write);
-      showGraphics();
-      return true;
-    }
-    RestartEngine();
-    return true;
-  }
+const TPageTexts& TFormKMain::PageTexts() const { return PageTextsFor(Engine->Config.Language); }
 
-  // The custom detail page.
-  if (answer == "ADCustom") {
-    readGraphics();
-    showCustom();
-    return true;
+// The graphics page.
+
+void TFormKMain::ShowGraphicsChoices() {
+  ShowDetailLevel(*MenuManager, DetailLevel, PageTexts());
+  MenuManager->SetItemText("800x600", std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight), true);
+  ShowScreenKind(*MenuManager, UseFullScreen, PageTexts());
+}
+
+void TFormKMain::OpenGraphicsPage(int) {
+  ReadGraphicsChoices();
+  ShowGraphicsChoices();
+}
+
+void TFormKMain::NextDetailPreset(int) {
+  DetailLevel = NextDetailLevel(DetailLevel);
+  ShowDetailLevel(*MenuManager, DetailLevel, PageTexts());
+}
+
+void TFormKMain::ToggleFullScreen(int) {
+  UseFullScreen = !UseFullScreen;
+  ShowScreenKind(*MenuManager, UseFullScreen, PageTexts());
+}
+
+void TFormKMain::ChooseResolution(int width) {
+  // A resolution also stores the preset and screen chosen so far on the page.
+  ScreenWidth = ScreenModeForWidth(width).Width;
+  HeightForWidth(ScreenWidth);
+  if (const TSettingsWrite write = WriteGraphicsChoices(MenuConfig); !write) {
+    GraphicsNotSaved("Resolution", write);
+    return;
   }
+  RestartEngine();
+}
+
+void TFormKMain::AcceptGraphics(int) {
+  if (const TSettingsWrite write = WriteGraphicsChoices(MenuConfig); !write) {
+    GraphicsNotSaved("Graphics", write);
+    ShowGraphicsChoices();
+    return;
+  }
+  RestartEngine();
+}
+
+// The custom detail page.
+
+void TFormKMain::ShowCustomChoices() {
   for (const TDetailSwitch& s : kDetailSwitches) {
-    if (answer != s.answer) continue;
-    MenuConfig.*s.value = !(MenuConfig.*s.value);
-    menus.SetItemText(s.item, OnOffText(MenuConfig.*s.value, config.Language), true);
-    return true;
+    MenuManager->SetItemText(s.item, OnOffText(MenuConfig.*s.value, Engine->Config.Language), true);
   }
-  if (answer == "AR") {
-    MenuConfig.Reflections = MenuConfig.Reflections == 0 ? 1 : 0;
-    ShowReflections(menus, MenuConfig, texts);
-    return true;
-  }
-  if (answer == "AVD") {
-    MenuConfig.ViewDistance = NextViewDistance(MenuConfig.ViewDistance);
-    ShowViewDistance(menus, MenuConfig, texts);
-    return true;
-  }
-  if (answer == "AcustomAccept") {
-    DetailLevel = "Custom";
-    if (const TSettingsWrite write = writeGraphics(MenuConfig); !write) {
-      graphicsNotSaved("Custom detail", write);
-      showCustom();
-      return true;
-    }
-    RestartEngine();
-    return true;
-  }
+  ShowReflections(*MenuManager, MenuConfig, PageTexts());
+  ShowViewDistance(*MenuManager, MenuConfig, PageTexts());
+}
 
-  // Difficulty and the player's name.
-  if (answer == "Adifficulty") {
-    const float before = config.Difficulty;
-    config.Difficulty = NextDifficulty(config.Difficulty);
-    const TSettingsWrite write = WriteDifficulty(configFile, config.Difficulty);
-    if (!write) config.Difficulty = before;
-    ShowOptionsPage(menus, config.Difficulty, Career.PlayerName, texts);
-    if (!write) ShowNotSaved(menus, host_.Warnings(), "Options", write, texts);
-    return true;
-  }
-  if (answer == "Aoptions") {
-    ShowOptionsPage(menus, config.Difficulty, Career.PlayerName, texts);
-    return true;
-  }
-  if (answer == "Aplayernameinput") {
-    TextInputActive = true;
-    InputText = Career.PlayerName;
-    menus.SetItemText("input", InputText, false);
-    return true;
-  }
-  if (answer == "Aplayernameok") {
-    TextInputActive = false;
-    // A name that spells a key of the save file would make the next load fail: keep the old one.
-    if (!IsSaveFileKey(InputText)) Career.PlayerName = InputText;
-    ShowOptionsPage(menus, config.Difficulty, Career.PlayerName, texts);
-    return true;
-  }
+void TFormKMain::OpenCustomDetailPage(int) {
+  ReadGraphicsChoices();
+  ShowCustomChoices();
+}
 
-  // Sound and music.
-  if (answer == "ADsound") {
-    ShowSoundVolume(menus, config.SoundVolume, texts);
-    ShowMusic(menus, config.MusicOn, texts);
-    return true;
-  }
-  if (answer == "Asetsound") {
-    config.SoundVolume = NextSoundVolume(config.SoundVolume);
-    ShowSoundVolume(menus, config.SoundVolume, texts);
-    return true;
-  }
-  if (answer == "Asetmusic") {
-    // The tune stops or starts at once, as with a change of scene.
-    config.MusicOn = !config.MusicOn;
-    ShowMusic(menus, config.MusicOn, texts);
-    StopMusic();
-    StartMusic(Engine->Level->TrackDescription);
-    return true;
-  }
-  if (answer == "Asoundok") {
-    const TSettingsWrite write = WriteSoundConfig(configFile, config.SoundVolume, config.MusicOn);
-    if (!write) {
-      // The sound goes back to what the file holds, the music with it.
-      const TConfig stored = ReadConfig(configFile);
-      config.SoundVolume = stored.SoundVolume;
-      if (config.MusicOn != stored.MusicOn) {
-        config.MusicOn = stored.MusicOn;
-        StopMusic();
-        StartMusic(Engine->Level->TrackDescription);
-      }
-    }
-    // OK has opened the options page.
-    ShowOptionsPage(menus, config.Difficulty, Career.PlayerName, texts);
-    if (!write) ShowNotSaved(menus, host_.Warnings(), "Options", write, texts);
-    return true;
-  }
+void TFormKMain::ToggleDetailSwitch(int index) {
+  if (index < 0 || index >= kDetailSwitchCount) return;
+  const TDetailSwitch& s = kDetailSwitches[index];
+  MenuConfig.*s.value = !(MenuConfig.*s.value);
+  MenuManager->SetItemText(s.item, OnOffText(MenuConfig.*s.value, Engine->Config.Language), true);
+}
 
-  if (answer == "Aautoconfig") {
-    // The test climbs from the lowest preset while the frame rate allows.
-    DetailLevel = kDetailLevels[0];
-    const TSettingsWrite write =
-        WriteGraphicsConfig(configFile, config, {DetailLevel, ScreenWidth, UseFullScreen}, config.Language, true);
-    if (!write) {
-      // The test would restart the engine at a level the file does not hold: it does not start.
-      graphicsNotSaved("Graphics", write);
-      showGraphics();
-      return true;
-    }
-    config.AutoConfig = true;
-    AutoDetectCountdown = kAutoDetectStartTicks;
-    DestroyEngine();
-    CreateEngine();
-    SwitchGameMode("AutoConfig", "intro", kModeIntro, "");
-    return true;
+void TFormKMain::ToggleReflections(int) {
+  MenuConfig.Reflections = MenuConfig.Reflections == 0 ? 1 : 0;
+  ShowReflections(*MenuManager, MenuConfig, PageTexts());
+}
+
+void TFormKMain::NextViewDistanceChoice(int) {
+  MenuConfig.ViewDistance = NextViewDistance(MenuConfig.ViewDistance);
+  ShowViewDistance(*MenuManager, MenuConfig, PageTexts());
+}
+
+void TFormKMain::AcceptCustomDetail(int) {
+  DetailLevel = "Custom";
+  if (const TSettingsWrite write = WriteGraphicsChoices(MenuConfig); !write) {
+    GraphicsNotSaved("Custom detail", write);
+    ShowCustomChoices();
+    return;
   }
-  return false;
+  RestartEngine();
+}
+
+// Difficulty and the player's name.
+
+void TFormKMain::NextDifficultyChoice(int) {
+  TConfig& config = Engine->Config;
+  const float before = config.Difficulty;
+  config.Difficulty = NextDifficulty(config.Difficulty);
+  const TSettingsWrite write = WriteDifficulty(GamePath(kConfigFile), config.Difficulty);
+  if (!write) config.Difficulty = before;
+  ShowOptionsPage(*MenuManager, config.Difficulty, Career.PlayerName, PageTexts());
+  if (!write) ShowNotSaved(*MenuManager, host_.Warnings(), "Options", write, PageTexts());
+}
+
+void TFormKMain::OpenOptionsPage(int) {
+  ShowOptionsPage(*MenuManager, Engine->Config.Difficulty, Career.PlayerName, PageTexts());
+}
+
+void TFormKMain::TypePlayerName(int) {
+  TextInputActive = true;
+  InputText = Career.PlayerName;
+  MenuManager->SetItemText("input", InputText, false);
+}
+
+void TFormKMain::AcceptPlayerName(int) {
+  TextInputActive = false;
+  // A name that spells a key of the save file would make the next load fail: keep the old one.
+  if (!IsSaveFileKey(InputText)) Career.PlayerName = InputText;
+  ShowOptionsPage(*MenuManager, Engine->Config.Difficulty, Career.PlayerName, PageTexts());
+}
+
+// Sound and music.
+
+void TFormKMain::OpenSoundPage(int) {
+  ShowSoundVolume(*MenuManager, Engine->Config.SoundVolume, PageTexts());
+  ShowMusic(*MenuManager, Engine->Config.MusicOn, PageTexts());
+}
+
+void TFormKMain::NextVolumeChoice(int) {
+  TConfig& config = Engine->Config;
+  config.SoundVolume = NextSoundVolume(config.SoundVolume);
+  ShowSoundVolume(*MenuManager, config.SoundVolume, PageTexts());
+}
+
+void TFormKMain::ToggleMusic(int) {
+  // The tune stops or starts at once, as with a change of scene.
+  TConfig& config = Engine->Config;
+  config.MusicOn = !config.MusicOn;
+  ShowMusic(*MenuManager, config.MusicOn, PageTexts());
+  StopMusic();
+  StartMusic(Engine->Level->TrackDescription);
+}
+
+void TFormKMain::AcceptSound(int) {
+  TConfig& config = Engine->Config;
+  const std::string configFile = GamePath(kConfigFile);
+  const TSettingsWrite write = WriteSoundConfig(configFile, config.SoundVolume, config.MusicOn);
+  if (!write) {
+    // The sound goes back to what the file holds, the music with it.
+    const TConfig stored = ReadConfig(configFile);
+    config.SoundVolume = stored.SoundVolume;
+    if (config.MusicOn != stored.MusicOn) {
+      config.MusicOn = stored.MusicOn;
+      StopMusic();
+      StartMusic(Engine->Level->TrackDescription);
+    }
+  }
+  // OK has opened the options page.
+  ShowOptionsPage(*MenuManager, config.Difficulty, Career.PlayerName, PageTexts());
+  if (!write) ShowNotSaved(*MenuManager, host_.Warnings(), "Options", write, PageTexts());
+}
+
+void TFormKMain::StartAutomaticDetailTest(int) {
+  // The test climbs from the lowest preset while the frame rate allows.
+  TConfig& config = Engine->Config;
+  DetailLevel = kDetailLevels[0];
+  const TSettingsWrite write = WriteGraphicsConfig(GamePath(kConfigFile), config,
+                                                   {DetailLevel, ScreenWidth, UseFullScreen}, config.Language, true);
+  if (!write) {
+    // The test would restart the engine at a level the file does not hold: it does not start.
+    GraphicsNotSaved("Graphics", write);
+    ShowGraphicsChoices();
+    return;
+  }
+  config.AutoConfig = true;
+  AutoDetectCountdown = kAutoDetectStartTicks;
+  DestroyEngine();
+  CreateEngine();
+  SwitchGameMode("AutoConfig", "intro", kModeIntro, "");
 }
 
 }  // namespace kvr

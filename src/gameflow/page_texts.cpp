@@ -84,8 +84,8 @@ const TPageTexts kCzechPageTexts = {
     true,
 };
 
-const TPageTexts& PageTextsFor(const std::string& language) {
-  return language == "CZE" ? kCzechPageTexts : kEnglishPageTexts;
+const TPageTexts& PageTextsFor(TLanguage language) {
+  return language == TLanguage::CZE ? kCzechPageTexts : kEnglishPageTexts;
 }
 
 std::optional<std::string> DetailLevelName(const std::string& stored, const TPageTexts& texts) {
@@ -101,8 +101,8 @@ std::optional<std::string> DetailLevelName(const std::string& stored, const TPag
   return std::nullopt;
 }
 
-std::string OnOffText(bool on, const std::string& language) {
-  if (language == "ENG") return on ? "ON" : "OFF";
+std::string OnOffText(bool on, TLanguage language) {
+  if (language == TLanguage::ENG) return on ? "ON" : "OFF";
   return on ? "ANO" : "NE";
 }
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/config.h"
+
 namespace kvr {
 
 // The cars with a description of their own; the garage leaves the text of any other car as it was.
@@ -56,15 +58,14 @@ struct TPageTexts {
 extern const TPageTexts kEnglishPageTexts;
 extern const TPageTexts kCzechPageTexts;
 
-// The texts of a language: Czech for "CZE", English for anything else.
-const TPageTexts& PageTextsFor(const std::string& language);
+// The texts of a language.
+const TPageTexts& PageTextsFor(TLanguage language);
 
 // A detail preset's name as the graphics page shows it: the stored name in English (also a name
 // that is no preset); in Czech the Czech name of one of the six presets, nothing for another name.
 std::optional<std::string> DetailLevelName(const std::string& stored, const TPageTexts& texts);
 
-// The custom page's switches: "ON" / "OFF" while the language is exactly "ENG", "ANO" / "NE" for any
-// other language (also one that shows the English pages).
-std::string OnOffText(bool on, const std::string& language);
+// The custom page's switches: "ON" / "OFF" in English, "ANO" / "NE" in Czech.
+std::string OnOffText(bool on, TLanguage language);
 
 }  // namespace kvr

@@ -60,8 +60,8 @@ const TScreenTexts kCzechTexts = {
     "Výběr jazyka",
 };
 
-const TScreenTexts& TextsFor(const std::string& language) {
-  return language == "CZE" ? kCzechTexts : kEnglishTexts;
+const TScreenTexts& TextsFor(TLanguage language) {
+  return language == TLanguage::CZE ? kCzechTexts : kEnglishTexts;
 }
 
 std::string FormatRaceTime(double dayFraction) {

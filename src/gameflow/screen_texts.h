@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/config.h"
+
 namespace kvr {
 
 struct TScreenTexts {
@@ -40,8 +42,8 @@ struct TScreenTexts {
 extern const TScreenTexts kEnglishTexts;
 extern const TScreenTexts kCzechTexts;
 
-// The texts of a language: Czech for "CZE", English for anything else.
-const TScreenTexts& TextsFor(const std::string& language);
+// The texts of a language.
+const TScreenTexts& TextsFor(TLanguage language);
 
 // A race time (a day fraction) as "H:MM:SS"; a negative one, a time to beat already exceeded, as
 // "-H:MM:SS".

@@ -10,32 +10,27 @@
 #include "track/level.h"
 
 namespace kvr {
-namespace {
 
-constexpr const char* kFinalTrack = "Grand finale";
-
-}  // namespace
-
-bool TFormKMain::DispatchTrackBonus(std::string& answer) {
-  const std::string& track = Engine->Level->TrackName;
-  if (track == kFinalTrack && answer == "AacceptGameOver") {
-    AcceptRaceResult();
-    SwitchGameMode("GameOver", "GameOver", kModeMenuScene, "");
-    if (!Engine || Engine->Level == nullptr || !Engine->Level->Loaded) return true;
-    try {
-      Engine->Level->AddMasterObject("Cup.3ds", "NOTEXTURE", "tracks/", 0, 0, 1.0f, true)->Visible = true;
-    } catch (const LoadError& e) {
-      // The scene goes on without its trophy.
-      errors_.ReportError("KVR", e.what());
-    }
-    return true;
+void TFormKMain::AcceptFinalRace(int) {
+  AcceptRaceResult();
+  SwitchGameMode("GameOver", "GameOver", kModeMenuScene, "");
+  if (!Engine || Engine->Level == nullptr || !Engine->Level->Loaded) return;
+  try {
+    Engine->Level->AddMasterObject("Cup.3ds", "NOTEXTURE", "tracks/", 0, 0, 1.0f, true)->Visible = true;
+  } catch (const LoadError& e) {
+    // The scene goes on without its trophy.
+    errors_.ReportError("KVR", e.what());
   }
+}
+
+void TFormKMain::ApplyChosenTrackBonus(std::string& answer) {
   const int car = Career.CurrentCar;
-  if (car < 0 || car >= static_cast<int>(Career.Cars.size())) return false;
+  if (car < 0 || car >= static_cast<int>(Career.Cars.size())) return;
   // Chosen after its own track the bonus is applied and the race accepted as usual; after any
   // other track the answer means nothing.
-  if (ApplyTrackBonus(track, answer, Career.Cars[static_cast<size_t>(car)], Career.Credits)) answer = "Aacceptrace";
-  return false;
+  if (ApplyTrackBonus(Engine->Level->TrackName, answer, Career.Cars[static_cast<size_t>(car)], Career.Credits)) {
+    answer = "Aacceptrace";
+  }
 }
 
 }  // namespace kvr

@@ -245,8 +245,7 @@ void TFormKMain::LoadMenuFile(const std::string& pathWithoutExtension) {
   MenuManager = std::make_unique<TMenuManager>(*MenuRoot, folders_.Shipped());
   MenuManager->ScreenWidth = ScreenWidth;
   MenuManager->ScreenHeight = ScreenHeight;
-  // The menus show English for any language but Czech, as the rest of the game does.
-  MenuManager->Language = Engine->Config.Language == "CZE" ? "CZE" : "ENG";
+  MenuManager->Language = LanguageCode(Engine->Config.Language);
   MenuManager->LoadMenus(pathWithoutExtension + ".xml");
 }
 

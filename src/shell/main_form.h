@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,10 @@ class TGLDummyCube;
 class TGLHUDSprite;
 class TGLMaterialLibrary;
 class TMenuManager;
+struct TAnswerRow;
+struct TPageTexts;
 struct TScreenTexts;
+enum class TAnswerScene : uint8_t;
 
 // Seconds between two ticks of the form's timer.
 inline constexpr double kTickSeconds = 0.040;
@@ -96,6 +100,8 @@ class TFormKMain {
   // Acts on the answer string of this tick (possibly empty): the English or the Czech screens by
   // the engine's language.
   void DispatchAnswer(const std::string& answer);
+  // Every answer the game acts on, with its scene and handler (gameflow/answer_table.cpp).
+  static std::span<const TAnswerRow> AnswerTable();
 
   // The shell's state, named as the rest of the game knows it.
   std::unique_ptr<TEngine> Engine;
@@ -164,32 +170,30 @@ class TFormKMain {
   // The switch itself; throws LoadError when a file of the new scene is missing or malformed.
   void LoadScene(std::string menuName, std::string trackName, uint8_t mode, std::string replayName);
   // The dispatcher's steps.
-  bool DispatchRaceAnswer(const std::string& answer);
+  // The handler of the answer's row in that scene, if it has one; true when one acted.
+  bool ActOnAnswer(const std::string& answer, TAnswerScene scene);
   // A bonus or penalty answer after its special track is applied and becomes "Aacceptrace".
-  bool DispatchTrackBonus(std::string& answer);
-  bool DispatchMenuSceneAnswer(const std::string& answer, const TScreenTexts& texts);
+  void ApplyChosenTrackBonus(std::string& answer);
   void UpkeepByMenu(const TScreenTexts& texts);
   void ShowRaceTexts(const TScreenTexts& texts);
   void ShowGhostTexts(const TScreenTexts& texts);
   void AttractMode(const std::string& answer, const TScreenTexts& texts);
   void MenuSceneViews();
   void ChooseRandomView();
-  void RestartRace();
-  void SwitchLanguage(const std::string& language);
   // Pays the pending prize and marks the current race as won.
   void AcceptRaceResult();
   void SaveTypedReplay();
   void SaveCareerAs(const std::string& name);
-  // The answers of the career pages: saves, loads, replays, locations and tracks.
-  bool DispatchCareerAnswer(const std::string& answer);
-  bool DispatchSaveAnswer(const std::string& answer);
-  bool DispatchChampionshipAnswer(const std::string& answer);
+  // The entry of SaveList a slot (1 .. 7) shows, or null for an empty slot.
+  const std::string* SlotEntry(int slot) const;
+  // Career.LastChamp := location (1 ..) - 1; false, changing nothing, for one the career lacks.
+  bool ChooseLocation(int location);
   // The save LoadCareer reads for a name: see LoadCareer. nullopt, reported, for a name (typed,
   // listed or in lastsave.ini) that would lead out of the save folder.
   std::optional<std::string> SaveToLoad(const std::string& name) const;
   std::string SavePath(const std::string& name) const;
   // A location list offered for a kind of game (championship, quick or ghost race).
-  void ShowLocationList(uint8_t gameKind);
+  void ShowLocationList(int gameKind);
   void ShowTrackItems();
   // Championship i's name, or a race's title and description, in the language of the screens.
   std::string ChampionshipName(int index) const;
@@ -202,9 +206,83 @@ class TFormKMain {
   // The automatic detail test's write of the settings: a failure goes to the error log.
   void WarnUnsaved(const TSettingsWrite& write);
   std::string GamePath(const std::string& relative) const;
-  // The garage with car sale, upgrades, hood colour and flag; the option pages.
-  bool DispatchGarageAnswer(const std::string& answer);
-  bool DispatchOptionAnswer(const std::string& answer);
+  // The graphics choices of the option pages, read from and written to the settings file.
+  void ReadGraphicsChoices();
+  TSettingsWrite WriteGraphicsChoices(const TConfig& switches);
+  // A graphics write the file did not take: the choices go back to the file's, the title says so.
+  void GraphicsNotSaved(const char* title, const TSettingsWrite& write);
+  void ShowGraphicsChoices();
+  void ShowCustomChoices();
+  // The garage and option pages' texts in the engine's language.
+  const TPageTexts& PageTexts() const;
+
+  // The answers' handlers; AnswerTable() lists the answers each serves and the argument each gets.
+  // The race's pages and the final result.
+  void GoToMainMenu(int);
+  void ResumeRace(int);
+  void ReplayLastRace(int);
+  void ReplayChampionshipRace(int);
+  void TypeReplayName(int);
+  void SaveReplayFile(int);
+  void NextTvRacer(int);
+  void RestartRace(int);
+  void ShowResultsAgain(int);
+  void AcceptRaceAndLeave(int);
+  void AcceptFinalRace(int);
+  // The main menu.
+  void StartAttractMode(int);
+  void ShowCredits(int);
+  void Quit(int);
+  void SwitchLanguage(int language);  // a TLanguage
+  // Choosing a race.
+  void OpenLocationPage(int location);
+  void RefreshLocationPage(int);
+  void OpenTrackPage(int location);
+  void StepTrack(int step);
+  void SelectTrack(int);
+  void ContinueChampionship(int);
+  // Saves, loads and replays.
+  void OpenSavePage(int);
+  void OpenReplayPage(int);
+  void TypeNewSave(int);
+  void SaveTypedName(int);
+  void ScrollSaves(int);
+  void PickSaveSlot(int slot);
+  void DeleteTypedSave(int);
+  void LoadSlot(int slot);
+  void LeaveLoadedGame(int);
+  void RestartCareer(int);
+  // The garage.
+  void OpenGarage(int);
+  void BrowseCars(int step);
+  void LeaveGarage(int);
+  void OpenCarSale(int);
+  void BuyCar(int);
+  void OpenUpgradePage(int);
+  void BuyUpgrade(int upgrade);   // a TUpgradeChoice
+  void OpenHoodColours(int);
+  void StepHoodColour(int hood);  // a THoodChoice
+  void NextCarFlag(int);
+  // The option pages.
+  void OpenGraphicsPage(int);
+  void NextDetailPreset(int);
+  void ToggleFullScreen(int);
+  void ChooseResolution(int width);
+  void AcceptGraphics(int);
+  void StartAutomaticDetailTest(int);
+  void OpenCustomDetailPage(int);
+  void ToggleDetailSwitch(int index);  // a TDetailSwitchChoice
+  void ToggleReflections(int);
+  void NextViewDistanceChoice(int);
+  void AcceptCustomDetail(int);
+  void OpenOptionsPage(int);
+  void NextDifficultyChoice(int);
+  void TypePlayerName(int);
+  void AcceptPlayerName(int);
+  void OpenSoundPage(int);
+  void NextVolumeChoice(int);
+  void ToggleMusic(int);
+  void AcceptSound(int);
 
   TFormHost& host_;
   GameFolders folders_;

@@ -61,7 +61,7 @@ TEST(DataContent, ConfigHoldsTheDefaultsAndPresetsRiseFromNothingToEverything) {
   EXPECT_FLOAT_EQ(c.SoundVolume, 0.8f);
   EXPECT_FLOAT_EQ(c.Difficulty, 2.5f);
   EXPECT_TRUE(c.MusicOn);
-  EXPECT_EQ(c.Language, "ENG");
+  EXPECT_EQ(c.Language, TLanguage::ENG);
   EXPECT_FALSE(c.AutoConfig);
   EXPECT_TRUE(c.Recording);
   EXPECT_EQ(c.RecordingInterval, 50);

@@ -13,6 +13,7 @@
 #include "content/menu_check.h"
 #include "content/menu_preview.h"
 #include "content/shipped_menus.h"
+#include "gameflow/answer_table.h"
 #include "gameflow/career_texts.h"
 #include "gameflow/garage_rules.h"
 #include "gameflow/page_texts.h"
@@ -22,6 +23,7 @@
 #include "platform/font.h"
 #include "platform/image.h"
 #include "platform/text_file.h"
+#include "shell/main_form.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -85,7 +87,7 @@ void AddCareerTexts(Language language, const Font& font, std::map<std::string, s
 // What the garage and option pages write, from the game's own text tables, with the widest
 // figures they can show.
 WrittenTexts TextsOfGarageAndOptions(Language language, const Font& font) {
-  const std::string code = language == Language::Czech ? "CZE" : "ENG";
+  const TLanguage code = language == Language::Czech ? TLanguage::CZE : TLanguage::ENG;
   const TPageTexts& t = PageTextsFor(code);
   const std::string car = Widest(font, TextFile::ReadLines(kGame + "/data/CarList.txt", TextEncoding::Windows1250));
   const std::string flag = Widest(font, FileSystem::ListFolder(kGame + "/flags"));
@@ -313,6 +315,40 @@ TEST_P(ShippedMenuFile, PicturesOfEveryPageForLookingAt) {
 
 INSTANTIATE_TEST_SUITE_P(Sets, ShippedMenuFile, ::testing::ValuesIn(kMenuSets),
                          [](const ::testing::TestParamInfo<std::string>& info) { return TestName(info.param); });
+
+// The other way round: an answer the game acts on that no shipped page of its scene offers is a
+// handler nobody can reach, or a page that lost its item.
+TEST(ShippedMenus, EveryAnswerTheGameActsOnIsOfferedInItsScene) {
+  std::map<std::string, std::set<std::string>> offeredByTrack;
+  for (const std::string& set : kMenuSets) {
+    for (const MenuRecord& m : Menus(set)) {
+      for (const ItemRecord& i : m.Items) {
+        if (i.Selectable && !i.AnswerString.empty()) offeredByTrack[TrackOfSet(set)].insert(i.AnswerString);
+      }
+    }
+  }
+  const auto offeredOver = [&](const char* track, const std::string& answer) {
+    for (const auto& [t, answers] : offeredByTrack) {
+      if ((track == nullptr || t == track) && answers.count(answer)) return true;
+    }
+    return false;
+  };
+  for (const TAnswerRow& row : TFormKMain::AnswerTable()) {
+    EXPECT_TRUE(offeredOver(SceneTrack(row.Scene), row.Answer)) << row.Answer;
+  }
+  for (const TTrackBonus& bonus : TrackBonuses()) {
+    EXPECT_TRUE(offeredOver(bonus.Track, bonus.Answer)) << bonus.Track << ": " << bonus.Answer;
+  }
+}
+
+// The first row of an answer is the one that acts, and the answers of every scene act before
+// those of one scene: a second row of the same answer would never be reached.
+TEST(ShippedMenus, EachAnswerHasOneRow) {
+  std::map<std::string, int> rows;
+  for (const TAnswerRow& row : TFormKMain::AnswerTable()) ++rows[row.Answer];
+  for (const TTrackBonus& bonus : TrackBonuses()) ++rows[bonus.Answer];
+  for (const auto& [answer, count] : rows) EXPECT_EQ(count, 1) << answer;
+}
 
 TEST(ShippedMenus, EveryFileInTheContentFolderIsAShippedSet) {
   std::set<std::string> files;

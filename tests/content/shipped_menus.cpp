@@ -2,6 +2,10 @@
 
 #include <cctype>
 
+#include "gameflow/answer_table.h"
+#include "gameflow/garage_rules.h"
+#include "shell/main_form.h"
+
 namespace kvr::menucheck {
 
 const std::string kGame = KVR_GAME_DIR;
@@ -12,13 +16,11 @@ const std::vector<std::string> kMenuSets = {"intro",        "AutoConfig", "MainM
                                             "Championship", "Serpentine", "Coastal",      "Maze",
                                             "Tarvina hunt", "Desert crossing", "Grand finale"};
 
-const std::map<std::string, std::set<std::string>> kBonusAnswers = {
-    {"Serpentine", {"AbonusAccel", "AbonusTopSpeed", "AbonusTires", "AbonusBrakes"}},
-    {"Coastal", {"AbonusSteering", "Abonus1000credits"}},
-    {"Maze", {"AbonusMaxNumTarv"}},
-    {"Tarvina hunt", {"AbonusTarvPower", "AbonusTarvMax", "AbonusTarvAtStart"}},
-    {"Desert crossing", {"ApenaltyAccel", "ApenaltyTopSpeed", "ApenaltyTires"}},
-};
+const std::map<std::string, std::set<std::string>> kBonusAnswers = [] {
+  std::map<std::string, std::set<std::string>> answers;
+  for (const TTrackBonus& bonus : TrackBonuses()) answers[bonus.Track].insert(bonus.Answer);
+  return answers;
+}();
 
 std::string TestName(const std::string& set) {
   std::string name;
@@ -28,56 +30,18 @@ std::string TestName(const std::string& set) {
 
 const Screen kScreens[4] = {{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
 
-namespace {
-
-// The answers the game acts on in every scene, in the attract mode and in the menu scene.
-const std::set<std::string> kEverySceneAnswers = {
-    "Amainmenu",       "Aresume",       "Areplay",      "Areplaychampionate", "Asavereplay",
-    "Asavereplayfile", "Achangecamera", "Arestartrace", "ADracefinished",     "Aacceptrace"};
-const std::set<std::string> kIntroAnswers = {"AintroContinue"};
-std::set<std::string> MenuSceneAnswers() {
-  // clang-format off
-  std::set<std::string> answers = {
-      "Aintro", "Acredits", "Aquit",
-      "ADvideo", "AvideoMaster", "AUseFullScreen", "A800x600", "A1024x768", "A1280x1024", "A1600x1200", "AvideoAccept",
-      "ADCustom", "ADO", "AAW", "APE", "ASB", "AR", "AAO", "AVD", "AcustomAccept",
-      "Adifficulty", "Aoptions",
-      "ADsound", "Asetsound", "Asetmusic", "Asoundok",
-      "ADgarage", "Acarnext", "Acarprevious",
-      "Aquickrace",
-      "ADupgrade", "Aupaccel", "Auptopspeed", "Aupbreaks", "Auptyres", "Aupnitro", "Aupnitromax", "Aupnitrostart",
-      "ADcarcolor", "Acarred", "Acargreen", "Acarblue",
-      "Agarageok", "Aflag",
-      "Aplayernameinput", "Aplayernameok",
-      "ADsave", "ADloadreplay", "Anewsave", "Anewsaveinput", "Amoresave", "Adeletesave",
-      "Atracknext", "Atracklast", "Aselecttrack",
-      "ADchampionate", "ADispCH", "Arestartchampionate", "Achampionatecontinue",
-      "Aenglish", "Aczech",
-      "Aghostrace",
-      "ADbuycar", "Apurchase",
-      "Aautoconfig",
-      "AloadOK"};
-  // clang-format on
-  for (int i = 1; i <= 7; ++i) {
-    for (const char* prefix : {"Aloc", "Asaveslot", "Aloadslot"}) answers.insert(prefix + std::to_string(i));
-    answers.insert("Aloc" + std::to_string(i) + "CH");
-  }
-  return answers;
-}
-
-}  // namespace
+std::string TrackOfSet(const std::string& set) { return set == "AutoConfig" ? "intro" : set; }
 
 std::set<std::string> AnswersOfScene(const std::string& set) {
-  std::set<std::string> answers = kEverySceneAnswers;
-  if (set == "intro" || set == "AutoConfig") answers.insert(kIntroAnswers.begin(), kIntroAnswers.end());
-  if (set == "MainMenu") {
-    const std::set<std::string> scene = MenuSceneAnswers();
-    answers.insert(scene.begin(), scene.end());
+  const std::string track = TrackOfSet(set);
+  std::set<std::string> answers;
+  for (const TAnswerRow& row : TFormKMain::AnswerTable()) {
+    const char* sceneTrack = SceneTrack(row.Scene);
+    if (sceneTrack == nullptr || track == sceneTrack) answers.insert(row.Answer);
   }
-  if (const auto bonus = kBonusAnswers.find(set); bonus != kBonusAnswers.end()) {
+  if (const auto bonus = kBonusAnswers.find(track); bonus != kBonusAnswers.end()) {
     answers.insert(bonus->second.begin(), bonus->second.end());
   }
-  if (set == "Grand finale") answers.insert("AacceptGameOver");
   return answers;
 }
 

@@ -19,7 +19,7 @@ extern const std::string kMenus;
 extern const std::vector<std::string> kMenuSets;
 
 // The championship races whose sets add a page after the results, with the answers that page
-// gives (the race is accepted through them).
+// gives (the race is accepted through them), from the game's table of track bonuses.
 extern const std::map<std::string, std::set<std::string>> kBonusAnswers;
 
 // The screen sizes the game offers.
@@ -28,7 +28,11 @@ extern const Screen kScreens[4];
 // A set's name as a test name: letters and digits only.
 std::string TestName(const std::string& set);
 
-// The answers the game acts on in the scene that loads this set.
+// The track a set is shown over, by which the game tells its scenes apart: the automatic detail
+// test runs over the intro's track, and a championship race's set bears its track's name.
+std::string TrackOfSet(const std::string& set);
+
+// The answers the game acts on in the scene that loads this set, from the game's answer table.
 std::set<std::string> AnswersOfScene(const std::string& set);
 
 std::string MenuPath(const std::string& set);

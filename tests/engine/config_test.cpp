@@ -37,7 +37,7 @@ TEST(Config, MissingFileGivesTheGameDefaults) {
   EXPECT_EQ(c.Handbrake, 32);
   EXPECT_EQ(c.Nitro, 17);
   EXPECT_EQ(c.KeyReset, 82);
-  EXPECT_EQ(c.Language, "ENG");
+  EXPECT_EQ(c.Language, TLanguage::ENG);
   EXPECT_EQ(c.TestTrack, "");
 
   TGraphicsSettings screen;
@@ -48,6 +48,21 @@ TEST(Config, MissingFileGivesTheGameDefaults) {
   EXPECT_EQ(screen.ScreenWidth, 800);
   EXPECT_FALSE(screen.UseFullScreen);
   EXPECT_FALSE(menu.PFX);
+}
+
+TEST(Config, ALanguageOtherThanCzechReadsAsEnglish) {
+  const struct {
+    const char* line;
+    TLanguage language;
+  } cases[] = {
+      {"Language=CZE", TLanguage::CZE}, {"Language=ENG", TLanguage::ENG}, {"Language=GER", TLanguage::ENG},
+      {"Language=cze", TLanguage::ENG}, {"Language=", TLanguage::ENG},    {"", TLanguage::ENG},
+  };
+  for (const auto& c : cases) {
+    test::TempDir dir;
+    const std::string path = dir.Write("config.ini", std::string("[General]\r\n") + c.line + "\r\n");
+    EXPECT_EQ(ReadConfig(path).Language, c.language) << c.line;
+  }
 }
 
 TEST(Config, ReadsThePresetNamedByLevelOfDetail) {
@@ -66,7 +81,7 @@ TEST(Config, ReadsThePresetNamedByLevelOfDetail) {
   EXPECT_EQ(c.Reflections, 1);
   EXPECT_FLOAT_EQ(c.SoundVolume, 0.5f);
   EXPECT_FLOAT_EQ(c.Difficulty, 2.75f);  // not one of the option screen's three values
-  EXPECT_EQ(c.Language, "CZE");
+  EXPECT_EQ(c.Language, TLanguage::CZE);
 
   TGraphicsSettings screen;
   TConfig menu;
@@ -106,7 +121,7 @@ TEST(Config, GraphicsWriteKeepsTheRestOfTheFileAndWritesWholeDistances) {
   c.ViewDistance = 128;
   c.Reflections = 1;
   TGraphicsSettings screen{"Custom", 1024, true};
-  ASSERT_TRUE(WriteGraphicsConfig(path, c, screen, "CZE", true));
+  ASSERT_TRUE(WriteGraphicsConfig(path, c, screen, TLanguage::CZE, true));
   EXPECT_EQ(test::TempDir::Read(path),
             "; KVR settings\r\n[General]\r\nLevelOfDetail=Custom\r\nResolution=1024\r\n"
             "Language=CZE\r\nAutoConfig=1\r\nFullScreen=1\r\n\r\n[Low]\r\nPFX=0\r\n\r\n"
@@ -183,7 +198,7 @@ TEST(Config, AWriteThatRunsOutOfRoomKeepsTheOldSettingsWhole) {
   const Case cases[] = {
       {"graphics", 40,
        [](const std::string& path) {
-         return WriteGraphicsConfig(path, TConfig{}, {"Custom", 1024, true}, "CZE", true);
+         return WriteGraphicsConfig(path, TConfig{}, {"Custom", 1024, true}, TLanguage::CZE, true);
        }},
       {"sound", 20, [](const std::string& path) { return WriteSoundConfig(path, 0.5f, false); }},
   };

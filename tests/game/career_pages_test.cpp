@@ -175,8 +175,7 @@ TEST_F(CareerPages, LocationListsNameTheLocationsOrCloseTheWonGame) {
   Answer("Aghostrace");
   EXPECT_EQ(Form().GameKind, kModeGhostRace);
   EXPECT_EQ(Shown("Loc1"), "Hills");
-  // The English screens show the Czech names for any language but English.
-  Form().Engine->Config.Language = "GER";
+  Form().Engine->Config.Language = TLanguage::CZE;
   Answer("Aquickrace");
   EXPECT_EQ(Form().GameKind, kModeQuickRace);
   EXPECT_EQ(Shown("Loc2"), "Pobřeží");

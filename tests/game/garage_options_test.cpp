@@ -155,7 +155,7 @@ TEST(GarageAndOptions, APlayerUpgradesRepaintsAndChangesDifficultyAndLanguageByC
   ClickItem(game, "Language");
   EXPECT_FALSE(Selectable(game, "Select language"));
   ClickItem(game, "Česky");
-  EXPECT_EQ(engine.Config.Language, "CZE");
+  EXPECT_EQ(engine.Config.Language, TLanguage::CZE);
   EXPECT_EQ(Setting(game, "General", "Language"), "CZE");
   EXPECT_EQ(Shown(game, "Select language"), "Výběr jazyka");
   EXPECT_FALSE(Selectable(game, "Česky"));
@@ -666,7 +666,7 @@ TEST(OptionPages, AChangeTheSettingsFileDoesNotTakeIsUndoneAndThePageSaysSo) {
        }},
       {"the language", "ENG", "Language", "", {}, "Česky", "Select language", "Settings not saved!",
        [](test::PlayedGame& game) {
-         EXPECT_EQ(game.Engine().Config.Language, "ENG");
+         EXPECT_EQ(game.Engine().Config.Language, TLanguage::ENG);
          EXPECT_EQ(game.Menus().Language, "ENG");
        }},
       {"the automatic detail test", "ENG", "VideoMaster", "ADvideo", {}, "Automatic detail test", "Graphics",

@@ -229,14 +229,14 @@ TEST(ShellFlow, TheLanguageSwitchesByClicksAndIsWritten) {
     ASSERT_TRUE(game.ItemCentre(item, x, y)) << item << " in " << game.CurrentMenu() << game.Errors();
     game.Click(x, y);
   }
-  EXPECT_EQ(game.Engine().Config.Language, "CZE");
+  EXPECT_EQ(game.Engine().Config.Language, TLanguage::CZE);
   EXPECT_EQ(IniFile(game.File("data/config.ini")).ReadString("General", "Language", ""), "CZE");
   std::string shown;
   ASSERT_TRUE(game.ShownText("Select language", shown));
   EXPECT_EQ(shown, "Výběr jazyka");
   ASSERT_TRUE(game.ItemCentre("English", x, y));
   game.Click(x, y);
-  EXPECT_EQ(game.Engine().Config.Language, "ENG");
+  EXPECT_EQ(game.Engine().Config.Language, TLanguage::ENG);
 }
 
 TEST(ShellFlow, AClickPressedAndLetGoBetweenTwoTicksStillClicks) {

@@ -47,12 +47,12 @@ TEST(OptionTexts, CzechNamesOnlyForThePresetsAndSwitchesByTheExactLanguage) {
   EXPECT_EQ(DetailLevelName("Custom", kCzechPageTexts), "Vlastní");
   EXPECT_EQ(DetailLevelName("Lowest", kCzechPageTexts), "Nejnižší");
   EXPECT_EQ(DetailLevelName("Ultra", kCzechPageTexts), std::nullopt);
-  // Any language but exactly "ENG" shows the Czech words, also one that shows English pages.
-  EXPECT_EQ(OnOffText(true, "ENG"), "ON");
-  EXPECT_EQ(OnOffText(false, "ENG"), "OFF");
-  EXPECT_EQ(OnOffText(true, "CZE"), "ANO");
-  EXPECT_EQ(OnOffText(false, "XYZ"), "NE");
-  EXPECT_EQ(&PageTextsFor("XYZ"), &kEnglishPageTexts);
+  EXPECT_EQ(OnOffText(true, TLanguage::ENG), "ON");
+  EXPECT_EQ(OnOffText(false, TLanguage::ENG), "OFF");
+  EXPECT_EQ(OnOffText(true, TLanguage::CZE), "ANO");
+  EXPECT_EQ(OnOffText(false, TLanguage::CZE), "NE");
+  EXPECT_EQ(&PageTextsFor(TLanguage::ENG), &kEnglishPageTexts);
+  EXPECT_EQ(&PageTextsFor(TLanguage::CZE), &kCzechPageTexts);
 }
 
 }  // namespace

@@ -440,7 +440,7 @@ void SettingsFormTest::TheGameReadsWhatTheDialogWrote() {
   QVERIFY(!config.SkyBox);
   QCOMPARE(config.ViewDistance, 0.0f);
   QCOMPARE(config.SoundVolume, 0.35f);
-  QCOMPARE(config.Language, std::string("ENG"));
+  QVERIFY(config.Language == kvr::TLanguage::ENG);
   kvr::TGraphicsSettings screen;
   kvr::TConfig menu;
   kvr::ReadGraphicsConfig(folder.Settings(), screen, menu);
