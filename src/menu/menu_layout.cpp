@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "menu/text_wrap.h"
 #include "scene/sprites.h"
 
 namespace kvr {
@@ -151,30 +152,7 @@ void TMenuManager::PlaceItem(const TMenu& menu, TItem& item, float s) {
 }
 
 std::string TMenuManager::WrapText(const std::string& text, float maxWidth, float scale) const {
-  std::vector<std::string> lines;
-  std::string line;
-  // A word runs to the next space; every word after the first starts with its space.
-  size_t start = 0;
-  size_t end = text.find(' ');
-  for (;;) {
-    if (end == std::string::npos) end = text.size();
-    if (static_cast<double>(font_.TextWidth(line)) * scale > maxWidth) {
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-    line.append(text, start, end - start);
-    if (end == text.size()) break;
-    start = end;
-    end = text.find(' ', start + 1);
-  }
-  lines.push_back(std::move(line));
-  if (lines.size() == 1) return text;
-  std::string wrapped;
-  for (const std::string& l : lines) {
-    wrapped += l;
-    wrapped += '\r';
-  }
-  return wrapped;
+  return kvr::WrapText(text, maxWidth, scale, [this](std::string_view run) { return font_.TextWidth(run); });
 }
 
 void TMenuManager::SetItemText(const std::string& key, const std::string& text, bool selectable) {
