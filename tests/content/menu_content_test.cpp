@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "content/menu_check.h"
+#include "content/menu_pages.h"
 #include "content/menu_preview.h"
 #include "content/shipped_menus.h"
 #include "gameflow/career_texts.h"
@@ -178,7 +178,7 @@ WrittenTexts TextsTheGameWrites(Language language, const Font& font) {
 
 // The menus open after Esc is seen once with only `menu` open, by the manager's close rule: a
 // menu closed by Esc opens its EscIndex menu, which the same pass reaches when it lies further on.
-std::set<int> OpenAfterEsc(const std::vector<MenuRecord>& menus, int menu) {
+std::set<int> OpenAfterEsc(const std::vector<TMenu>& menus, int menu) {
   std::vector<bool> open(menus.size(), false);
   open[static_cast<size_t>(menu)] = true;
   for (size_t i = 0; i < menus.size(); ++i) {
@@ -200,21 +200,19 @@ TEST_P(ShippedMenuFile, LoadsAndEveryPageIsComplete) {
   for (const Screen screen : kScreens) {
     EXPECT_NO_THROW(kvr::ReadMenuFile(MenuPath(GetParam()), screen.Width, screen.Height)) << "the game's loader";
   }
-  std::vector<MenuRecord> menus;
-  ASSERT_NO_THROW(menus = Menus(GetParam()));
+  const std::vector<TMenu> menus = Menus(GetParam());
   ASSERT_FALSE(menus.empty());
   for (const std::string& problem : PageProblems(menus)) ADD_FAILURE() << problem;
-  EXPECT_TRUE(std::any_of(menus.begin(), menus.end(), [](const MenuRecord& m) { return m.FirstDisplay; }))
+  EXPECT_TRUE(std::any_of(menus.begin(), menus.end(), [](const TMenu& m) { return m.FirstDisplay; }))
       << "nothing shows when the set is loaded";
 }
 
 TEST_P(ShippedMenuFile, PagesSitOnTheScreenWithTheirTextsInsideAtEveryResolution) {
-  const std::vector<MenuRecord> menus = Menus(GetParam());
   const Font font = OpenMenuFont();
   for (const Screen screen : kScreens) {
     for (const Language language : {Language::English, Language::Czech}) {
-      for (const std::string& problem :
-           LayoutProblems(menus, screen, language, TextsTheGameWrites(language, font), font)) {
+      MenuPages pages(MenuPath(GetParam()), screen, language);
+      for (const std::string& problem : LayoutProblems(pages, TextsTheGameWrites(language, font))) {
         ADD_FAILURE() << problem;
       }
     }
@@ -223,8 +221,8 @@ TEST_P(ShippedMenuFile, PagesSitOnTheScreenWithTheirTextsInsideAtEveryResolution
 
 TEST_P(ShippedMenuFile, EveryAnswerIsOneTheGameActsOnInItsScene) {
   const std::set<std::string> known = AnswersOfScene(GetParam());
-  for (const MenuRecord& m : Menus(GetParam())) {
-    for (const ItemRecord& i : m.Items) {
+  for (const TMenu& m : Menus(GetParam())) {
+    for (const TItem& i : m.Items) {
       if (!i.AnswerString.empty()) {
         EXPECT_TRUE(known.count(i.AnswerString)) << m.Name << ": " << i.AnswerString;
       }
@@ -233,7 +231,7 @@ TEST_P(ShippedMenuFile, EveryAnswerIsOneTheGameActsOnInItsScene) {
 }
 
 TEST_P(ShippedMenuFile, EscLeadsOnWithoutBouncingBackAndEveryPageCanBeReached) {
-  const std::vector<MenuRecord> menus = Menus(GetParam());
+  const std::vector<TMenu> menus = Menus(GetParam());
   for (size_t i = 0; i < menus.size(); ++i) {
     if (menus[i].EscIndex == -1) continue;
     const std::set<int> open = OpenAfterEsc(menus, static_cast<int>(i));
@@ -253,9 +251,9 @@ TEST_P(ShippedMenuFile, EscLeadsOnWithoutBouncingBackAndEveryPageCanBeReached) {
     const int i = todo.back();
     todo.pop_back();
     if (!reached.insert(i).second) continue;
-    const MenuRecord& m = menus[static_cast<size_t>(i)];
+    const TMenu& m = menus[static_cast<size_t>(i)];
     if (m.EscIndex != -1) todo.push_back(m.EscIndex);
-    for (const ItemRecord& item : m.Items) {
+    for (const TItem& item : m.Items) {
       if (item.OpenMenu != -1) todo.push_back(item.OpenMenu);
     }
   }
@@ -282,20 +280,23 @@ TEST_P(ShippedMenuFile, PassesCheckMenuAtEveryScreenSize) {
 }
 
 TEST_P(ShippedMenuFile, PicturesOfEveryPageForLookingAt) {
-  // Every page at 800 x 600 in both languages with the longest texts the game writes, two pages a
-  // row, for a person to look at (nothing is asserted on the pictures themselves).
-  const std::vector<MenuRecord> menus = Menus(GetParam());
+  // Every page at 800 x 600 in both languages with the longest texts the game writes, laid out by
+  // the game's manager, two pages a row, for a person to look at (nothing is asserted on the
+  // pictures themselves).
   const Screen screen{800, 600};
   const Image backdrop = Backdrop(screen);
   MenuPainter painter(kGame);
   const size_t rowBytes = static_cast<size_t>(screen.Width) * 4;
   for (const Language language : {Language::English, Language::Czech}) {
-    std::map<std::string, std::string> written;
-    for (const auto& [key, texts] : TextsTheGameWrites(language, painter.MenuFont())) written[key] = texts.front();
-    Image sheet(2 * screen.Width, static_cast<int>((menus.size() + 1) / 2) * screen.Height);
-    for (size_t i = 0; i < menus.size(); ++i) {
+    MenuPages pages(MenuPath(GetParam()), screen, language);
+    const WrittenTexts written = TextsTheGameWrites(language, painter.MenuFont());
+    const size_t count = pages.Menus().size();
+    Image sheet(2 * screen.Width, static_cast<int>((count + 1) / 2) * screen.Height);
+    for (size_t i = 0; i < count; ++i) {
+      const TMenu& menu = pages.Show(static_cast<int>(i));
+      for (const auto& [key, texts] : written) pages.Write(key, texts.front());
       Image page = backdrop;
-      painter.Draw(page, menus[i], screen, language, written);
+      painter.Draw(page, menu);
       const int left = static_cast<int>(i % 2) * screen.Width, top = static_cast<int>(i / 2) * screen.Height;
       for (int y = 0; y < screen.Height; ++y) std::copy_n(page.Row(y), rowBytes, sheet.Row(top + y) + left * 4);
     }
