@@ -1,34 +1,15 @@
 // HUD text meshes kept from frame to frame.
 #include "render/hud_text_cache.h"
 
-#include <functional>
-
 namespace kvr {
-namespace {
-
-size_t Combine(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
-
-size_t HashFloat(float value) { return std::hash<float>{}(value); }
-
-}  // namespace
-
-size_t HudTextCache::KeyHash::operator()(const Key& key) const {
-  size_t seed = std::hash<std::string>{}(key.text);
-  seed = Combine(seed, std::hash<const void*>{}(key.font));
-  for (const float value : {key.scale.x, key.scale.y, key.anchor.x, key.anchor.y, key.viewSize.x, key.viewSize.y}) {
-    seed = Combine(seed, HashFloat(value));
-  }
-  seed = Combine(seed, static_cast<size_t>(key.alignment));
-  return Combine(seed, static_cast<size_t>(key.layout));
-}
 
 const GpuMesh& HudTextCache::Mesh(const TGLHUDText& text, const FontEntry& font, glm::vec2 anchor,
                                   glm::vec2 viewSize, uint64_t frame) {
-  Key key{text.Text, &font, glm::vec2(text.Scale()), anchor, viewSize, text.Alignment, text.Layout};
-  auto found = entries_.find(key);
-  if (found == entries_.end()) {
+  const Placement placement{&font, glm::vec2(text.Scale()), anchor, viewSize, text.Alignment, text.Layout};
+  Entry& entry = entries_[&text];
+  if (entry.frame == 0 || entry.placement != placement || entry.text != text.Text) {
     glyphs_.clear();
-    LayoutHudText(text, font.atlas, anchor, key.scale, &glyphs_, viewSize);
+    LayoutHudText(text, font.atlas, anchor, placement.scale, &glyphs_, viewSize);
     mesh_.vertices.clear();
     mesh_.indices.clear();
     const glm::vec3 facing(0.0f, 0.0f, 1.0f);
@@ -41,10 +22,13 @@ const GpuMesh& HudTextCache::Mesh(const TGLHUDText& text, const FontEntry& font,
     }
     for (uint32_t i = 0; i < mesh_.vertices.size(); ++i) mesh_.indices.push_back(i);
     glyphsLaidOut_ += static_cast<int>(glyphs_.size());
-    found = entries_.emplace(std::move(key), Entry{UploadMesh(gl_, mesh_), frame}).first;
+    ReleaseMesh(gl_, &entry.mesh);
+    entry.mesh = UploadMesh(gl_, mesh_);
+    entry.text = text.Text;
+    entry.placement = placement;
   }
-  found->second.frame = frame;
-  return found->second.mesh;
+  entry.frame = frame;
+  return entry.mesh;
 }
 
 void HudTextCache::EndFrame(uint64_t frame) {

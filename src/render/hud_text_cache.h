@@ -25,8 +25,9 @@ class HudTextCache {
   HudTextCache& operator=(const HudTextCache&) = delete;
 
   // The mesh of the text in that font at anchor (pixels) in a view of that size, its glyphs in
-  // screen pixels; laid out and uploaded only when no mesh of the same text, font, scale, anchor,
-  // alignment and layout is kept. Marks the mesh as drawn in the frame.
+  // screen pixels; laid out and uploaded again only when the text, font, scale, anchor, view,
+  // alignment or layout differ from the last time this object was drawn. Marks the mesh as drawn
+  // in the frame.
   const GpuMesh& Mesh(const TGLHUDText& text, const FontEntry& font, glm::vec2 anchor, glm::vec2 viewSize,
                       uint64_t frame);
   // Lets go of the meshes not drawn in the frame.
@@ -38,26 +39,27 @@ class HudTextCache {
   int TakeGlyphsLaidOut();
 
  private:
-  struct Key {
-    std::string text;
+  // What places the glyphs besides the text.
+  struct Placement {
     const FontEntry* font = nullptr;
     glm::vec2 scale{1.0f};
     glm::vec2 anchor{0.0f};
     glm::vec2 viewSize{0.0f};
     TGLTextAlignment alignment = TGLTextAlignment::Left;
     TGLTextLayout layout = TGLTextLayout::Top;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& key) const;
+    bool operator==(const Placement&) const = default;
   };
   struct Entry {
+    std::string text;  // as laid out
+    Placement placement;
     GpuMesh mesh;
     uint64_t frame = 0;  // last drawn
   };
 
   GlObjects& gl_;
-  std::unordered_map<Key, Entry, KeyHash> entries_;
+  // By the text object; an object freed and another made at its address is told apart by what
+  // it shows, and a mesh no object drew in a frame goes, so nothing stale is ever drawn.
+  std::unordered_map<const TGLHUDText*, Entry> entries_;
   int glyphsLaidOut_ = 0;
   // Scratch kept for its storage.
   std::vector<GlyphQuad> glyphs_;
