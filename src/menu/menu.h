@@ -22,7 +22,7 @@ inline constexpr int kMenuLayoutCount = 4;
 // One alignment choice; a menu or an item holds a set of them as one byte (MenuAlign). A menu's
 // frame needs one horizontal and one vertical choice, an item's text one of maLeft, maRight,
 // maHorizCenter and one of maTop, maVertCenter, maBottom; where several are set, the one the
-// layout tests last wins (see TMenuManager::LayoutMenu).
+// layout tests last wins (see MenuFrameRect and TMenuManager::PlaceItem).
 enum TMenuAlign : uint8_t {
   maLeft = 1,
   maRight = 2,

@@ -51,6 +51,16 @@ class AttributeReader {
     return FindAttribute(element_, name).value_or("");
   }
 
+  // A text an item shows: no longer than a page can show.
+  std::string ShownText(std::string_view name) const {
+    std::string text = Text(name);
+    if (text.size() > kMaxItemTextBytes) {
+      Fail(std::string(name) + " is " + std::to_string(text.size()) + " bytes long, more than a page shows (" +
+           std::to_string(kMaxItemTextBytes) + ")");
+    }
+    return text;
+  }
+
   int32_t Integer(std::string_view name) const {
     const std::string text = Present(name);
     const std::optional<long long> value = ParseInteger(text);
@@ -109,8 +119,8 @@ std::string MenuWho(size_t index, const std::string& name) {
 TItem ReadItem(const XmlElement& element, const std::string& source, const std::string& who) {
   const AttributeReader a(element, source, who);
   TItem item;
-  item.Text = a.Text("Text");
-  item.TextCZE = a.Text("TextCZE");
+  item.Text = a.ShownText("Text");
+  item.TextCZE = a.ShownText("TextCZE");
   item.PosX = a.Real("PosX", 0.0f);
   item.PosY = a.Real("PosY", 0.0f);
   item.FontScale = a.Real("FontScale", 0.0f);
@@ -129,7 +139,7 @@ TItem ReadItem(const XmlElement& element, const std::string& source, const std::
 }
 
 TMenu ReadMenu(const XmlElement& element, const std::string& source, size_t index, int screenWidth,
-               int screenHeight, MenuPlace& place) {
+               int screenHeight, size_t& itemsInFile, MenuPlace& place) {
   TMenu menu;
   menu.Name = FindAttribute(element, "Name").value_or("");
   place.line = element.Line();
@@ -165,6 +175,15 @@ TMenu ReadMenu(const XmlElement& element, const std::string& source, size_t inde
     const size_t itemIndex = menu.Items.size();
     std::string itemWho = place.who + " item " + std::to_string(itemIndex) + " " +
                           Quoted(FindAttribute(child, "Text").value_or(""));
+    if (itemIndex == kMaxItemsInMenu) {
+      throw LoadError(source, child.Line(),
+                      itemWho + ": more items than a menu may hold (" + std::to_string(kMaxItemsInMenu) + ")");
+    }
+    if (itemsInFile == kMaxItemsInFile) {
+      throw LoadError(source, child.Line(),
+                      itemWho + ": more items than a file may hold (" + std::to_string(kMaxItemsInFile) + ")");
+    }
+    ++itemsInFile;
     menu.Items.push_back(ReadItem(child, source, itemWho));
     place.items.emplace_back(child.Line(), std::move(itemWho));
   }
@@ -185,10 +204,17 @@ std::vector<TMenu> ReadMenus(const XmlDocument& document, const std::string& sou
                              int screenHeight) {
   std::vector<TMenu> menus;
   std::vector<MenuPlace> places;
+  size_t itemsInFile = 0;
   for (const XmlElement& element : document.Root().Children()) {
     if (element.Name() != "menu") continue;
+    if (menus.size() == kMaxMenusInFile) {
+      throw LoadError(source, element.Line(),
+                      MenuWho(menus.size(), FindAttribute(element, "Name").value_or("")) +
+                          ": more menus than a file may hold (" + std::to_string(kMaxMenusInFile) + ")");
+    }
     places.emplace_back();
-    menus.push_back(ReadMenu(element, source, menus.size(), screenWidth, screenHeight, places.back()));
+    menus.push_back(
+        ReadMenu(element, source, menus.size(), screenWidth, screenHeight, itemsInFile, places.back()));
   }
   for (size_t m = 0; m < menus.size(); ++m) {
     CheckMenuIndex(menus[m].EscIndex, "EscIndex", menus.size(), source, places[m].line, places[m].who);

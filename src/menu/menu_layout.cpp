@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
+#include "menu/menu_frame.h"
+#include "menu/text_wrap.h"
 #include "scene/sprites.h"
 
 namespace kvr {
@@ -13,19 +14,8 @@ namespace {
 
 constexpr int kPieceSize = 32;                 // corners are square; edges are this high
 constexpr int kHalfPiece = kPieceSize / 2;
-constexpr int kRimHeight = 2 * kPieceSize;     // the top and bottom edges together
 constexpr double kLayoutWrap = 0.75;  // texts laid out from the file wrap at 75 % of the frame
 constexpr double kSetTextWrap = 0.7;  // texts the game sets wrap at 70 %
-
-// Truncated toward zero, as every frame and hit value is, and never negative: a frame partly off
-// the top or left of the screen clamps at 0 instead of wrapping.
-int32_t NonNegative(double value) {
-  if (!(value > 0.0)) return 0;
-  if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-    return std::numeric_limits<int32_t>::max();
-  }
-  return static_cast<int32_t>(value);
-}
 
 // The text scale of an item at this screen width.
 float ItemScale(const TItem& item, int32_t screenWidth) {
@@ -39,50 +29,12 @@ void TMenuManager::LayoutMenu(int index) {
   TMenu& menu = Menus[static_cast<size_t>(index)];
   if (menu.Closed || !menu.Plane) return;
 
-  // The frame rectangle; each flag overrides what an earlier one set, and a group with no flag
-  // keeps the values of the last layout.
-  const double sw = ScreenWidth;
-  const double sh = ScreenHeight;
-  const double w = menu.Width;
-  const double h = menu.Height;
-  const double top = menu.Top;
-  const double bottom = menu.Bottom;
-  const double left = menu.Left;
-  const double right = menu.Right;
-  const double middleX = (right - left) * sw * 0.5 + sw * left;
-  const double middleY = (bottom - top) * sh * 0.5 + sh * top;
-  if (HasAlign(menu.Align, maLeft)) {
-    menu.DrawWidth = NonNegative(w);
-    menu.CenterX = NonNegative(sw * left + w * 0.5);
-  }
-  if (HasAlign(menu.Align, maRight)) {
-    menu.DrawWidth = NonNegative(w);
-    menu.CenterX = NonNegative(sw * right - w * 0.5);
-  }
-  if (HasAlign(menu.Align, maTop)) {
-    menu.DrawHeight = NonNegative(h - kRimHeight);
-    menu.CenterY = NonNegative(sh * top + h * 0.5);
-  }
-  if (HasAlign(menu.Align, maBottom)) {
-    menu.DrawHeight = NonNegative(h - kRimHeight);
-    menu.CenterY = NonNegative(sh * bottom - h * 0.5);
-  }
-  if (HasAlign(menu.Align, maHorizCenter)) {
-    menu.DrawWidth = NonNegative(w);
-    menu.CenterX = NonNegative(middleX);
-  }
-  if (HasAlign(menu.Align, maVertCenter)) {
-    menu.DrawHeight = NonNegative(h - kRimHeight);
-    menu.CenterY = NonNegative(middleY);
-  }
-  if (HasAlign(menu.Align, maHorizStretch)) {
-    menu.DrawWidth = NonNegative((right - left) * sw);
-    menu.CenterX = NonNegative(middleX);
-  }
-  if (HasAlign(menu.Align, maVertStretch)) {
-    menu.DrawHeight = NonNegative((bottom - top) * sh - kRimHeight);
-    menu.CenterY = NonNegative(middleY);
-  }
+  const TMenuFrame frame = MenuFrameRect(FramePlacementOf(menu), ScreenWidth, ScreenHeight,
+                                         {menu.CenterX, menu.CenterY, menu.DrawWidth, menu.DrawHeight});
+  menu.CenterX = frame.CenterX;
+  menu.CenterY = frame.CenterY;
+  menu.DrawWidth = frame.DrawWidth;
+  menu.DrawHeight = frame.DrawHeight;
 
   // The frame: the plane fills the rectangle, the corners and edges lie around it above and
   // below. The pieces are children of the plane, so their positions are offsets from its centre.
@@ -126,7 +78,7 @@ void TMenuManager::PlaceItem(const TMenu& menu, TItem& item, float s) {
   if (HasAlign(item.Align, maHorizCenter)) shift = static_cast<double>(width / 2) * scale;
   if (HasAlign(item.Align, maRight)) shift = static_cast<double>(width) * scale;
   const double x = static_cast<double>(item.PosX) * menu.DrawWidth + menu.CenterX - shift;
-  const double y = static_cast<double>(item.PosY) * (menu.DrawHeight + kRimHeight) + menu.CenterY;
+  const double y = static_cast<double>(item.PosY) * (menu.DrawHeight + kMenuRimHeight) + menu.CenterY;
   text.SetPosition(static_cast<float>(x), static_cast<float>(y), 0.0f);
 
   // The hit rectangle covers one line around the position as the layout hangs the text.
@@ -144,37 +96,14 @@ void TMenuManager::PlaceItem(const TMenu& menu, TItem& item, float s) {
     text.Layout = TGLTextLayout::Bottom;
     v = -c * 0.5;
   }
-  item.HitRect.left = NonNegative(x);
-  item.HitRect.right = NonNegative(x + width * scale);
-  item.HitRect.top = NonNegative(y - c * 0.5 + v);
-  item.HitRect.bottom = NonNegative(y + c * 0.5 + v);
+  item.HitRect.left = NonNegativePixels(x);
+  item.HitRect.right = NonNegativePixels(x + width * scale);
+  item.HitRect.top = NonNegativePixels(y - c * 0.5 + v);
+  item.HitRect.bottom = NonNegativePixels(y + c * 0.5 + v);
 }
 
 std::string TMenuManager::WrapText(const std::string& text, float maxWidth, float scale) const {
-  std::vector<std::string> lines;
-  std::string line;
-  // A word runs to the next space; every word after the first starts with its space.
-  size_t start = 0;
-  size_t end = text.find(' ');
-  for (;;) {
-    if (end == std::string::npos) end = text.size();
-    if (static_cast<double>(font_.TextWidth(line)) * scale > maxWidth) {
-      lines.push_back(std::move(line));
-      line.clear();
-    }
-    line.append(text, start, end - start);
-    if (end == text.size()) break;
-    start = end;
-    end = text.find(' ', start + 1);
-  }
-  lines.push_back(std::move(line));
-  if (lines.size() == 1) return text;
-  std::string wrapped;
-  for (const std::string& l : lines) {
-    wrapped += l;
-    wrapped += '\r';
-  }
-  return wrapped;
+  return kvr::WrapText(text, maxWidth, scale, [this](std::string_view run) { return font_.TextWidth(run); });
 }
 
 void TMenuManager::SetItemText(const std::string& key, const std::string& text, bool selectable) {

@@ -72,9 +72,7 @@ class TMenuManager {
   // "SELECTED", or a clicked item's AnswerString. A dt above 0.5 s does nothing.
   std::string UpdateMenus(int x, int y, bool mouseDown, bool esc, float dt);
 
-  // The text broken into lines no wider than maxWidth pixels at that scale, each ended by a CR;
-  // words keep the space before them, so a continuation line starts with a space, and a line
-  // may overshoot by its last word. Text that fits on one line comes back unchanged.
+  // The text wrapped as kvr::WrapText wraps it, measured in the menus' font.
   std::string WrapText(const std::string& text, float maxWidth, float scale) const;
   // Places an open menu's frame and items for the screen size and language.
   void LayoutMenu(int index);

@@ -46,6 +46,7 @@ RenderFrame::RenderFrame(const Clock& clock) : clock_(clock) {
 RenderFrame::~RenderFrame() {
   meshes_.ReleaseAll();
   textures_.ReleaseAll();
+  hudTexts_.ReleaseAll();
   fonts_.ReleaseAll();
   offscreen_.Release(gl_);
   ReleaseMesh(gl_, &unitCube_);
@@ -60,6 +61,7 @@ RenderResourceCounts RenderFrame::Counts() const {
   counts.meshObjects = meshes_.ObjectCount();
   counts.textures = textures_.Count();
   counts.fontAtlases = fonts_.Count();
+  counts.hudTexts = hudTexts_.Count();
   counts.programs = programs_.Count();
   const GlObjectCounts& gl = gl_.Counts();
   counts.buffers = gl.buffers;
@@ -117,6 +119,8 @@ void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
     DrawSprites(view);
     DrawHud(width, height);
   }
+  hudTexts_.EndFrame(frame_);
+  stats_.hudGlyphsLaidOut = hudTexts_.TakeGlyphsLaidOut();
   glBindVertexArray(0);
   glUseProgram(0);
   viewer.FrameRendered(clock_.Seconds());
@@ -251,37 +255,32 @@ void RenderFrame::DrawHud(int width, int height) {
   streamVertices_.clear();
   hudDraws_.clear();
   const glm::vec3 facing(0.0f, 0.0f, 1.0f);
+  const glm::vec2 viewSize(static_cast<float>(width), static_cast<float>(height));
   for (const HudItem& item : hud) {
     HudDraw draw;
     draw.item = &item;
-    draw.first = static_cast<GLint>(streamVertices_.size());
     if (const auto* sprite = dynamic_cast<const TGLHUDSprite*>(item.object)) {
       // Screen y runs down, so the picture's up is -y; a positive rotation turns it to the left.
+      draw.first = static_cast<GLint>(streamVertices_.size());
       const float angle = sprite->Rotation * kDegreesToRadians;
       const glm::vec3 right(std::cos(angle), -std::sin(angle), 0.0f);
       const glm::vec3 up(-std::sin(angle), -std::cos(angle), 0.0f);
       const glm::vec2 half = 0.5f * glm::vec2(sprite->Width * sprite->Scale().x, sprite->Height * sprite->Scale().y);
       AppendQuad(&streamVertices_, glm::vec3(item.position, 0.0f), half.x * right, half.y * up, glm::vec2(0.0f),
                  glm::vec2(1.0f), facing);
+      draw.count = static_cast<GLsizei>(streamVertices_.size()) - draw.first;
     } else {
+      // A text's glyphs stay on the GPU from frame to frame while it stays the same.
       const auto& text = static_cast<const TGLHUDText&>(*item.object);
       draw.font = fonts_.Find(text.FontName, text.FontSize, text.Bold);
       if (draw.font == nullptr) continue;
-      glyphs_.clear();
-      LayoutHudText(text, draw.font->atlas, item.position, glm::vec2(text.Scale()), &glyphs_);
-      for (const GlyphQuad& glyph : glyphs_) {
-        const glm::vec2 centre = 0.5f * (glyph.screenMin + glyph.screenMax);
-        const glm::vec2 half = 0.5f * (glyph.screenMax - glyph.screenMin);
-        AppendQuad(&streamVertices_, glm::vec3(centre, 0.0f), glm::vec3(half.x, 0.0f, 0.0f),
-                   glm::vec3(0.0f, -half.y, 0.0f), glm::vec2(glyph.atlasMin.x, 1.0f - glyph.atlasMax.y),
-                   glm::vec2(glyph.atlasMax.x, 1.0f - glyph.atlasMin.y), facing);
-      }
+      draw.mesh = &hudTexts_.Mesh(text, *draw.font, item.position, viewSize, frame_);
+      draw.count = draw.mesh->indexCount;
     }
-    draw.count = static_cast<GLsizei>(streamVertices_.size()) - draw.first;
     if (draw.count > 0) hudDraws_.push_back(draw);
   }
   if (hudDraws_.empty()) return;
-  stream_.Upload(streamVertices_);
+  if (!streamVertices_.empty()) stream_.Upload(streamVertices_);
 
   PassUniforms screen;
   screen.viewProjection = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f);
@@ -296,6 +295,7 @@ void RenderFrame::DrawHud(int width, int height) {
         continue;
       }
       SetUvTransform(MaterialUvTransform(material));
+      stream_.Draw(draw.first, draw.count);
     } else {
       const auto& text = static_cast<const TGLHUDText&>(*draw.item->object);
       SurfaceState state;
@@ -306,8 +306,8 @@ void RenderFrame::DrawHud(int width, int height) {
       lastMaterial_ = nullptr;
       if (!ApplyState(state)) continue;
       SetUvTransform(glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
+      DrawMesh(*draw.mesh);
     }
-    stream_.Draw(draw.first, draw.count);
     CountDraw(draw.count);
   }
   glEnable(GL_DEPTH_TEST);

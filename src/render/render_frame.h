@@ -9,12 +9,12 @@
 
 #include "render/font_cache.h"
 #include "render/gl_objects.h"
+#include "render/hud_text_cache.h"
 #include "render/mesh_cache.h"
 #include "render/offscreen_target.h"
 #include "render/renderer.h"
 #include "render/scene_collector.h"
 #include "render/surface_program.h"
-#include "render/text_layout.h"
 #include "render/texture_cache.h"
 #include "scene/material.h"
 
@@ -97,6 +97,7 @@ class RenderFrame {
   SurfacePrograms programs_;
   TextureCache textures_{gl_};
   FontCache fonts_{gl_};
+  HudTextCache hudTexts_{gl_};
   MeshCache meshes_{gl_};
   SceneCollector collector_;
   OffscreenTarget offscreen_;
@@ -112,11 +113,11 @@ class RenderFrame {
   bool fogEnabled_ = false;
   // Per-frame scratch, kept for its storage.
   std::vector<Vertex> streamVertices_;
-  std::vector<GlyphQuad> glyphs_;
   struct HudDraw {
     const HudItem* item = nullptr;
     const FontEntry* font = nullptr;  // texts
-    GLint first = 0;
+    const GpuMesh* mesh = nullptr;    // texts: their glyphs, kept by hudTexts_
+    GLint first = 0;                  // sprites: in the stream
     GLsizei count = 0;
   };
   std::vector<HudDraw> hudDraws_;

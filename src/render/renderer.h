@@ -49,6 +49,7 @@ struct RenderResourceCounts {
   int meshObjects = 0;   // free forms and water planes with meshes on the GPU
   int textures = 0;      // material pictures and cube maps (failed loads not counted)
   int fontAtlases = 0;
+  int hudTexts = 0;      // HUD texts whose glyphs are kept on the GPU (those drawn last frame)
   int programs = 0;      // shader programs, one per kind of surface drawn so far
   // Every GL object the renderer made and has not yet deleted, by kind.
   int buffers = 0;
@@ -66,6 +67,7 @@ struct RenderFrameStats {
   int drawCalls = 0;
   int triangles = 0;
   int culledObjects = 0;  // surfaces and sprites left out as outside the view
+  int hudGlyphsLaidOut = 0;  // glyphs of HUD texts laid out and uploaded (new or changed texts)
 };
 
 class TRenderer {

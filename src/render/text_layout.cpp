@@ -1,6 +1,7 @@
 // HUD text layout: line widths and glyph placement.
 #include "render/text_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/utf8.h"
@@ -13,8 +14,15 @@ int LineAdvance(const FontAtlas& atlas, std::u32string_view line) {
   return advance;
 }
 
+namespace {
+
+// Whether the span a .. b (in either order) reaches into 0 .. size.
+bool Overlaps(float a, float b, float size) { return std::max(a, b) >= 0.0f && std::min(a, b) <= size; }
+
+}  // namespace
+
 void LayoutHudText(const TGLHUDText& text, const FontAtlas& atlas, glm::vec2 anchor, glm::vec2 scale,
-                   std::vector<GlyphQuad>* out) {
+                   std::vector<GlyphQuad>* out, glm::vec2 viewSize) {
   if (atlas.image.Empty()) return;
   const std::vector<std::string> lines = text.Lines();
   const float lineHeight = static_cast<float>(atlas.lineHeight) * scale.y;
@@ -24,6 +32,10 @@ void LayoutHudText(const TGLHUDText& text, const FontAtlas& atlas, glm::vec2 anc
   if (text.Layout == TGLTextLayout::Bottom) top -= blockHeight;
   const glm::vec2 atlasSize(static_cast<float>(atlas.image.width), static_cast<float>(atlas.image.height));
   for (size_t k = 0; k < lines.size(); ++k) {
+    // A line wholly above or below the view is left out before its characters are read; a line
+    // height around it allows for glyphs that reach past their line.
+    const float lineTop = top + lineHeight * static_cast<float>(k);
+    if (!Overlaps(lineTop - lineHeight, lineTop + 2.0f * lineHeight, viewSize.y)) continue;
     const std::u32string characters = DecodeUtf8(lines[k]);
     const float width = static_cast<float>(LineAdvance(atlas, characters)) * scale.x;
     float left = anchor.x;
@@ -40,7 +52,10 @@ void LayoutHudText(const TGLHUDText& text, const FontAtlas& atlas, glm::vec2 anc
         quad.screenMax = quad.screenMin + glm::vec2(glyph.size) * scale;
         quad.atlasMin = glm::vec2(glyph.atlasPos) / atlasSize;
         quad.atlasMax = glm::vec2(glyph.atlasPos + glyph.size) / atlasSize;
-        out->push_back(quad);
+        if (Overlaps(quad.screenMin.x, quad.screenMax.x, viewSize.x) &&
+            Overlaps(quad.screenMin.y, quad.screenMax.y, viewSize.y)) {
+          out->push_back(quad);
+        }
       }
       pen += static_cast<float>(glyph.advance) * scale.x;
     }

@@ -2,6 +2,7 @@
 // font atlas's metrics. Plain arithmetic, no GL.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,10 @@ int LineAdvance(const FontAtlas& atlas, std::u32string_view line);
 // pixels) and scaled by scale (the text's scale x, y). Alignment puts anchor.x at each line's
 // left end, centre or right end; Layout puts anchor.y at the block's top, middle or bottom. Lines
 // are the atlas's line height apart. Each line starts on a whole pixel so unscaled text is crisp.
-// Appends to *out; blanks give no quad.
+// Appends to *out; blanks give no quad, nor do glyphs wholly outside the view (0, 0) .. viewSize,
+// so a text costs what of it is shown.
 void LayoutHudText(const TGLHUDText& text, const FontAtlas& atlas, glm::vec2 anchor, glm::vec2 scale,
-                   std::vector<GlyphQuad>* out);
+                   std::vector<GlyphQuad>* out,
+                   glm::vec2 viewSize = glm::vec2(std::numeric_limits<float>::infinity()));
 
 }  // namespace kvr

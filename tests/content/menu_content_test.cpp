@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "content/menu_check.h"
+#include "content/menu_pages.h"
 #include "content/menu_preview.h"
 #include "content/shipped_menus.h"
 #include "gameflow/answer_table.h"
@@ -41,8 +41,8 @@ std::string Widest(const Font& font, const std::vector<std::string>& texts) {
 
 // What the career pages write: the names, titles and descriptions of the shipped starting career
 // (the widest of each), the page texts of the language, and save names.
-void AddCareerTexts(Language language, const Font& font, std::map<std::string, std::vector<std::string>>& texts) {
-  const bool cze = language == Language::Czech;
+void AddCareerTexts(TLanguage language, const Font& font, std::map<std::string, std::vector<std::string>>& texts) {
+  const bool cze = language == TLanguage::CZE;
   const TCareerTexts& t = cze ? kCzechCareerTexts : kEnglishCareerTexts;
   TSaveReadRules rules;
   rules.CarNames = TextFile::ReadLines(kGame + "/data/CarList.txt", TextEncoding::Windows1250);
@@ -86,9 +86,8 @@ void AddCareerTexts(Language language, const Font& font, std::map<std::string, s
 
 // What the garage and option pages write, from the game's own text tables, with the widest
 // figures they can show.
-WrittenTexts TextsOfGarageAndOptions(Language language, const Font& font) {
-  const TLanguage code = language == Language::Czech ? TLanguage::CZE : TLanguage::ENG;
-  const TPageTexts& t = PageTextsFor(code);
+WrittenTexts TextsOfGarageAndOptions(TLanguage language, const Font& font) {
+  const TPageTexts& t = PageTextsFor(language);
   const std::string car = Widest(font, TextFile::ReadLines(kGame + "/data/CarList.txt", TextEncoding::Windows1250));
   const std::string flag = Widest(font, FileSystem::ListFolder(kGame + "/flags"));
   const std::string bar = SliderText(50);
@@ -125,7 +124,7 @@ WrittenTexts TextsOfGarageAndOptions(Language language, const Font& font) {
   };
   for (const char* key : {"ACCEL", "TOPSPEED", "BREAKS", "TYRES", "NITRO"}) texts[key] = {bar};
   for (const char* key : {"UPACCEL", "UPTOPSPEED", "UPBREAKS", "UPTYRES", "UPNITRO"}) texts[key] = {offer, t.NoUpgrade};
-  for (const char* key : {"DOOF", "AWOF", "PEOF", "SBOF", "AOOF"}) texts[key] = {OnOffText(true, code), OnOffText(false, code)};
+  for (const char* key : {"DOOF", "AWOF", "PEOF", "SBOF", "AOOF"}) texts[key] = {OnOffText(true, language), OnOffText(false, language)};
   for (const char* level : {"Lowest", "Low", "Medium", "High", "Highest", "Custom"}) {
     texts["medium"].push_back(DetailLevelName(level, t).value_or(level));
   }
@@ -139,8 +138,8 @@ WrittenTexts TextsOfGarageAndOptions(Language language, const Font& font) {
 // The texts the game writes into items, by item key, in English or Czech: for each key the
 // longest of each kind (a time to beat exceeded, a place with or without a limit, a failed or a
 // passed race...).
-WrittenTexts TextsTheGameWrites(Language language, const Font& font) {
-  const bool cze = language == Language::Czech;
+WrittenTexts TextsTheGameWrites(TLanguage language, const Font& font) {
+  const bool cze = language == TLanguage::CZE;
   std::string widestName;
   for (const std::string& name : TextFile::ReadLines(kGame + "/data/names.txt", TextEncoding::Windows1250)) {
     if (font.TextWidth(name) > font.TextWidth(widestName)) widestName = name;
@@ -184,7 +183,7 @@ WrittenTexts TextsTheGameWrites(Language language, const Font& font) {
 
 // The menus open after Esc is seen once with only `menu` open, by the manager's close rule: a
 // menu closed by Esc opens its EscIndex menu, which the same pass reaches when it lies further on.
-std::set<int> OpenAfterEsc(const std::vector<MenuRecord>& menus, int menu) {
+std::set<int> OpenAfterEsc(const std::vector<TMenu>& menus, int menu) {
   std::vector<bool> open(menus.size(), false);
   open[static_cast<size_t>(menu)] = true;
   for (size_t i = 0; i < menus.size(); ++i) {
@@ -203,24 +202,22 @@ std::set<int> OpenAfterEsc(const std::vector<MenuRecord>& menus, int menu) {
 class ShippedMenuFile : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedMenuFile, LoadsAndEveryPageIsComplete) {
-  for (const Screen screen : kScreens) {
+  for (const ScreenMode screen : kScreenModes) {
     EXPECT_NO_THROW(kvr::ReadMenuFile(MenuPath(GetParam()), screen.Width, screen.Height)) << "the game's loader";
   }
-  std::vector<MenuRecord> menus;
-  ASSERT_NO_THROW(menus = Menus(GetParam()));
+  const std::vector<TMenu> menus = Menus(GetParam());
   ASSERT_FALSE(menus.empty());
   for (const std::string& problem : PageProblems(menus)) ADD_FAILURE() << problem;
-  EXPECT_TRUE(std::any_of(menus.begin(), menus.end(), [](const MenuRecord& m) { return m.FirstDisplay; }))
+  EXPECT_TRUE(std::any_of(menus.begin(), menus.end(), [](const TMenu& m) { return m.FirstDisplay; }))
       << "nothing shows when the set is loaded";
 }
 
 TEST_P(ShippedMenuFile, PagesSitOnTheScreenWithTheirTextsInsideAtEveryResolution) {
-  const std::vector<MenuRecord> menus = Menus(GetParam());
   const Font font = OpenMenuFont();
-  for (const Screen screen : kScreens) {
-    for (const Language language : {Language::English, Language::Czech}) {
-      for (const std::string& problem :
-           LayoutProblems(menus, screen, language, TextsTheGameWrites(language, font), font)) {
+  for (const ScreenMode screen : kScreenModes) {
+    for (const TLanguage language : {TLanguage::ENG, TLanguage::CZE}) {
+      MenuPages pages(MenuPath(GetParam()), screen, language);
+      for (const std::string& problem : LayoutProblems(pages, TextsTheGameWrites(language, font))) {
         ADD_FAILURE() << problem;
       }
     }
@@ -229,8 +226,8 @@ TEST_P(ShippedMenuFile, PagesSitOnTheScreenWithTheirTextsInsideAtEveryResolution
 
 TEST_P(ShippedMenuFile, EveryAnswerIsOneTheGameActsOnInItsScene) {
   const std::set<std::string> known = AnswersOfScene(GetParam());
-  for (const MenuRecord& m : Menus(GetParam())) {
-    for (const ItemRecord& i : m.Items) {
+  for (const TMenu& m : Menus(GetParam())) {
+    for (const TItem& i : m.Items) {
       if (!i.AnswerString.empty()) {
         EXPECT_TRUE(known.count(i.AnswerString)) << m.Name << ": " << i.AnswerString;
       }
@@ -239,7 +236,7 @@ TEST_P(ShippedMenuFile, EveryAnswerIsOneTheGameActsOnInItsScene) {
 }
 
 TEST_P(ShippedMenuFile, EscLeadsOnWithoutBouncingBackAndEveryPageCanBeReached) {
-  const std::vector<MenuRecord> menus = Menus(GetParam());
+  const std::vector<TMenu> menus = Menus(GetParam());
   for (size_t i = 0; i < menus.size(); ++i) {
     if (menus[i].EscIndex == -1) continue;
     const std::set<int> open = OpenAfterEsc(menus, static_cast<int>(i));
@@ -259,9 +256,9 @@ TEST_P(ShippedMenuFile, EscLeadsOnWithoutBouncingBackAndEveryPageCanBeReached) {
     const int i = todo.back();
     todo.pop_back();
     if (!reached.insert(i).second) continue;
-    const MenuRecord& m = menus[static_cast<size_t>(i)];
+    const TMenu& m = menus[static_cast<size_t>(i)];
     if (m.EscIndex != -1) todo.push_back(m.EscIndex);
-    for (const ItemRecord& item : m.Items) {
+    for (const TItem& item : m.Items) {
       if (item.OpenMenu != -1) todo.push_back(item.OpenMenu);
     }
   }
@@ -278,7 +275,7 @@ TEST_P(ShippedMenuFile, TheGameFolderHoldsTheSameFile) {
 
 TEST_P(ShippedMenuFile, PassesCheckMenuAtEveryScreenSize) {
   const std::string copy = kGame + "/tracks/" + GetParam() + ".xml";
-  for (const Screen screen : kScreens) {
+  for (const ScreenMode screen : kScreenModes) {
     const std::string arguments = "check-menu \"" + copy + "\" --width " + std::to_string(screen.Width) +
                                   " --height " + std::to_string(screen.Height);
     const test::ProgramRun run = test::RunProgram(KVRTOOL_PATH, arguments);
@@ -288,25 +285,28 @@ TEST_P(ShippedMenuFile, PassesCheckMenuAtEveryScreenSize) {
 }
 
 TEST_P(ShippedMenuFile, PicturesOfEveryPageForLookingAt) {
-  // Every page at 800 x 600 in both languages with the longest texts the game writes, two pages a
-  // row, for a person to look at (nothing is asserted on the pictures themselves).
-  const std::vector<MenuRecord> menus = Menus(GetParam());
-  const Screen screen{800, 600};
+  // Every page at 800 x 600 in both languages with the longest texts the game writes, laid out by
+  // the game's manager, two pages a row, for a person to look at (nothing is asserted on the
+  // pictures themselves).
+  const ScreenMode screen{800, 600};
   const Image backdrop = Backdrop(screen);
   MenuPainter painter(kGame);
   const size_t rowBytes = static_cast<size_t>(screen.Width) * 4;
-  for (const Language language : {Language::English, Language::Czech}) {
-    std::map<std::string, std::string> written;
-    for (const auto& [key, texts] : TextsTheGameWrites(language, painter.MenuFont())) written[key] = texts.front();
-    Image sheet(2 * screen.Width, static_cast<int>((menus.size() + 1) / 2) * screen.Height);
-    for (size_t i = 0; i < menus.size(); ++i) {
+  for (const TLanguage language : {TLanguage::ENG, TLanguage::CZE}) {
+    MenuPages pages(MenuPath(GetParam()), screen, language);
+    const WrittenTexts written = TextsTheGameWrites(language, painter.MenuFont());
+    const size_t count = pages.Menus().size();
+    Image sheet(2 * screen.Width, static_cast<int>((count + 1) / 2) * screen.Height);
+    for (size_t i = 0; i < count; ++i) {
+      const TMenu& menu = pages.Show(static_cast<int>(i));
+      for (const auto& [key, texts] : written) pages.Write(key, texts.front());
       Image page = backdrop;
-      painter.Draw(page, menus[i], screen, language, written);
+      painter.Draw(page, menu);
       const int left = static_cast<int>(i % 2) * screen.Width, top = static_cast<int>(i / 2) * screen.Height;
       for (int y = 0; y < screen.Height; ++y) std::copy_n(page.Row(y), rowBytes, sheet.Row(top + y) + left * 4);
     }
     const std::string out =
-        (test::TestOutputDir() / ("menus_" + GetParam() + (language == Language::Czech ? "_cze" : "_eng") + ".jpg"))
+        (test::TestOutputDir() / ("menus_" + GetParam() + (language == TLanguage::CZE ? "_cze" : "_eng") + ".jpg"))
             .string();
     SaveImageJpeg(out, sheet);
     EXPECT_TRUE(FileSystem::IsFile(out));
@@ -321,8 +321,8 @@ INSTANTIATE_TEST_SUITE_P(Sets, ShippedMenuFile, ::testing::ValuesIn(kMenuSets),
 TEST(ShippedMenus, EveryAnswerTheGameActsOnIsOfferedInItsScene) {
   std::map<std::string, std::set<std::string>> offeredByTrack;
   for (const std::string& set : kMenuSets) {
-    for (const MenuRecord& m : Menus(set)) {
-      for (const ItemRecord& i : m.Items) {
+    for (const TMenu& m : Menus(set)) {
+      for (const TItem& i : m.Items) {
         if (i.Selectable && !i.AnswerString.empty()) offeredByTrack[TrackOfSet(set)].insert(i.AnswerString);
       }
     }

@@ -30,7 +30,7 @@ const Image& MenuPainter::SkinPiece(int layout, const std::string& piece) {
   return skins_.emplace(path, std::move(image)).first->second;
 }
 
-Image Backdrop(Screen screen) {
+Image Backdrop(ScreenMode screen) {
   Image image(screen.Width, screen.Height);
   content::Paint(image, [&](float, float y, const content::Colour&) {
     const float t = y / static_cast<float>(screen.Height);
@@ -44,37 +44,30 @@ Image Backdrop(Screen screen) {
   return image;
 }
 
-void MenuPainter::Draw(Image& picture, const MenuRecord& menu, Screen screen, Language language,
-                       const std::map<std::string, std::string>& written) {
-  const Frame f = LayoutFrame(menu, screen);
-  const int hw = f.DrawWidth / 2, hh = f.DrawHeight / 2;
+void MenuPainter::Draw(Image& picture, const TMenu& menu) {
+  const int hw = menu.DrawWidth / 2, hh = menu.DrawHeight / 2;
+  const int cx = menu.CenterX, cy = menu.CenterY;
   auto piece = [&](const char* name, int left, int top, int width, int height) {
     if (width > 0 && height > 0) Blit(picture, SkinPiece(menu.Layout, name), left, top, width, height);
   };
-  piece("Plane", f.CenterX - hw, f.CenterY - hh, f.DrawWidth, f.DrawHeight);
-  piece("TL", f.CenterX - hw, f.CenterY - hh - 32, 32, 32);
-  piece("TR", f.CenterX + hw - 32, f.CenterY - hh - 32, 32, 32);
-  piece("BL", f.CenterX - hw, f.CenterY + hh, 32, 32);
-  piece("BR", f.CenterX + hw - 32, f.CenterY + hh, 32, 32);
-  piece("T", f.CenterX - (f.DrawWidth - 64) / 2, f.CenterY - hh - 32, f.DrawWidth - 64, 32);
-  piece("B", f.CenterX - (f.DrawWidth - 64) / 2, f.CenterY + hh, f.DrawWidth - 64, 32);
+  piece("Plane", cx - hw, cy - hh, menu.DrawWidth, menu.DrawHeight);
+  piece("TL", cx - hw, cy - hh - 32, 32, 32);
+  piece("TR", cx + hw - 32, cy - hh - 32, 32, 32);
+  piece("BL", cx - hw, cy + hh, 32, 32);
+  piece("BR", cx + hw - 32, cy + hh, 32, 32);
+  piece("T", cx - (menu.DrawWidth - 64) / 2, cy - hh - 32, menu.DrawWidth - 64, 32);
+  piece("B", cx - (menu.DrawWidth - 64) / 2, cy + hh, menu.DrawWidth - 64, 32);
 
-  for (const ItemRecord& item : menu.Items) {
-    const auto write = written.find(item.Text);
-    const bool isWritten = write != written.end();
-    const std::string& text = isWritten ? write->second : language == Language::Czech ? item.TextCZE : item.Text;
-    const ItemPlace p = PlaceItem(item, f, screen, font_, text, isWritten ? 0.7f : 0.75f);
-    const float s = item.FontScale * static_cast<float>(screen.Width) / 800.0f;
-    const content::Colour colour = item.Selectable ? Rgb(255, 0, 0) : Rgb(255, 255, 255);
+  for (const TItem& item : menu.Items) {
+    if (!item.HudText) continue;
+    const ItemPlace p = PlaceOf(item, font_);
+    const float s = item.HudText->Scale().x;
+    const glm::vec4 c = item.HudText->ModulateColor * 255.0f;
+    const content::Colour colour = Rgb(static_cast<int>(c.r), static_cast<int>(c.g), static_cast<int>(c.b));
     float top = p.Top;
-    size_t start = 0;
-    while (start <= p.Shown.size()) {
-      const size_t end = p.Shown.find('\r', start);
-      const std::string line = p.Shown.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (const std::string& line : item.HudText->Lines()) {
       content::StampText(picture, atlas_, line, {p.Left, top}, s, colour);
       top += s * static_cast<float>(font_.CharHeight());
-      if (end == std::string::npos) break;
-      start = end + 1;
     }
   }
 }

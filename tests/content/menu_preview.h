@@ -1,11 +1,11 @@
-// A picture of a menu page as the manager would lay it out, for a person to look at: the frame
+// A picture of a menu page as the manager lays it out, for a person to look at: the frame
 // from the game folder's skin pictures and the texts in the menus' font, over a plain backdrop.
 #pragma once
 
 #include <map>
 #include <string>
 
-#include "content/menu_check.h"
+#include "content/menu_pages.h"
 #include "platform/font.h"
 #include "platform/image.h"
 
@@ -17,10 +17,8 @@ class MenuPainter {
   // Skins are read from gameFolder/data/Layout<n>*.bmp.
   explicit MenuPainter(std::string gameFolder);
 
-  // Draws the menu onto the picture, which is the screen (screen.Width x screen.Height). Items
-  // whose key is in `written` show that text, as when the game has written them.
-  void Draw(Image& screenPicture, const MenuRecord& menu, Screen screen, Language language,
-            const std::map<std::string, std::string>& written);
+  // Draws an open menu, as the manager has laid it out, onto the picture, which is the screen.
+  void Draw(Image& screenPicture, const TMenu& openMenu);
 
   const Font& MenuFont() const { return font_; }
 
@@ -35,6 +33,6 @@ class MenuPainter {
 
 // The backdrop the pages are drawn over: a sky above a field with a road, so that the frames'
 // translucency and the white texts show as they would over a scene.
-Image Backdrop(Screen screen);
+Image Backdrop(ScreenMode screen);
 
 }  // namespace kvr::menucheck

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "content/menu_pages.h"
 #include "content/shipped_menus.h"
-#include "platform/font.h"
 
 namespace kvr::menucheck {
 namespace {
@@ -29,9 +29,9 @@ void PrintTo(const RaceSet& set, std::ostream* os) { *os << set.file; }
 class RaceMenuSet : public ::testing::TestWithParam<RaceSet> {};
 
 TEST_P(RaceMenuSet, CountsDownToTheRaceScreen) {
-  const std::vector<MenuRecord> menus = Menus(GetParam().file);
+  const std::vector<TMenu> menus = Menus(GetParam().file);
   std::vector<std::string> shownAtStart;
-  for (const MenuRecord& m : menus) {
+  for (const TMenu& m : menus) {
     if (m.FirstDisplay) shownAtStart.push_back(m.Name);
   }
   EXPECT_EQ(shownAtStart, std::vector<std::string>({"3"}));
@@ -39,27 +39,27 @@ TEST_P(RaceMenuSet, CountsDownToTheRaceScreen) {
   int at = IndexOf(menus, "3");
   for (const std::string& next : std::vector<std::string>{"2", "1", "go", GetParam().screen}) {
     ASSERT_NE(at, -1);
-    const MenuRecord& m = menus[static_cast<size_t>(at)];
+    const TMenu& m = menus[static_cast<size_t>(at)];
     EXPECT_GE(m.SelfDestroy, 0.5f) << m.Name;
     EXPECT_LE(m.SelfDestroy, 1.5f) << m.Name;
     ASSERT_NE(m.EscIndex, -1) << m.Name;
     EXPECT_EQ(menus[static_cast<size_t>(m.EscIndex)].Name, next) << "after " << m.Name;
     at = m.EscIndex;
   }
-  const MenuRecord& screen = menus[static_cast<size_t>(at)];
+  const TMenu& screen = menus[static_cast<size_t>(at)];
   EXPECT_LE(screen.SelfDestroy, 0.0f) << "the race screen stays";
   for (const std::string& key : GetParam().screenItems) EXPECT_NE(ItemByKey(screen, key), nullptr) << key;
 }
 
 TEST_P(RaceMenuSet, EscPausesAndOnlyResumeLeavesThePause) {
-  const std::vector<MenuRecord> menus = Menus(GetParam().file);
+  const std::vector<TMenu> menus = Menus(GetParam().file);
   const int screen = IndexOf(menus, GetParam().screen), pause = IndexOf(menus, "PauseMenu");
   ASSERT_NE(screen, -1);
   ASSERT_NE(pause, -1);
   EXPECT_EQ(menus[static_cast<size_t>(screen)].EscIndex, pause);
   // The race runs again only through the resume answer, so Esc must not leave the pause alone.
   EXPECT_EQ(menus[static_cast<size_t>(pause)].EscIndex, -1);
-  const ItemRecord* resume = ItemAnswering(menus[static_cast<size_t>(pause)], "Aresume");
+  const TItem* resume = ItemAnswering(menus[static_cast<size_t>(pause)], "Aresume");
   ASSERT_NE(resume, nullptr);
   EXPECT_EQ(resume->OpenMenu, screen);
   EXPECT_TRUE(resume->SelfDestroy);
@@ -69,27 +69,27 @@ TEST_P(RaceMenuSet, EscPausesAndOnlyResumeLeavesThePause) {
 }
 
 TEST_P(RaceMenuSet, ResultsPageHoldsEveryResultAndTheWaysOn) {
-  const std::vector<MenuRecord> menus = Menus(GetParam().file);
+  const std::vector<TMenu> menus = Menus(GetParam().file);
   const int results = IndexOf(menus, "RaceFinished");
   ASSERT_NE(results, -1);
-  const MenuRecord& page = menus[static_cast<size_t>(results)];
+  const TMenu& page = menus[static_cast<size_t>(results)];
   std::vector<std::string> keys = {"Time:", "Nitro bottles:", "You placed:", "Qualified", "Accept", "Prize money:"};
   for (int r = 1; r <= 6; ++r) {
     for (const char* suffix : {".", "name", "time"}) keys.push_back(std::to_string(r) + suffix);
   }
   for (const std::string& key : keys) EXPECT_NE(ItemByKey(page, key), nullptr) << key;
-  const ItemRecord* accept = ItemByKey(page, "Accept");
+  const TItem* accept = ItemByKey(page, "Accept");
   ASSERT_NE(accept, nullptr);
   EXPECT_EQ(accept->AnswerString, GetParam().accept);
   for (const std::string& answer : {GetParam().replay, std::string("Arestartrace"), std::string("Amainmenu")}) {
     EXPECT_NE(ItemAnswering(page, answer), nullptr) << answer;
   }
   // Saving the replay asks for a name on a page of its own and comes back to the results.
-  const ItemRecord* save = ItemAnswering(page, "Asavereplay");
+  const TItem* save = ItemAnswering(page, "Asavereplay");
   ASSERT_NE(save, nullptr);
   ASSERT_NE(save->OpenMenu, -1);
   EXPECT_TRUE(save->SelfDestroy);
-  const MenuRecord& naming = menus[static_cast<size_t>(save->OpenMenu)];
+  const TMenu& naming = menus[static_cast<size_t>(save->OpenMenu)];
   EXPECT_NE(ItemByKey(naming, "input"), nullptr);
   EXPECT_NE(ItemAnswering(naming, "Asavereplayfile"), nullptr);
   EXPECT_NE(ItemAnswering(naming, "ADracefinished"), nullptr);
@@ -111,14 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
 // the same pages as every championship race, then a page offering exactly the track's answers,
 // each of which accepts the race, and a way back to the results.
 TEST(ShippedMenus, SpecialRacesOfferTheirTracksBonusesBeforeAccepting) {
-  const std::vector<MenuRecord> championship = Menus("Championship");
+  const std::vector<TMenu> championship = Menus("Championship");
   for (const auto& [set, bonuses] : kBonusAnswers) {
     SCOPED_TRACE(set);
-    const std::vector<MenuRecord> menus = Menus(set);
+    const std::vector<TMenu> menus = Menus(set);
     ASSERT_EQ(menus.size(), championship.size() + 1);
     for (size_t i = 0; i < championship.size(); ++i) {
-      const MenuRecord& a = championship[i];
-      const MenuRecord& b = menus[i];
+      const TMenu& a = championship[i];
+      const TMenu& b = menus[i];
       EXPECT_EQ(a.Name, b.Name);
       EXPECT_EQ(a.EscIndex, b.EscIndex) << a.Name;
       ASSERT_EQ(a.Items.size(), b.Items.size()) << a.Name;
@@ -129,14 +129,14 @@ TEST(ShippedMenus, SpecialRacesOfferTheirTracksBonusesBeforeAccepting) {
         EXPECT_EQ(a.Items[k].OpenMenu, b.Items[k].OpenMenu) << a.Items[k].Text;
       }
     }
-    const ItemRecord* accept = ItemByKey(menus[static_cast<size_t>(IndexOf(menus, "RaceFinished"))], "Accept");
+    const TItem* accept = ItemByKey(menus[static_cast<size_t>(IndexOf(menus, "RaceFinished"))], "Accept");
     ASSERT_NE(accept, nullptr);
     EXPECT_EQ(accept->AnswerString, "") << "the race is accepted only with a bonus";
     EXPECT_TRUE(accept->SelfDestroy);
     ASSERT_EQ(accept->OpenMenu, static_cast<int>(championship.size()));
-    const MenuRecord& page = menus.back();
+    const TMenu& page = menus.back();
     std::set<std::string> offered;
-    for (const ItemRecord& i : page.Items) {
+    for (const TItem& i : page.Items) {
       if (i.Selectable && i.AnswerString != "ADracefinished") offered.insert(i.AnswerString);
     }
     EXPECT_EQ(offered, bonuses);
@@ -146,10 +146,10 @@ TEST(ShippedMenus, SpecialRacesOfferTheirTracksBonusesBeforeAccepting) {
 }
 
 TEST(ShippedMenus, GhostRaceShowsEachLapResultForAWhile) {
-  const std::vector<MenuRecord> menus = Menus("GhostRace");
+  const std::vector<TMenu> menus = Menus("GhostRace");
   const int lap = IndexOf(menus, "LapResult");
   ASSERT_NE(lap, -1);
-  const MenuRecord& m = menus[static_cast<size_t>(lap)];
+  const TMenu& m = menus[static_cast<size_t>(lap)];
   EXPECT_NE(ItemByKey(m, "Lap result"), nullptr);
   EXPECT_GT(m.SelfDestroy, 1.0f);
   EXPECT_EQ(m.EscIndex, -1) << "closing it must open nothing over the race";
@@ -157,18 +157,18 @@ TEST(ShippedMenus, GhostRaceShowsEachLapResultForAWhile) {
 }
 
 // The set's current menu after loading: the last one shown at the start.
-std::string CurrentAfterLoading(const std::vector<MenuRecord>& menus) {
+std::string CurrentAfterLoading(const std::vector<TMenu>& menus) {
   std::string current;
-  for (const MenuRecord& m : menus) {
+  for (const TMenu& m : menus) {
     if (m.FirstDisplay) current = m.Name;
   }
   return current;
 }
 
-bool AnyItem(const std::vector<MenuRecord>& menus,
-             const std::function<bool(const MenuRecord&, const ItemRecord&)>& match) {
-  for (const MenuRecord& m : menus) {
-    for (const ItemRecord& i : m.Items) {
+bool AnyItem(const std::vector<TMenu>& menus,
+             const std::function<bool(const TMenu&, const TItem&)>& match) {
+  for (const TMenu& m : menus) {
+    for (const TItem& i : m.Items) {
       if (match(m, i)) return true;
     }
   }
@@ -176,21 +176,22 @@ bool AnyItem(const std::vector<MenuRecord>& menus,
 }
 
 TEST(ShippedMenus, IntroStartsTheAttractRaceShowsTheFrameRateAndAClickAnywhereGoesOn) {
-  const std::vector<MenuRecord> menus = Menus("intro");
-  const Font font = OpenMenuFont();
+  const std::vector<TMenu> menus = Menus("intro");
   EXPECT_EQ(CurrentAfterLoading(menus), "new menu 1");
   EXPECT_TRUE(
-      AnyItem(menus, [](const MenuRecord& m, const ItemRecord& i) { return m.FirstDisplay && i.Text == "FPS"; }));
-  for (const Screen screen : kScreens) {
+      AnyItem(menus, [](const TMenu& m, const TItem& i) { return m.FirstDisplay && i.Text == "FPS"; }));
+  for (const ScreenMode screen : kScreenModes) {
+    // The pages shown at the start, laid out by the game's manager.
+    MenuPages pages(MenuPath("intro"), screen, TLanguage::ENG);
     // The middle of the screen, left and right of it, and the bar's own text all go on.
     const std::vector<std::pair<int, int>> points = {{screen.Width / 2, screen.Height / 2},
                                                      {screen.Width / 4, screen.Height * 2 / 5},
                                                      {screen.Width * 3 / 4, screen.Height * 3 / 5}};
     for (const auto& [x, y] : points) {
-      const bool goesOn = AnyItem(menus, [&](const MenuRecord& m, const ItemRecord& i) {
-        if (!m.FirstDisplay || !i.Selectable || i.AnswerString != "AintroContinue") return false;
-        const ItemPlace p = PlaceItem(i, LayoutFrame(m, screen), screen, font, i.Text, 0.75f);
-        return p.HitLeft < x && x < p.HitRight && p.HitTop < y && y < p.HitBottom;
+      const bool goesOn = AnyItem(pages.Menus(), [&](const TMenu& m, const TItem& i) {
+        if (m.Closed || !i.Selectable || i.AnswerString != "AintroContinue") return false;
+        const TMenuRect& r = i.HitRect;
+        return r.left < x && x < r.right && r.top < y && y < r.bottom;
       });
       EXPECT_TRUE(goesOn) << "a click at " << x << "," << y << " on " << screen.Width << "x" << screen.Height;
     }
@@ -198,42 +199,42 @@ TEST(ShippedMenus, IntroStartsTheAttractRaceShowsTheFrameRateAndAClickAnywhereGo
 }
 
 TEST(ShippedMenus, AutoConfigRunsTheAttractRaceWithNoWayOutOfTheTest) {
-  const std::vector<MenuRecord> menus = Menus("AutoConfig");
+  const std::vector<TMenu> menus = Menus("AutoConfig");
   EXPECT_EQ(CurrentAfterLoading(menus), "new menu 1") << "the computer cars race while the frame rate is measured";
-  EXPECT_TRUE(AnyItem(menus, [](const MenuRecord&, const ItemRecord& i) { return i.Text == "FPS"; }));
+  EXPECT_TRUE(AnyItem(menus, [](const TMenu&, const TItem& i) { return i.Text == "FPS"; }));
   // Going on to the main menu would only start the test over.
-  EXPECT_FALSE(AnyItem(menus, [](const MenuRecord&, const ItemRecord& i) { return !i.AnswerString.empty(); }));
+  EXPECT_FALSE(AnyItem(menus, [](const TMenu&, const TItem& i) { return !i.AnswerString.empty(); }));
 }
 
 TEST(ShippedMenus, CreditsRollThroughTheirFourPagesToTheWayBack) {
-  const std::vector<MenuRecord> menus = Menus("credits");
+  const std::vector<TMenu> menus = Menus("credits");
   EXPECT_EQ(CurrentAfterLoading(menus), "C1");
   int at = IndexOf(menus, "C1");
   for (const std::string next : {"C2", "C3", "C4"}) {
     ASSERT_NE(at, -1);
-    const MenuRecord& m = menus[static_cast<size_t>(at)];
+    const TMenu& m = menus[static_cast<size_t>(at)];
     EXPECT_GT(m.SelfDestroy, 2.0f) << m.Name << " stays long enough to read";
     ASSERT_NE(m.EscIndex, -1);
     EXPECT_EQ(menus[static_cast<size_t>(m.EscIndex)].Name, next);
     at = m.EscIndex;
   }
-  const MenuRecord& last = menus[static_cast<size_t>(at)];
+  const TMenu& last = menus[static_cast<size_t>(at)];
   ASSERT_NE(last.EscIndex, -1);
-  const MenuRecord& end = menus[static_cast<size_t>(last.EscIndex)];
+  const TMenu& end = menus[static_cast<size_t>(last.EscIndex)];
   EXPECT_LE(end.SelfDestroy, 0.0f) << end.Name << " waits for the player";
   EXPECT_NE(ItemAnswering(end, "Amainmenu"), nullptr);
-  EXPECT_TRUE(AnyItem(menus, [](const MenuRecord&, const ItemRecord& i) { return i.Text == "Vorkanest."; }));
+  EXPECT_TRUE(AnyItem(menus, [](const TMenu&, const TItem& i) { return i.Text == "Vorkanest."; }));
 }
 
 TEST(ShippedMenus, GameOverAndReplayOfferTheWayBack) {
-  const std::vector<MenuRecord> over = Menus("GameOver");
-  EXPECT_TRUE(AnyItem(over, [](const MenuRecord& m, const ItemRecord& i) {
+  const std::vector<TMenu> over = Menus("GameOver");
+  EXPECT_TRUE(AnyItem(over, [](const TMenu& m, const TItem& i) {
     return m.FirstDisplay && i.Selectable && i.AnswerString == "Amainmenu";
   }));
-  const std::vector<MenuRecord> replay = Menus("Replay");
+  const std::vector<TMenu> replay = Menus("Replay");
   const int bar = IndexOf(replay, CurrentAfterLoading(replay));
   ASSERT_NE(bar, -1);
-  const MenuRecord& m = replay[static_cast<size_t>(bar)];
+  const TMenu& m = replay[static_cast<size_t>(bar)];
   EXPECT_NE(ItemByKey(m, "Replaying"), nullptr);
   EXPECT_NE(ItemAnswering(m, "Achangecamera"), nullptr);
   EXPECT_NE(ItemAnswering(m, "Amainmenu"), nullptr);
@@ -242,7 +243,7 @@ TEST(ShippedMenus, GameOverAndReplayOfferTheWayBack) {
 }
 
 TEST(ShippedMenus, MainMenuReachesEveryPageByClicksAndEscAsksBeforeQuitting) {
-  const std::vector<MenuRecord> menus = Menus("MainMenu");
+  const std::vector<TMenu> menus = Menus("MainMenu");
   EXPECT_EQ(CurrentAfterLoading(menus), "MainMenu");
   // The pages the camera of the scene follows by name.
   for (const char* page : {"MainMenu", "Play", "Options", "Language", "Quit", "VideoMaster", "Sound", "controls"})
@@ -253,12 +254,12 @@ TEST(ShippedMenus, MainMenuReachesEveryPageByClicksAndEscAsksBeforeQuitting) {
     const int i = todo.back();
     todo.pop_back();
     if (!reached.insert(i).second) continue;
-    for (const ItemRecord& item : menus[static_cast<size_t>(i)].Items) {
+    for (const TItem& item : menus[static_cast<size_t>(i)].Items) {
       if (item.OpenMenu != -1) todo.push_back(item.OpenMenu);
     }
   }
   EXPECT_EQ(reached.size(), menus.size());
-  const MenuRecord& main = menus[static_cast<size_t>(IndexOf(menus, "MainMenu"))];
+  const TMenu& main = menus[static_cast<size_t>(IndexOf(menus, "MainMenu"))];
   ASSERT_NE(main.EscIndex, -1);
   EXPECT_EQ(menus[static_cast<size_t>(main.EscIndex)].Name, "Quit");
   EXPECT_NE(ItemAnswering(menus[static_cast<size_t>(main.EscIndex)], "Aquit"), nullptr);
@@ -273,7 +274,7 @@ TEST(ShippedMenus, MainMenuReachesEveryPageByClicksAndEscAsksBeforeQuitting) {
         "AvideoAccept", "ADCustom", "ADO", "AAW", "APE", "ASB", "AR", "AAO", "AVD", "AcustomAccept", "Adifficulty",
         "Aoptions", "ADsound", "Asetsound", "Asetmusic", "Asoundok", "Aplayernameinput", "Aplayernameok",
         "Aautoconfig"}) {
-    EXPECT_TRUE(AnyItem(menus, [&](const MenuRecord&, const ItemRecord& i) {
+    EXPECT_TRUE(AnyItem(menus, [&](const TMenu&, const TItem& i) {
       return i.Selectable && i.AnswerString == answer;
     })) << answer;
   }
@@ -282,7 +283,7 @@ TEST(ShippedMenus, MainMenuReachesEveryPageByClicksAndEscAsksBeforeQuitting) {
 // The career's pages: every answer of the saves, loads, replays, locations and tracks is on a page
 // the player can click, and the pages hold the items the game writes into by name.
 TEST(ShippedMenus, MainMenuOffersEveryCareerAnswerOnItsPages) {
-  const std::vector<MenuRecord> menus = Menus("MainMenu");
+  const std::vector<TMenu> menus = Menus("MainMenu");
   std::vector<std::string> answers = {"ADsave",        "ADloadreplay", "Anewsave",   "Anewsaveinput",
                                       "Amoresave",     "Adeletesave",  "AloadOK",    "Arestartchampionate",
                                       "ADchampionate", "Aquickrace",   "Aghostrace", "ADispCH",
@@ -292,7 +293,7 @@ TEST(ShippedMenus, MainMenuOffersEveryCareerAnswerOnItsPages) {
     answers.push_back("Aloc" + std::to_string(k) + "CH");
   }
   for (const std::string& answer : answers) {
-    EXPECT_TRUE(AnyItem(menus, [&](const MenuRecord&, const ItemRecord& i) {
+    EXPECT_TRUE(AnyItem(menus, [&](const TMenu&, const TItem& i) {
       return i.Selectable && i.AnswerString == answer;
     })) << answer;
   }

@@ -4,6 +4,7 @@
 
 #include "gameflow/answer_table.h"
 #include "gameflow/garage_rules.h"
+#include "menu/menu_file.h"
 #include "shell/main_form.h"
 
 namespace kvr::menucheck {
@@ -28,8 +29,6 @@ std::string TestName(const std::string& set) {
   return name;
 }
 
-const Screen kScreens[4] = {{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
-
 std::string TrackOfSet(const std::string& set) { return set == "AutoConfig" ? "intro" : set; }
 
 std::set<std::string> AnswersOfScene(const std::string& set) {
@@ -47,26 +46,26 @@ std::set<std::string> AnswersOfScene(const std::string& set) {
 
 std::string MenuPath(const std::string& set) { return kMenus + "/" + set + ".xml"; }
 
-std::vector<MenuRecord> Menus(const std::string& set) { return ReadMenuFile(MenuPath(set)); }
+std::vector<TMenu> Menus(const std::string& set) { return kvr::ReadMenuFile(MenuPath(set), 800, 600); }
 
-int IndexOf(const std::vector<MenuRecord>& menus, const std::string& name) {
+int IndexOf(const std::vector<TMenu>& menus, const std::string& name) {
   for (int i = static_cast<int>(menus.size()) - 1; i >= 0; --i) {
     if (menus[static_cast<size_t>(i)].Name == name) return i;
   }
   return -1;
 }
 
-const ItemRecord* FindItem(const MenuRecord& menu, const std::function<bool(const ItemRecord&)>& match) {
-  for (const ItemRecord& item : menu.Items) {
+const TItem* FindItem(const TMenu& menu, const std::function<bool(const TItem&)>& match) {
+  for (const TItem& item : menu.Items) {
     if (match(item)) return &item;
   }
   return nullptr;
 }
-const ItemRecord* ItemByKey(const MenuRecord& menu, const std::string& key) {
-  return FindItem(menu, [&](const ItemRecord& i) { return i.Text == key; });
+const TItem* ItemByKey(const TMenu& menu, const std::string& key) {
+  return FindItem(menu, [&](const TItem& i) { return i.Text == key; });
 }
-const ItemRecord* ItemAnswering(const MenuRecord& menu, const std::string& answer) {
-  return FindItem(menu, [&](const ItemRecord& i) { return i.Selectable && i.AnswerString == answer; });
+const TItem* ItemAnswering(const TMenu& menu, const std::string& answer) {
+  return FindItem(menu, [&](const TItem& i) { return i.Selectable && i.AnswerString == answer; });
 }
 
 

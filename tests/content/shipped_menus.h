@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "content/menu_check.h"
+#include "content/menu_pages.h"
 
 namespace kvr::menucheck {
 
@@ -22,9 +22,6 @@ extern const std::vector<std::string> kMenuSets;
 // gives (the race is accepted through them), from the game's table of track bonuses.
 extern const std::map<std::string, std::set<std::string>> kBonusAnswers;
 
-// The screen sizes the game offers.
-extern const Screen kScreens[4];
-
 // A set's name as a test name: letters and digits only.
 std::string TestName(const std::string& set);
 
@@ -36,12 +33,13 @@ std::string TrackOfSet(const std::string& set);
 std::set<std::string> AnswersOfScene(const std::string& set);
 
 std::string MenuPath(const std::string& set);
-std::vector<MenuRecord> Menus(const std::string& set);
+// The set's menus as the game reads them for an 800 x 600 screen.
+std::vector<TMenu> Menus(const std::string& set);
 
 // The last menu of that name, as the manager finds it; -1 when there is none.
-int IndexOf(const std::vector<MenuRecord>& menus, const std::string& name);
-const ItemRecord* FindItem(const MenuRecord& menu, const std::function<bool(const ItemRecord&)>& match);
-const ItemRecord* ItemByKey(const MenuRecord& menu, const std::string& key);
-const ItemRecord* ItemAnswering(const MenuRecord& menu, const std::string& answer);
+int IndexOf(const std::vector<TMenu>& menus, const std::string& name);
+const TItem* FindItem(const TMenu& menu, const std::function<bool(const TItem&)>& match);
+const TItem* ItemByKey(const TMenu& menu, const std::string& key);
+const TItem* ItemAnswering(const TMenu& menu, const std::string& answer);
 
 }  // namespace kvr::menucheck

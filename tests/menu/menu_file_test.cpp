@@ -244,6 +244,53 @@ TEST(MenuFile, ErrorsNameTheLineTheMenuTheItemAndTheAttribute) {
   }
 }
 
+// A file holds no more than a screen can show: the longest texts and the most menus and items
+// load, one more is refused at its line.
+TEST(MenuFile, TextsMenusAndItemsBeyondWhatAScreenShowsAreRefused) {
+  const std::string longest(kMaxItemTextBytes, 'x');
+  const std::string tooLong = longest + "x";
+  const std::string excerpt = std::string(200, 'x') + "...";
+  const auto textItem = [](const char* name, const std::string& text) {
+    return std::vector<MenuXml>{{MenuAttributes("Main"), {With(ItemAttributes("Start"), name, text)}}};
+  };
+  const auto menus = [](size_t menuCount, size_t itemsEach) {
+    return std::vector<MenuXml>(menuCount, MenuXml{MenuAttributes("M"),
+                                                   std::vector<test::XmlAttributes>(itemsEach, ItemAttributes("I"))});
+  };
+  std::vector<MenuXml> fullFile = menus(kMaxItemsInFile / kMaxItemsInMenu, kMaxItemsInMenu);
+  std::vector<MenuXml> overFullFile = fullFile;
+  overFullFile.push_back({MenuAttributes("M"), {ItemAttributes("I")}});
+  // A menu of n items takes n + 2 lines, the first menu starting on line 2.
+  const size_t fullMenuLines = kMaxItemsInMenu + 2;
+  const struct {
+    const char* what;
+    std::vector<MenuXml> file;
+    std::string expected;  // "" when it loads
+  } cases[] = {
+      {"the longest Text", textItem("Text", longest), ""},
+      {"the longest TextCZE", textItem("TextCZE", longest), ""},
+      {"a longer Text", textItem("Text", tooLong),
+       ":3: menu 0 \"Main\" item 0 \"" + excerpt + "\": Text is 8193 bytes long, more than a page shows (8192)"},
+      {"a longer TextCZE", textItem("TextCZE", tooLong),
+       ":3: menu 0 \"Main\" item 0 \"Start\": TextCZE is 8193 bytes long, more than a page shows (8192)"},
+      {"the most menus", menus(kMaxMenusInFile, 1), ""},
+      {"one menu more", menus(kMaxMenusInFile + 1, 1),
+       ":" + std::to_string(2 + 3 * kMaxMenusInFile) + ": menu 256 \"M\": more menus than a file may hold (256)"},
+      {"the most items in a menu", menus(1, kMaxItemsInMenu), ""},
+      {"one item more", menus(1, kMaxItemsInMenu + 1),
+       ":" + std::to_string(3 + kMaxItemsInMenu) +
+           ": menu 0 \"M\" item 256 \"I\": more items than a menu may hold (256)"},
+      {"the most items in a file", fullFile, ""},
+      {"one item more in the file", overFullFile,
+       ":" + std::to_string(3 + fullFile.size() * fullMenuLines) +
+           ": menu 16 \"M\" item 0 \"I\": more items than a file may hold (4096)"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = ErrorOf(MenuFileText(c.file));
+    EXPECT_EQ(error, c.expected.empty() ? "" : kSource + c.expected) << c.what;
+  }
+}
+
 TEST(MenuFile, AFileThatIsMissingOrNotXmlNamesItself) {
   try {
     ReadMenuFile("no/such/menus.xml", 800, 600);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <functional>
+#include <string>
+
 #include "gl_test.h"
 #include "platform/image.h"
 #include "scene/material.h"
@@ -203,6 +206,59 @@ TEST_F(RenderResources, ChangedMeshesAreUploadedAgainInPlaceOfTheOldOnes) {
   shape->AddMesh(Triangle(""));
   renderer_->RenderToImage(scene_, viewer_);
   EXPECT_EQ(renderer_->ResourceCounts(), one);
+}
+
+// A HUD text is laid out and uploaded when it first shows and when what places its glyphs
+// changes, never again for a frame that shows it the same; one no longer shown is let go.
+TEST_F(RenderResources, HudTextsAreLaidOutAgainOnlyWhenTheyChange) {
+  auto* label = scene_.Objects()->AddNewChild<TGLHUDText>();
+  label->Text = "Kolo 1/3";  // seven glyphs and a blank
+  label->SetPosition(20, 80, 0);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    int glyphsLaidOut;
+  } frames[] = {
+      {"first shown", [] {}, 7},
+      {"the same", [] {}, 0},
+      {"new text", [&] { label->Text = "Kolo 2/3"; }, 7},
+      {"the same again", [] {}, 0},
+      {"moved", [&] { label->SetPosition(160, 80, 0); }, 7},
+      {"scaled", [&] { label->SetScale(2, 2, 2); }, 7},
+      {"aligned", [&] { label->Alignment = TGLTextAlignment::Center; }, 7},
+      {"laid out", [&] { label->Layout = TGLTextLayout::Bottom; }, 7},
+      {"recoloured: the glyphs stay", [&] { label->ModulateColor = glm::vec4(1, 0, 0, 1); }, 0},
+  };
+  for (const auto& f : frames) {
+    f.change();
+    renderer_->RenderToImage(scene_, viewer_);
+    EXPECT_EQ(renderer_->LastFrameStats().hudGlyphsLaidOut, f.glyphsLaidOut) << f.what;
+    EXPECT_EQ(renderer_->ResourceCounts().hudTexts, 1) << f.what;
+  }
+  scene_.Objects()->DeleteChild(label);
+  renderer_->RenderToImage(scene_, viewer_);
+  EXPECT_EQ(renderer_->ResourceCounts().hudTexts, 0);
+}
+
+// A text of a megabyte costs the glyphs the view shows, on one line or on many.
+TEST_F(RenderResources, AHugeHudTextLaysOutOnlyTheGlyphsInTheView) {
+  std::string lines;
+  while (lines.size() < 1000000) lines += "WWWWWWWWWWWWWWWWWWW\r";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {{"one line", std::string(1000000, 'W')}, {"fifty thousand lines", lines}};
+  for (const auto& c : cases) {
+    auto* text = scene_.Objects()->AddNewChild<TGLHUDText>();
+    text->Text = c.text;
+    text->SetPosition(0, 0, 0);
+    renderer_->RenderToImage(scene_, viewer_);
+    const int glyphs = renderer_->LastFrameStats().hudGlyphsLaidOut;
+    EXPECT_GT(glyphs, 0) << c.what;
+    // A "W" is several pixels wide and a line many pixels high: a 320 x 240 view holds a few hundred.
+    EXPECT_LT(glyphs, 1000) << c.what;
+    scene_.Objects()->DeleteChild(text);
+  }
 }
 
 TEST_F(RenderResources, TheSceneMayOutliveTheRendererAndTheRendererTheScene) {

@@ -75,5 +75,29 @@ TEST(TextLayout, ScaleStretchesGlyphsAndSpacingAndUnknownCharactersShowTheQuesti
   EXPECT_EQ(quads[2].screenMin, glm::vec2(102, 58));  // the next line, 8 scaled pixels down
 }
 
+TEST(TextLayout, GlyphsWhollyOutsideTheViewGiveNoQuad) {
+  // "AAAA" from x 100: glyphs at 101..109, 111..119, 121..129, 131..139; the line's glyphs span
+  // y 50..62, with lines 16 apart.
+  const struct {
+    const char* what;
+    std::string text;
+    glm::vec2 viewSize;
+    size_t quads;
+  } cases[] = {
+    {"all inside", "AAAA", {200, 100}, 4},
+    {"cut at the right: a glyph partly inside stays", "AAAA", {115, 100}, 2},
+    {"right of the view", "AAAA", {100, 100}, 0},
+    {"below the view", "AAAA", {200, 49}, 0},
+    {"lines below the view are left out", "A\rA\rA\rA\rA", {200, 70}, 2},
+  };
+  for (const auto& c : cases) {
+    TGLHUDText hud;
+    hud.Text = c.text;
+    std::vector<GlyphQuad> quads;
+    LayoutHudText(hud, SmallAtlas(), glm::vec2(100.0f, 50.0f), glm::vec2(1.0f), &quads, c.viewSize);
+    EXPECT_EQ(quads.size(), c.quads) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kvr
