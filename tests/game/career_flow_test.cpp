@@ -3,6 +3,7 @@
 // found as it was; then the saved game loaded and the race's replay watched.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/ini_file.h"
 #include "shell/main_form.h"
 #include "support/played_game.h"
+#include "support/temp_dir.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
 #include "vehicle/test_driver.h"
@@ -141,6 +143,35 @@ TEST(CareerFlow, AChampionshipRaceWonSavedQuitAndFoundAgain) {
   ClickItem(again, "slot1");
   EXPECT_EQ(again.Form().GameKind, kModeReplay);
   EXPECT_EQ(again.Engine().Level->TrackName, "Green Valley");
+}
+
+// A career whose save has one bad byte is not lost: the game starts from the starting career,
+// says where the save went, and quitting writes the new autosave beside it, not over it. An
+// earlier kept save stays too.
+TEST(CareerFlow, ASaveThatDoesNotLoadIsKeptBesideItselfAndNeverWrittenOver) {
+  test::PlayedGame game;
+  std::string bytes = test::TempDir::Read(game.File("save/start.kvr"));
+  const size_t credits = bytes.find("CREDITS\r\n500\r\n");
+  ASSERT_NE(credits, std::string::npos);
+  bytes.replace(credits, 14, "CREDITS\r\n4321\r\n");
+  bytes.replace(bytes.find("CURRENT_CAR\r\n0"), 14, "CURRENT_CAR\r\n\x01");  // line 3
+  const std::string autoSave = game.File("save/AutoSave.kvr");
+  std::ofstream(autoSave, std::ios::binary) << bytes;
+  std::ofstream(autoSave + ".broken", std::ios::binary) << "kept from before";
+  IniFile(game.File("save/lastsave.ini")).WriteString("LastSave", "LastSave", "AutoSave");
+
+  game.Start();
+  EXPECT_EQ(game.Errors(), "KVR: " + autoSave + ":3: CURRENT_CAR: \"\x01\" is not a whole number; the save is kept as " +
+                               autoSave + ".broken2\n");
+  EXPECT_EQ(game.Form().Career.Credits, 500) << "the starting career";
+  ToMainMenu(game);
+  ClickItem(game, "Quit");
+  ClickItem(game, "Yes, quit");
+  ASSERT_TRUE(game.WindowClosed());
+
+  EXPECT_EQ(test::TempDir::Read(autoSave + ".broken2"), bytes);
+  EXPECT_EQ(test::TempDir::Read(autoSave + ".broken"), "kept from before");
+  EXPECT_NE(test::TempDir::Read(autoSave).find("CREDITS\r\n500\r\n"), std::string::npos);
 }
 
 }  // namespace
