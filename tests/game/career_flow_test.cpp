@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "gameflow/prize_rules.h"
 #include "platform/ini_file.h"
 #include "shell/main_form.h"
 #include "support/played_game.h"
@@ -79,6 +80,14 @@ TEST(CareerFlow, AChampionshipRaceWonSavedQuitAndFoundAgain) {
   EXPECT_EQ(Shown(game, "Qualified").rfind("Congratulations", 0), 0u) << Shown(game, "Qualified");
   const int prize = game.Form().PendingPrize;
   EXPECT_GE(prize, 100);
+  // The prize shown and paid is the prize rule's for this race as it went.
+  const std::string placed = Shown(game, "You placed:");
+  ASSERT_EQ(placed.rfind("You placed: ", 0), 0u) << placed;
+  const TRaceOutcome outcome{std::stoi(placed.substr(12)), engine.RacerCount(), player.NitroPickups,
+                             engine.FinalTimes[static_cast<size_t>(engine.Level->PlayerIndex)]};
+  ASSERT_NE(CurrentRace(game.Form().Career), nullptr);
+  EXPECT_EQ(prize, JudgeRace(*CurrentRace(game.Form().Career), outcome).Prize);
+  EXPECT_EQ(Shown(game, "Prize money:"), "Prize money: " + std::to_string(prize));
   ClickItem(game, "Accept");
   ASSERT_EQ(game.Engine().Level->TrackName, "MainMenu");
   const int creditsWon = creditsAtStart + prize;
