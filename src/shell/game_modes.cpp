@@ -4,7 +4,7 @@
 #include "platform/ini_file.h"
 #include "platform/load_error.h"
 #include "platform/name_in_folder.h"
-#include "platform/text_file.h"
+#include "platform/list_file.h"
 #include "shell/opponents.h"
 #include "track/level.h"
 
@@ -12,9 +12,11 @@ namespace kvr {
 
 TOpponentPool LoadOpponentPool(const TEngine& engine) {
   TOpponentPool pool;
-  pool.DriverNames =
-      TextFile::TryReadLines(engine.GamePath("data/names.txt"), TextEncoding::Windows1250)
-          .value_or(std::vector<std::string>{});
+  try {
+    pool.DriverNames = ListNames(ReadListFile(engine.GamePath("data/names.txt"), BlankLines::Skipped));
+  } catch (const LoadError&) {
+    pool.DriverNames.clear();
+  }
   pool.FlagNames = ListFlagNames(engine.GamePath("flags"));
   return pool;
 }

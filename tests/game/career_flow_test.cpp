@@ -183,5 +183,21 @@ TEST(CareerFlow, ASaveThatDoesNotLoadIsKeptBesideItselfAndNeverWrittenOver) {
   EXPECT_NE(test::TempDir::Read(autoSave).find("CREDITS\r\n500\r\n"), std::string::npos);
 }
 
+// The car list is read alike by the catalogue and by the career: a name with a blank after it is
+// the same car in both, and the starting career keeps its car.
+TEST(CareerFlow, ACarNameWithABlankAfterItIsTheSameCarForTheCareer) {
+  test::PlayedGame game;
+  std::string list = test::TempDir::Read(game.File("data/CarList.txt"));
+  ASSERT_EQ(list.rfind("Mammut\r\n", 0), 0u);
+  list.insert(6, " ");
+  std::ofstream(game.File("data/CarList.txt"), std::ios::binary) << list;
+  game.Start();
+  EXPECT_EQ(game.Errors(), "");
+  ASSERT_FALSE(game.Form().CarNames.empty());
+  EXPECT_EQ(game.Form().CarNames[0], "Mammut");
+  EXPECT_EQ(game.Form().Career.CarAvailable[0], 1) << "the starting career owns its car";
+  EXPECT_FALSE(game.Form().Career.Championships.empty());
+}
+
 }  // namespace
 }  // namespace kvr
