@@ -164,6 +164,8 @@ class TFormKMain {
   void HideRaceHud();
   // The switch itself; throws LoadError when a file of the new scene is missing or malformed.
   void LoadScene(std::string menuName, std::string trackName, uint8_t mode, std::string replayName);
+  // driverNames_ := the names of data/names.txt; none when the list does not read.
+  void ReadDriverNames();
   // The dispatcher's steps.
   bool DispatchRaceAnswer(const std::string& answer);
   // A bonus or penalty answer after its special track is applied and becomes "Aacceptrace".
