@@ -199,5 +199,23 @@ TEST(CareerFlow, ACarNameWithABlankAfterItIsTheSameCarForTheCareer) {
   EXPECT_FALSE(game.Form().Career.Championships.empty());
 }
 
+// A save that does not read, picked from the load page, is kept aside too, and the player is told
+// where.
+TEST(CareerFlow, ASaveThatDoesNotLoadFromItsSlotIsKeptAsideToo) {
+  test::PlayedGame game;
+  const std::string broken = game.File("save/Broken.kvr");
+  std::ofstream(broken, std::ios::binary) << "KVR game save file format by Vorkanest, 2006\r\nCREDITS\r\nmany\r\n";
+  game.Start();
+  ToMainMenu(game);
+  ClickItem(game, "Load");
+  ASSERT_EQ(Shown(game, "slot1"), "Broken");
+  ClickItem(game, "slot1");
+  EXPECT_EQ(Shown(game, "Game loaded succesfully"), "Failed to load game !!!");
+  EXPECT_EQ(game.Errors(), "KVR: " + broken + ":3: CREDITS: \"many\" is not a whole number; the save is kept as " +
+                               broken + ".broken\n");
+  EXPECT_EQ(test::TempDir::Read(broken + ".broken"),
+            "KVR game save file format by Vorkanest, 2006\r\nCREDITS\r\nmany\r\n");
+}
+
 }  // namespace
 }  // namespace kvr
