@@ -4,31 +4,25 @@
 #include <utility>
 
 #include "platform/ini_file.h"
+#include "platform/list_file.h"
 #include "platform/load_error.h"
 #include "platform/name_in_folder.h"
 #include "platform/numbers.h"
-#include "platform/text_file.h"
 
 namespace kvr {
 namespace {
 
-// One name a line, blanks around it dropped. A blank line would become an entry without a
-// section and fail much later, far from here: it is refused at its line.
+// One name a line. A blank line would become an entry without a section and fail much later, far
+// from here: it is refused at its line.
 std::vector<std::string> ReadList(const std::string& listFile) {
-  auto lines = TextFile::ReadLines(listFile, TextEncoding::Windows1250);
-  if (lines.empty()) throw LoadError(listFile, 0, "the list names no entry");
-  if (lines.size() > kMaxCatalogueEntries) {
+  const std::vector<ListEntry> entries = ReadListFile(listFile, BlankLines::Refused);
+  if (entries.empty()) throw LoadError(listFile, 0, "the list names no entry");
+  if (entries.size() > kMaxCatalogueEntries) {
     throw LoadError(listFile, static_cast<int>(kMaxCatalogueEntries) + 1,
-                    "the list holds " + std::to_string(lines.size()) + " entries; at most " +
+                    "the list holds " + std::to_string(entries.size()) + " entries; at most " +
                         std::to_string(kMaxCatalogueEntries) + " fit");
   }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    lines[i] = std::string(TrimBlanks(lines[i]));
-    if (lines[i].empty()) {
-      throw LoadError(listFile, static_cast<int>(i) + 1, "a blank line names no entry");
-    }
-  }
-  return lines;
+  return ListNames(entries);
 }
 
 // A catalogue number: read as text with "0" as the default, so an absent key is 0, while text

@@ -120,6 +120,8 @@ std::string TEngine::GamePath(const std::string& relative) const {
 double TEngine::Now() const { return wallClock_ ? wallClock_->Now() : 0.0; }
 
 void TEngine::Warn(const std::string& message) const {
+  // A file the game reads at every scene (a track's tune, the opponents' names) is told of once.
+  if (!toldWarnings_.insert(message).second) return;
   if (warnings_ != nullptr) warnings_->Warn(message);
 }
 

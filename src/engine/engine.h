@@ -4,9 +4,10 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,8 @@ class TEngine {
   const Clock& WallClock() const { return *wallClock_; }
   double Now() const;
   // Reports a failure the game goes on after (a picture that does not decode, a replay that
-  // cannot be written) to the environment's warning sink; message reads "file:line: reason".
+  // cannot be written) to the environment's warning sink; message reads "file:line: reason". A
+  // message told before is not told again.
   void Warn(const std::string& message) const;
 
   std::unique_ptr<TGLScene> Scene;
@@ -115,7 +117,8 @@ class TEngine {
   // Sound operations; each does nothing without a sound manager.
   // Reads data/Sounds.txt and loads its samples. Throws LoadError for a missing WAV file.
   void LoadSoundCategories();
-  // Loads data/<name>.wav once under its name.
+  // Loads data/<name>.wav once under its name. A file that does not read is warned of once and
+  // the sample stays silent: playing it plays nothing.
   void LoadSample(const std::string& name);
   // Plays the sample (a random crash or slide sample for "CATEGORY_CRASH" / "CATEGORY_SLIDE") on the
   // object's emitter, replacing what it plays; volume is scaled by the configured sound volume.
@@ -172,6 +175,8 @@ class TEngine {
   const Clock* wallClock_;
   const Input* keys_;
   WarningSink* warnings_;
+  std::set<std::string> silentSamples_;  // samples LoadSample could not read, not tried again
+  mutable std::set<std::string> toldWarnings_;  // every message Warn has told
   bool hasSound_ = false;
   bool hasEffects_ = false;
 };

@@ -30,8 +30,15 @@ void TEngine::LoadSoundCategories() {
 
 void TEngine::LoadSample(const std::string& name) {
   if (!SoundManager || Config.SoundVolume == 0) return;
-  if (SoundManager->Library().Find(name)) return;
-  SoundManager->Library().Add(name, GamePath("data/" + name + ".wav"));
+  if (SoundManager->Library().Find(name) || silentSamples_.contains(name)) return;
+  try {
+    SoundManager->Library().Add(name, GamePath("data/" + name + ".wav"));
+  } catch (const LoadError& e) {
+    // A car sound that does not read leaves the car silent, not the game stopped; it is not read
+    // again for every car and scene that asks for it.
+    silentSamples_.insert(name);
+    Warn(std::string(e.what()) + " (the game goes on without the sound)");
+  }
 }
 
 void TEngine::PlaySound(const std::string& name, TGLSceneObject* object, float volume,

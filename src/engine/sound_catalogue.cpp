@@ -2,7 +2,7 @@
 
 #include "platform/load_error.h"
 #include "platform/name_in_folder.h"
-#include "platform/text_file.h"
+#include "platform/list_file.h"
 
 namespace kvr {
 
@@ -10,10 +10,9 @@ TSoundCatalogue ReadSoundCatalogue(const std::string& listFile, const std::strin
   enum class Category { None, Crash, Slide, PickUp, NoPickUp, Fire };
   Category current = Category::None;
   TSoundCatalogue catalogue;
-  const std::vector<std::string> lines = TextFile::ReadLines(listFile, TextEncoding::Windows1250);
-  for (size_t n = 0; n < lines.size(); ++n) {
-    const std::string& line = lines[n];
-    const int lineNumber = static_cast<int>(n) + 1;
+  for (const ListEntry& entry : ReadListFile(listFile, BlankLines::Refused)) {
+    const std::string& line = entry.Name;
+    const int lineNumber = entry.Line;
     if (line == "CATEGORY_CRASH") {
       current = Category::Crash;
     } else if (line == "CATEGORY_SLIDE") {

@@ -9,7 +9,7 @@
 #include "platform/load_error.h"
 #include "platform/name_in_folder.h"
 #include "platform/numbers.h"
-#include "platform/text_file.h"
+#include "platform/list_file.h"
 #include "scene/sprites.h"
 
 namespace kvr {
@@ -53,11 +53,16 @@ void CheckFrames(const IniFile& ini, const std::string& section, const TFXEmmite
 TFXManager::TFXManager(const std::string& programFolder, TRandom& random) : random_(random) {
   const std::string folder = programFolder.empty() ? "" : programFolder + "/";
   const std::string listFile = folder + "data/FXlist.txt";
-  const auto sections = TextFile::ReadLines(listFile, TextEncoding::Windows1250);
+  const std::vector<ListEntry> sections = ReadListFile(listFile, BlankLines::Refused);
   if (sections.empty()) throw LoadError(listFile, 0, "the list names no effect");
   if (sections.size() > 256) throw LoadError(listFile, 257, "more than 256 effects");
   const IniFile ini(folder + "data/FX.ini");
-  for (const std::string& s : sections) {
+  for (const ListEntry& section : sections) {
+    const std::string& s = section.Name;
+    // An effect the list names and FX.ini lacks would fail at its sheet, far from its line.
+    if (!ini.SectionExists(s)) {
+      throw LoadError(listFile, section.Line, "[" + LineExcerpt(s) + "] is not a section of " + ini.Path());
+    }
     TFXEmmiterInfo e;
     e.FXName = ini.ReadString(s, "FXName", "");
     e.MatLibName = ini.ReadString(s, "MatLibName", "");

@@ -22,6 +22,8 @@ namespace {
 constexpr const char* kLastSaveFile = "save/lastsave.ini";
 constexpr const char* kLastSaveSection = "LastSave";
 constexpr const char* kLastSaveKey = "LastSave";
+// Added to the name of a save that does not read, to keep it from being written over.
+constexpr const char* kBrokenSaveSuffix = ".broken";
 
 // The names, without the extension, of the folder's entries that end in it, in the folder's order.
 std::vector<std::string> NamesWithExtension(const std::string& folder, const std::string& extension) {
@@ -84,13 +86,25 @@ bool TFormKMain::LoadCareer(const std::string& name) {
   try {
     ReadCareerSave(TextFile::ReadLines(path, TextEncoding::Windows1250), path, rules, record);
   } catch (const LoadError& e) {
-    errors_.ReportError("KVR", e.what());
+    errors_.ReportError("KVR", e.what() + KeepUnreadSave(chosen));
     return false;
   }
   Career = std::move(record.Career);
   ChampionshipNamesEng = std::move(record.ChampionshipNamesEng);
   ChampionshipNamesCze = std::move(record.ChampionshipNamesCze);
   return true;
+}
+
+std::string TFormKMain::KeepUnreadSave(const std::string& name) {
+  // The shipped starting career is never moved; every save of the player is: the career in it may
+  // be mended by hand, and the next save under its name (the autosave at quitting) would write
+  // the career the game fell back to over it.
+  if (name == kStartSaveName) return "";
+  const std::string path = SavePath(name);
+  if (const std::optional<std::string> kept = FileSystem::MoveAside(path, kBrokenSaveSuffix)) {
+    return "; the save is kept as " + *kept;
+  }
+  return "; the save could not be moved aside and stays as it is";
 }
 
 bool TFormKMain::SaveCareer(const std::string& name) {

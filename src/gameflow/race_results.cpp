@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "gameflow/file_names.h"
+#include "gameflow/prize_rules.h"
 #include "gameflow/screen_texts.h"
 #include "menu/menu_manager.h"
 #include "platform/error_report.h"
@@ -19,13 +20,6 @@ namespace kvr {
 namespace {
 
 constexpr int kResultPlaces = kRacerSlots;  // the results page has a line per slot
-constexpr int kMostPrize = 1000;
-constexpr int kPrizePerPlaceToSpare = 50;
-constexpr int kPrizePerCarBeaten = 100;
-constexpr int kPrizePerBottle = 30;
-// Beating the time to beat pays for every whole second to spare.
-constexpr int kPrizePerSecondToSpare = 10;
-constexpr double kSecondsPerDay = 86400;
 
 }  // namespace
 
@@ -74,35 +68,17 @@ void TFormKMain::ShowRaceResults() {
   const TRaceConditions* race = CurrentRace(Career);
   const TRaceConditions none;
   const TRaceConditions& conditions = race != nullptr && !TestTrackRace ? *race : none;
-  bool qualified = true;
+  const TRaceVerdict verdict = JudgeRace(conditions, {playerPlace, count, pickups, playerTime});
+  const bool qualified = verdict.Qualified();
   std::string reason;
-  PendingPrize = 0;
-  if (conditions.PlaceToWin != 0) {
-    if (playerPlace > conditions.PlaceToWin) {
-      qualified = false;
-      reason = texts.FailedPlace + std::to_string(conditions.PlaceToWin) + texts.FailedPlaceEnd;
-    } else {
-      PendingPrize = (conditions.PlaceToWin - playerPlace) * kPrizePerPlaceToSpare;
-    }
+  if (verdict.FailedPlace) {
+    reason = texts.FailedPlace + std::to_string(conditions.PlaceToWin) + texts.FailedPlaceEnd;
   }
-  PendingPrize += (count - playerPlace + 1) * kPrizePerCarBeaten;
-  if (conditions.NitrosToCollect != 0) {
-    if (pickups < conditions.NitrosToCollect) {
-      qualified = false;
-      reason += texts.FailedBottles + std::to_string(conditions.NitrosToCollect) + texts.FailedBottlesEnd;
-    } else {
-      PendingPrize += pickups * kPrizePerBottle;
-    }
+  if (verdict.FailedBottles) {
+    reason += texts.FailedBottles + std::to_string(conditions.NitrosToCollect) + texts.FailedBottlesEnd;
   }
-  if (conditions.TimeToBeat != 0 && playerTime > conditions.TimeToBeat) {
-    qualified = false;
-    reason += texts.FailedTime + FormatRaceTime(conditions.TimeToBeat) + texts.FailedTimeEnd;
-  } else if (conditions.TimeToBeat != 0) {
-    // A millisecond of slack keeps a whole second that the day fraction cannot hold exactly.
-    const double spare = (conditions.TimeToBeat - playerTime) * kSecondsPerDay + 1e-3;
-    PendingPrize += static_cast<int>(spare) * kPrizePerSecondToSpare;
-  }
-  PendingPrize = std::min(PendingPrize, kMostPrize);
+  if (verdict.FailedTime) reason += texts.FailedTime + FormatRaceTime(conditions.TimeToBeat) + texts.FailedTimeEnd;
+  PendingPrize = verdict.Prize;
   if (qualified) {
     MenuManager->SetItemText("Qualified", texts.Qualified, false);
     MenuManager->SetItemText("Accept", texts.Accept, true);
@@ -111,7 +87,6 @@ void TFormKMain::ShowRaceResults() {
     MenuManager->SetItemText("Qualified", texts.NotQualified + reason, false);
     MenuManager->SetItemText("Accept", " ", false);
     MenuManager->SetItemText("Prize money:", " ", false);
-    PendingPrize = 0;
   }
   ResultsShown = true;
 }

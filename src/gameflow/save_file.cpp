@@ -150,8 +150,12 @@ void ReadCareerSave(const std::vector<std::string>& lines, const std::string& so
   int32_t lastChamp = 0, lastTrack = 0;
 
   const SaveWalk w(lines, source);
+  // A file with none of the save's records (an empty file, any other text, bytes) is no career:
+  // read as one it would silently be a career without credits or championships.
+  bool anyRecord = false;
   // The last line is never a key: a key there has no value to take.
   for (size_t p = 0; p + 1 < w.Count();) {
+    if (IsSaveFileKey(w[p])) anyRecord = true;
     if (w[p] == "CURRENT_CAR") {
       career.CurrentCar = w.Int32(p + 1, "CURRENT_CAR");
       const auto cars = static_cast<int32_t>(rules.CarNames.size());
@@ -188,6 +192,7 @@ void ReadCareerSave(const std::vector<std::string>& lines, const std::string& so
     }
     ++p;
   }
+  if (!anyRecord) throw LoadError(source, 0, "not a career save");
   career.LastChamp = lastChamp;
   career.LastTrack = lastTrack;
 }

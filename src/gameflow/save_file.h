@@ -48,7 +48,8 @@ struct TSaveReadRules {
 // last line is never taken as a key. Fractional values that do not read take their defaults
 // (colours 0, factors 1); a malformed whole number, time or yes/no value, a byte outside 0..255,
 // a car the car list does not hold, a current car outside the list, a name that would leave its
-// folder, a RACE before any CHAMPIONATE, or a block cut short by the end of the file throws
+// folder, a RACE before any CHAMPIONATE, a block cut short by the end of the file, or a file where
+// no line before the last is one of the keys ("not a career save", line 0) throws
 // LoadError(source, line, reason) and leaves record partly read: callers read into a copy.
 void ReadCareerSave(const std::vector<std::string>& lines, const std::string& source,
                     const TSaveReadRules& rules, TCareerRecord& record);

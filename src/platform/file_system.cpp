@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ namespace fs = std::filesystem;
 constexpr mode_t kNewFileMode = 0644;
 // Names tried for the temporary file before giving up; each try that finds the name taken moves on.
 constexpr int kTemporaryNameTries = 1000;
+// Names tried for a file moved aside, as many: a thousand kept files are past any real need.
+constexpr int kAsideNameTries = 1000;
 
 std::runtime_error WriteError(const std::string& path, const std::string& reason) {
   return std::runtime_error(path + ": cannot write the file: " + reason);
@@ -132,6 +135,25 @@ bool FileSystem::CreateFolders(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
   return fs::is_directory(path, ec);
+}
+
+std::optional<std::string> FileSystem::MoveAside(const std::string& path, const std::string& suffix) {
+  for (int n = 1; n <= kAsideNameTries; ++n) {
+    const std::string target = path + suffix + (n > 1 ? std::to_string(n) : "");
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+      FlushFolder(fs::path(path).parent_path());
+      return target;
+    }
+    if (errno == EEXIST) continue;
+    // A file system that cannot refuse to replace: look first, then rename.
+    if (errno != EINVAL && errno != ENOSYS) return std::nullopt;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
+    if (rename(path.c_str(), target.c_str()) != 0) return std::nullopt;
+    FlushFolder(fs::path(path).parent_path());
+    return target;
+  }
+  return std::nullopt;
 }
 
 bool FileSystem::Delete(const std::string& path) {

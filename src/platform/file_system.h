@@ -30,6 +30,11 @@ class FileSystem {
   // was deleted (false also when the deletion failed).
   static bool Delete(const std::string& path);
 
+  // Renames the file to path + suffix, or path + suffix + n (n from 2) when that is taken, never
+  // over another file; the new path, or nullopt when the file could not be moved (the file then
+  // stays where it was).
+  static std::optional<std::string> MoveAside(const std::string& path, const std::string& suffix);
+
   // The whole file's bytes. Throws LoadError(path, 0, reason) when the file is missing, is a
   // folder or cannot be read.
   static std::string ReadFile(const std::string& path);

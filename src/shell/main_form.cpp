@@ -11,11 +11,11 @@
 #include "platform/error_report.h"
 #include "platform/file_system.h"
 #include "platform/image.h"
+#include "platform/list_file.h"
 #include "platform/load_error.h"
 #include "platform/mp3_player.h"
 #include "platform/name_in_folder.h"
 #include "platform/screen_modes.h"
-#include "platform/text_file.h"
 #include "platform/warning_sink.h"
 #include "platform/window.h"
 #include "scene/material.h"
@@ -65,7 +65,8 @@ void TFormKMain::FormCreate() {
   UseFullScreen = false;
   AverageFPS = 30;
   TextInputActive = false;
-  CarNames = TextFile::ReadLines(GamePath("data/CarList.txt"), TextEncoding::Windows1250);
+  // Read as the car catalogue reads it, so that a car's name is spelt alike in both.
+  CarNames = ListNames(ReadListFile(GamePath("data/CarList.txt"), BlankLines::Refused));
   Career.Cars.assign(CarNames.size(), TCarSetup{});
   Career.CarAvailable.assign(CarNames.size(), 0);
   FlagNames = ListFlagNames(GamePath("flags"));
@@ -122,12 +123,10 @@ void TFormKMain::FormDestroy() {
 void TFormKMain::LoadCursors() {
   cursorMaterials_ = std::make_unique<TGLMaterialLibrary>();
   const std::string list = GamePath("data/CURList.txt");
-  const auto names = TextFile::ReadLines(list, TextEncoding::Windows1250);
-  for (size_t n = 0; n < names.size(); ++n) {
-    const std::string& name = names[n];
-    if (name.empty()) continue;
+  for (const ListEntry& entry : ReadListFile(list, BlankLines::Skipped)) {
+    const std::string& name = entry.Name;
     if (const auto why = WhyNameLeavesFolder(GamePath("data"), name + ".bmp")) {
-      throw LoadError(list, static_cast<int>(n) + 1, "cursor " + *why);
+      throw LoadError(list, entry.Line, "cursor " + *why);
     }
     TGLMaterial* m = cursorMaterials_->Add(name);
     // The renderer loads the file again should it need the picture after the decoded copy went.

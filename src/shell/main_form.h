@@ -143,7 +143,8 @@ class TFormKMain {
 
   // The career's files under save/. LoadCareer reads save/<name>.kvr into the career (an empty
   // name: the last save; a missing file: "start"); true when a save was read. A save that does not
-  // read, or a name that leads out of save/, is reported and leaves the career as it was. SaveCareer writes the career (the old file
+  // read, or a name that leads out of save/, is reported and leaves the career as it was; a save
+  // that does not read is moved aside (save/<name>.kvr.broken) and the report says where. SaveCareer writes the career (the old file
   // stays whole when the write fails, which is reported) and then makes it the last save; true
   // when both were written.
   bool LoadCareer(const std::string& name);
@@ -169,6 +170,8 @@ class TFormKMain {
   void HideRaceHud();
   // The switch itself; throws LoadError when a file of the new scene is missing or malformed.
   void LoadScene(std::string menuName, std::string trackName, uint8_t mode, std::string replayName);
+  // driverNames_ := the names of data/names.txt; none when the list does not read.
+  void ReadDriverNames();
   // The dispatcher's steps.
   // The handler of the answer's row in that scene, if it has one; true when one acted.
   bool ActOnAnswer(const std::string& answer, TAnswerScene scene);
@@ -192,6 +195,9 @@ class TFormKMain {
   // listed or in lastsave.ini) that would lead out of the save folder.
   std::optional<std::string> SaveToLoad(const std::string& name) const;
   std::string SavePath(const std::string& name) const;
+  // Moves a player's save that did not read aside, so that no later save writes over it; the
+  // words the load error goes on with, telling where the file is now.
+  std::string KeepUnreadSave(const std::string& name);
   // A location list offered for a kind of game (championship, quick or ghost race).
   void ShowLocationList(int gameKind);
   void ShowTrackItems();

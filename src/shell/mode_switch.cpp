@@ -10,7 +10,6 @@
 #include "platform/load_error.h"
 #include "platform/name_compare.h"
 #include "platform/name_in_folder.h"
-#include "platform/text_file.h"
 #include "scene/sprites.h"
 #include "shell/form_host.h"
 #include "shell/main_form.h"
@@ -67,13 +66,23 @@ void TFormKMain::SwitchGameMode(const std::string& menuName, const std::string& 
   inSwitch_ = false;
 }
 
+void TFormKMain::ReadDriverNames() {
+  try {
+    driverNames_ = ReadOpponentNames(GamePath("data/names.txt"));
+  } catch (const LoadError& e) {
+    // Opponents without names race all the same.
+    driverNames_.clear();
+    Engine->Warn(std::string(e.what()) + " (the opponents race without names)");
+  }
+}
+
 void TFormKMain::LoadScene(std::string menuName, std::string trackName, uint8_t mode,
                            std::string replayName) {
   CurtainSprite->Visible = true;
   TimerEnabled = false;
   ResizeScreen(ScreenWidth, ScreenHeight);
   host_.DrawNow(*Engine);
-  driverNames_ = TextFile::ReadLines(GamePath("data/names.txt"), TextEncoding::Windows1250);
+  ReadDriverNames();
   if (AutoDetectCountdown > 0) {
     // While the automatic detail test runs it shows its own screen on the intro track.
     menuName = "AutoConfig";

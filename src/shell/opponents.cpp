@@ -2,6 +2,7 @@
 
 #include "engine/random.h"
 #include "platform/file_system.h"
+#include "platform/list_file.h"
 
 namespace kvr {
 namespace {
@@ -12,6 +13,10 @@ std::string Pick(const std::vector<std::string>& list, TRandom& random) {
 }
 
 }  // namespace
+
+std::vector<std::string> ReadOpponentNames(const std::string& path) {
+  return ListNames(ReadListFile(path, BlankLines::Skipped));
+}
 
 TCarSetup MakeOpponentSetup(const TCarSetup& base, const std::vector<std::string>& driverNames,
                             const std::vector<std::string>& flagNames, float difficulty,

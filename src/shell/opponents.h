@@ -18,6 +18,10 @@ TCarSetup MakeOpponentSetup(const TCarSetup& base, const std::vector<std::string
                             const std::vector<std::string>& flagNames, float difficulty,
                             float difficultyFactor, TRandom& random);
 
+// The opponents' names of data/names.txt, blanks around them trimmed and blank lines left out;
+// throws LoadError when the list does not read.
+std::vector<std::string> ReadOpponentNames(const std::string& path);
+
 // The file names of the flag pictures: entries of the folder whose extension is exactly ".bmp".
 std::vector<std::string> ListFlagNames(const std::string& flagsFolder);
 

@@ -6,6 +6,7 @@
 #include "fx/fx_manager.h"
 #include "platform/file_system.h"
 #include "platform/image.h"
+#include "platform/load_error.h"
 #include "platform/model_file.h"
 #include "platform/name_in_folder.h"
 #include "platform/numbers.h"
@@ -28,11 +29,10 @@ void LoadMesh(TGLFreeForm& mesh, const std::string& path, const std::string& sou
 }
 
 // The files of the tracks folder a record names: pictures, models, the ground, the surface map,
-// the music, the sky.
+// the sky. The music is only heard: see TLevel::BuildRecord.
 std::vector<std::string> NamedFiles(const TrackRecordValue& value) {
   if (const auto* single = std::get_if<TrackSingleRecord>(&value)) {
     switch (single->Keyword) {
-      case TrackKeyword::TRACK_DESCRIPTION:  // the music
       case TrackKeyword::TRACK_MAP:
       case TrackKeyword::GROUND_FILE:
       case TrackKeyword::GROUND_TEXTURE: return {single->Text};
@@ -128,6 +128,17 @@ void TLevel::LoadTrackFile(const std::string& path) {
 
 void TLevel::BuildRecord(const TrackRecord& record, const std::string& source) {
   CheckNamedFiles(record, GamePath("tracks"), source);
+  // A tune that would be read from outside the tracks folder is not played: the track loads and
+  // races without music rather than not at all.
+  const auto* single = std::get_if<TrackSingleRecord>(&record.Value);
+  if (single != nullptr && single->Keyword == TrackKeyword::TRACK_DESCRIPTION) {
+    if (const auto why = WhyNameLeavesFolder(GamePath("tracks"), single->Text)) {
+      OwnerEngine.Warn(FormatLoadError(source, record.Line,
+                                       "TRACK_DESCRIPTION: " + *why + " (the track plays without music)"));
+      TrackDescription.clear();
+      return;
+    }
+  }
   const TConfig& config = OwnerEngine.Config;
   std::visit(
       [&](const auto& r) {

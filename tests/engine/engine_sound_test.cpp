@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/sound_catalogue.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/load_error.h"
 #include "platform/sound_test_util.h"
 #include "scene/sound_manager.h"
 #include "support/race_fixture.h"
+#include "support/temp_dir.h"
 
 namespace kvr {
 namespace {
@@ -65,6 +67,24 @@ TEST(EngineSound, ASampleNameOutsideTheDataFolderFailsAtItsLine) {
   } catch (const LoadError& e) {
     EXPECT_EQ(std::string(e.what()),
               list + ":2: sample \"../secret.wav\" climbs out of its folder with \"..\"");
+  }
+}
+
+// The sample list reads as every list of the game: a category or sample spelt with blanks around
+// it is the same line, and a blank line, which would name the file ".wav", is refused at its line.
+TEST(EngineSound, TheSampleListDropsBlanksAroundItsLinesAndRefusesABlankLine) {
+  test::TempDir dir;
+  const TSoundCatalogue catalogue =
+      ReadSoundCatalogue(dir.Write("Sounds.txt", "CATEGORY_CRASH \r\n Crash1\t\r\n"), dir.Path().string());
+  EXPECT_EQ(catalogue.CrashSounds, std::vector<std::string>{"Crash1"});
+  ASSERT_EQ(catalogue.Samples.size(), 1u);
+  EXPECT_EQ(catalogue.Samples[0].Line, 2);
+  const std::string list = dir.Write("Blank.txt", "CATEGORY_CRASH\r\nCrash1\r\n\r\n");
+  try {
+    ReadSoundCatalogue(list, dir.Path().string());
+    ADD_FAILURE() << "a blank line was read";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), list + ":3: a blank line names no entry");
   }
 }
 

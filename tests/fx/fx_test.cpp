@@ -87,6 +87,33 @@ TEST(Effects, FramesMustFitTheirSheetAndSheetsStayInData) {
   }
 }
 
+// The effect list reads as every list of the game, and an entry it cannot use fails at its line.
+TEST(Effects, TheEffectListFailsAtItsOwnLine) {
+  test::GameFolder folder;
+  folder.WritePicture("data/sheet.bmp", 32, 16);
+  const std::string ini = folder.Write("data/FX.ini", test::CrLfLines({"[Smoke]", "FXName=Smoke", "MatLibName=sheet.bmp"}));
+  const struct {
+    const char* list;
+    std::string error;  // after the list's path; "" loads
+  } cases[] = {
+      {" Smoke \r\n", ""},
+      {"Smoke\r\n\r\nSmoke\r\n", ":2: a blank line names no entry"},
+      {"Smoke\r\nDust\r\n", ":2: [Dust] is not a section of " + ini},
+  };
+  for (const auto& c : cases) {
+    const std::string list = folder.Write("data/FXlist.txt", c.list);
+    TRandom random(3);
+    try {
+      TFXManager fx(folder.Path().string(), random);
+      EXPECT_EQ(c.error, "") << c.list;
+      ASSERT_EQ(fx.Catalogue().size(), 1u);
+      EXPECT_EQ(fx.Catalogue()[0].FXName, "Smoke");
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), list + c.error);
+    }
+  }
+}
+
 TEST(Effects, CarsGetNitroFlamesAndTheLevelDustOnlyWithEffectsOn) {
   for (bool pfx : {false, true}) {
     test::RaceFixture f(std::string("[General]\r\nSoundVolume=0\r\n[Medium]\r\nPFX=") +

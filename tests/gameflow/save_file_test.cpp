@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,36 @@ TEST(SaveFile, MalformedSavesStopAtTheLineWithTheReason) {
       ADD_FAILURE() << "read: " << c.error;
     } catch (const LoadError& e) {
       EXPECT_EQ(FormatLoadError(e.File(), e.Line(), e.Reason()), c.error);
+    }
+  }
+}
+
+TEST(SaveFile, AFileWithNoneOfTheSavesRecordsIsNoCareer) {
+  std::mt19937 random(21);
+  std::string noise(4096, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random() & 0xFF);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"an empty file", ""},
+      {"4 KB of NUL bytes", std::string(4096, '\0')},
+      {"random bytes", noise},
+      {"a password file", "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"},
+      {"the header alone", CrLf({kSaveHeader})},
+      // The last line is never a key, so a key there is no record either.
+      {"a key on the last line only", CrLf({kSaveHeader, "CREDITS"})},
+  };
+  const test::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("odd.kvr", c.bytes);
+    TCareerRecord record{NewCareer(kCars), {}, {}};
+    try {
+      ReadCareerSave(TextFile::ReadLines(path, TextEncoding::Windows1250), path, Rules(), record);
+      ADD_FAILURE() << c.what << " read as a career";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), path + ": not a career save") << c.what;
     }
   }
 }

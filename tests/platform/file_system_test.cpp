@@ -154,6 +154,23 @@ TEST(FileSystem, FailedAtomicWriteInReadOnlyFolderKeepsTheOldFile) {
   EXPECT_EQ(FileSystem::ListFolder(folder), std::vector<std::string>{"save.kvr"});
 }
 
+TEST(FileSystem, AFileMovedAsideNeverReplacesAnEarlierOne) {
+  TempDir dir;
+  const std::string save = dir.File("A.kvr");
+  dir.Write("A.kvr.broken", "first");
+  dir.Write("A.kvr.broken2", "second");
+  dir.Write("A.kvr", "third");
+  EXPECT_EQ(FileSystem::MoveAside(save, ".broken"), save + ".broken3");
+  EXPECT_FALSE(FileSystem::Exists(save));
+  EXPECT_EQ(TempDir::Read(save + ".broken"), "first");
+  EXPECT_EQ(TempDir::Read(save + ".broken2"), "second");
+  EXPECT_EQ(TempDir::Read(save + ".broken3"), "third");
+
+  dir.Write("B.kvr", "alone");
+  EXPECT_EQ(FileSystem::MoveAside(dir.File("B.kvr"), ".broken"), dir.File("B.kvr.broken"));
+  EXPECT_EQ(FileSystem::MoveAside(dir.File("missing.kvr"), ".broken"), std::nullopt);
+}
+
 TEST(FileSystem, TemporariesLeftByProcessesThatNoLongerRunAreRemoved) {
   TempDir dir;
   // A process that has ended: nothing runs under its pid now.

@@ -378,8 +378,6 @@ TEST_F(LevelTest, NamesThatLeaveTheTracksFolderFailAtTheirRecord) {
       {{"GROUND_FILE", "/etc/passwd"},
        ":7: GROUND_FILE: \"/etc/passwd\" is an absolute path, not a name inside its folder"},
       {{"TRACK_MAP", "maps\\..\\..\\map.bmp"}, ":7: TRACK_MAP: \"maps\\..\\..\\map.bmp" + climbs},
-      {{"TRACK_DESCRIPTION", "../../music.mp3"},
-       ":7: TRACK_DESCRIPTION: \"../../music.mp3" + climbs},
       {{"CUBEMAPS", "../sky"}, ":7: CUBEMAPS: \"../sky_RT.jpg" + climbs},
       {Object("Rock", "leak.jpg"),
        ":7: OBJECT: \"leak.jpg\" is a link that leads outside its folder"},
@@ -404,6 +402,28 @@ TEST_F(LevelTest, NamesThatLeaveTheTracksFolderFailAtTheirRecord) {
       EXPECT_EQ(std::string(e.what()), path + c.message);
     }
     EXPECT_FALSE(Engine().Level->Loaded);
+  }
+}
+
+// The tune is only heard: one that would be read from outside the tracks folder is not played,
+// and the track races without music.
+TEST_F(LevelTest, ATuneThatLeavesTheTracksFolderIsNotPlayedAndTheTrackLoads) {
+  folder_.Write("music.mp3", "beside the game, not part of it");
+  std::filesystem::create_symlink(folder_.Path() / "music.mp3", folder_.Path() / "tracks/leak.mp3");
+  const struct {
+    std::string tune;
+    std::string reason;
+  } cases[] = {
+      {"../../music.mp3", "\"../../music.mp3\" climbs out of its folder with \"..\""},
+      {"leak.mp3", "\"leak.mp3\" is a link that leads outside its folder"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder_.WriteTrack("t", {"TRACK_NAME", "T", "TRACK_DESCRIPTION", c.tune});
+    Engine().LoadTrack(path);
+    ASSERT_TRUE(Engine().Level->Loaded) << c.tune;
+    EXPECT_EQ(Engine().Level->TrackDescription, "") << "no tune";
+    EXPECT_EQ(warnings_.Messages().back(),
+              path + ":3: TRACK_DESCRIPTION: " + c.reason + " (the track plays without music)");
   }
 }
 

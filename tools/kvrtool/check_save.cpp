@@ -14,6 +14,7 @@
 #include "json_writer.h"
 #include "platform/file_system.h"
 #include "platform/game_folders.h"
+#include "platform/list_file.h"
 #include "platform/load_error.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
@@ -120,7 +121,7 @@ int CheckSave(const std::vector<std::string>& args) {
   try {
     const GameFolders folders = FoldersOf(*gameFolder);
     TSaveReadRules rules;
-    rules.CarNames = TextFile::ReadLines(folders.Path("data/CarList.txt"), TextEncoding::Windows1250);
+    rules.CarNames = ListNames(ReadListFile(folders.Path("data/CarList.txt"), BlankLines::Refused));
     const TConfig config = ReadConfig(folders.Path(kConfigFile));
     rules.CheatMoney = config.CHEAT_Money;
     rules.CheatAllGo = config.CHEAT_AllGo;
