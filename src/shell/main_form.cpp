@@ -10,6 +10,7 @@
 #include "platform/error_report.h"
 #include "platform/file_system.h"
 #include "platform/image.h"
+#include "platform/input.h"
 #include "platform/load_error.h"
 #include "platform/mp3_player.h"
 #include "platform/name_in_folder.h"
@@ -26,8 +27,6 @@
 namespace kvr {
 namespace {
 
-constexpr int kEscapeKey = 27;
-constexpr int kBackspaceKey = 8;
 constexpr int kEscapePollTicks = 5;       // Esc is looked at on every sixth tick
 constexpr int kAutoDetectLevelTicks = 200;
 constexpr float kAutoDetectTargetFps = 60;
@@ -273,7 +272,7 @@ void TFormKMain::Idle(double now) {
 }
 
 bool TFormKMain::PollEscape() {
-  const bool pressed = escapePressed_ || host_.Keys().IsKeyDown(kEscapeKey);
+  const bool pressed = escapePressed_ || host_.Keys().IsKeyDown(kVkEscape);
   escapePressed_ = false;
   return pressed;
 }
@@ -346,9 +345,9 @@ void TFormKMain::FormMouseUp(MouseButton button) {
 }
 
 void TFormKMain::FormKeyDown(int virtualKey) {
-  if (virtualKey == kEscapeKey) escapePressed_ = true;
+  if (virtualKey == kVkEscape) escapePressed_ = true;
   if (!TextInputActive) return;
-  if (virtualKey == kBackspaceKey && !InputText.empty()) {
+  if (virtualKey == kVkBack && !InputText.empty()) {
     InputText.pop_back();
   } else if (virtualKey >= '0' && virtualKey <= 'Z') {
     InputText.push_back(static_cast<char>(virtualKey));

@@ -16,6 +16,7 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
+#include "platform/input.h"
 #include "platform/mp3_player.h"
 #include "scene/free_form.h"
 #include "shell/main_form.h"
@@ -26,7 +27,6 @@
 namespace kvr {
 namespace {
 
-constexpr int kBackspace = 8;
 constexpr double kSecond = 1.0 / 86400;  // a second as a day fraction
 
 // The game started and clicked from the intro to the main menu.
@@ -172,9 +172,9 @@ TEST(GarageAndOptions, APlayerTypesANameOnTheOptionsPage) {
   EXPECT_EQ(game.CurrentMenu(), "PlayerName");
   EXPECT_TRUE(game.Form().TextInputActive);
   EXPECT_EQ(game.Form().InputText, game.Form().Career.PlayerName);
-  for (size_t i = game.Form().InputText.size(); i > 0; --i) game.Tap(kBackspace);
+  for (size_t i = game.Form().InputText.size(); i > 0; --i) game.Tap(kVkBack);
   for (const char key : std::string("ANNA7")) game.Tap(key);
-  game.Tap(kBackspace);
+  game.Tap(kVkBack);
   ClickItem(game, "OK");
   EXPECT_FALSE(game.Form().TextInputActive);
   EXPECT_EQ(game.Form().Career.PlayerName, "ANNA");
@@ -190,7 +190,7 @@ TEST(GarageAndOptions, ANameThatSpellsASaveKeyIsNotTaken) {
   const std::string before = game.Form().Career.PlayerName;
   ClickItem(game, "Options");
   ClickItem(game, "Player");
-  for (size_t i = game.Form().InputText.size(); i > 0; --i) game.Tap(kBackspace);
+  for (size_t i = game.Form().InputText.size(); i > 0; --i) game.Tap(kVkBack);
   for (const char key : std::string("RACE")) game.Tap(key);
   ClickItem(game, "OK");
   EXPECT_EQ(game.Form().Career.PlayerName, before);
