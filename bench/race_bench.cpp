@@ -55,8 +55,7 @@ class ShippedGame {
 
   void Frame() {
     clock_.Advance(kFrameSeconds);
-    engine_->Timers.Deliver(clock_.Seconds());
-    engine_->Cadencer->Advance(kFrameSeconds);
+    engine_->Step(kFrameSeconds);
   }
 
  private:

@@ -19,7 +19,6 @@
 #include "scene/material.h"
 #include "scene/sprites.h"
 #include "scene/viewer.h"
-#include "scene/sound_manager.h"
 #include "shell/form_host.h"
 #include "shell/full_screen.h"
 #include "shell/opponents.h"
@@ -265,9 +264,7 @@ void TFormKMain::Idle(double now) {
   } else {
     nextTick_ = -1;
   }
-  Engine->Timers.Deliver(now);
-  Engine->Cadencer->Progress(now);
-  if (Engine->SoundManager) Engine->SoundManager->Update();
+  Engine->Step();
   if (MusicPlayer) MusicPlayer->Poll();
 }
 
