@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "platform/ini_file.h"
 #include "shell/main_form.h"
 #include "support/played_game.h"
 #include "track/level.h"
@@ -16,22 +15,6 @@
 
 namespace kvr {
 namespace {
-
-// Clicks the item with that key on an open page, after a look at the page: the menus take one
-// click in a fifth of a second.
-void ClickItem(test::PlayedGame& game, const std::string& key) {
-  game.Run(0.2);
-  int x = 0, y = 0;
-  ASSERT_TRUE(game.ItemCentre(key, x, y)) << key << " is not on an open page (" << game.CurrentMenu() << ")";
-  game.Click(x, y);
-}
-
-std::string Shown(test::PlayedGame& game, const std::string& key) {
-  std::string text;
-  EXPECT_TRUE(game.ShownText(key, text)) << key;
-  std::erase(text, '\r');
-  return text;
-}
 
 // From the intro, a click anywhere goes on to the main menu.
 void ToMainMenu(test::PlayedGame& game) {
@@ -49,14 +32,14 @@ TEST(CareerFlow, AChampionshipRaceWonSavedQuitAndFoundAgain) {
   const int creditsAtStart = game.Form().Career.Credits;
 
   // The first race of the first location.
-  ClickItem(game, "Play");
-  ClickItem(game, "Championship");
-  EXPECT_EQ(Shown(game, "Loc1"), "Meadows");
-  ClickItem(game, "Loc1");
+  game.ClickItem("Play");
+  game.ClickItem("Championship");
+  EXPECT_EQ(game.Shown("Loc1"), "Meadows");
+  game.ClickItem("Loc1");
   EXPECT_EQ(game.CurrentMenu(), "Location");
-  EXPECT_EQ(Shown(game, "Next race:"), "Next race: Green Valley");
-  EXPECT_EQ(Shown(game, "Laps:"), "Laps: 2");
-  ClickItem(game, "Start");
+  EXPECT_EQ(game.Shown("Next race:"), "Next race: Green Valley");
+  EXPECT_EQ(game.Shown("Laps:"), "Laps: 2");
+  game.ClickItem("Start");
   TEngine& engine = game.Engine();
   ASSERT_EQ(engine.Level->TrackName, "Green Valley");
   EXPECT_EQ(game.Form().GameKind, kModeChampionship);
@@ -74,27 +57,27 @@ TEST(CareerFlow, AChampionshipRaceWonSavedQuitAndFoundAgain) {
   driver.ReleaseAll();
   game.Run(0.2);
   ASSERT_EQ(game.CurrentMenu(), "RaceFinished");
-  EXPECT_EQ(Shown(game, "Qualified").rfind("Congratulations", 0), 0u) << Shown(game, "Qualified");
+  EXPECT_EQ(game.Shown("Qualified").rfind("Congratulations", 0), 0u) << game.Shown("Qualified");
   const int prize = game.Form().PendingPrize;
   EXPECT_GE(prize, 100);
-  ClickItem(game, "Accept");
+  game.ClickItem("Accept");
   ASSERT_EQ(game.Engine().Level->TrackName, "MainMenu");
   const int creditsWon = creditsAtStart + prize;
   EXPECT_EQ(game.Form().Career.Credits, creditsWon);
   EXPECT_TRUE(game.Form().Career.Championships[0][0].Open);
 
   // Saved under a typed name.
-  ClickItem(game, "Save");
+  game.ClickItem("Save");
   EXPECT_EQ(game.CurrentMenu(), "Save");
-  ClickItem(game, "New save");
+  game.ClickItem("New save");
   for (int key : {'W', 'O', 'N'}) game.Tap(key);
-  ClickItem(game, "Save");
-  EXPECT_EQ(Shown(game, "slot1"), "2026-01-01_WON");
-  ClickItem(game, "Back");
+  game.ClickItem("Save");
+  EXPECT_EQ(game.Shown("slot1"), "2026-01-01_WON");
+  game.ClickItem("Back");
 
   // Quit: the career is saved on the way out.
-  ClickItem(game, "Quit");
-  ClickItem(game, "Yes, quit");
+  game.ClickItem("Quit");
+  game.ClickItem("Yes, quit");
   ASSERT_TRUE(game.WindowClosed());
   game.Form().FormDestroy();
 
@@ -102,43 +85,43 @@ TEST(CareerFlow, AChampionshipRaceWonSavedQuitAndFoundAgain) {
   test::PlayedGame again({}, game.Folder());
   first.reset();
   again.Start();
-  EXPECT_EQ(IniFile(again.File("save/lastsave.ini")).ReadString("LastSave", "LastSave", ""), "AutoSave");
+  EXPECT_EQ(again.LastSave(), "AutoSave");
   EXPECT_EQ(again.Form().Career.Credits, creditsWon);
   EXPECT_TRUE(again.Form().Career.Championships[0][0].Open);
   EXPECT_EQ(again.Errors(), "");
   ToMainMenu(again);
-  ClickItem(again, "Play");
-  ClickItem(again, "Championship");
-  ClickItem(again, "Loc1");
+  again.ClickItem("Play");
+  again.ClickItem("Championship");
+  again.ClickItem("Loc1");
   EXPECT_EQ(again.Form().Career.LastTrack, 1) << "the next race is offered";
-  EXPECT_EQ(Shown(again, "Credits:"), "Credits: " + std::to_string(creditsWon));
-  EXPECT_EQ(Shown(again, "Laps:"), "Laps: 3");
-  ClickItem(again, "Back");
-  ClickItem(again, "Back");
+  EXPECT_EQ(again.Shown("Credits:"), "Credits: " + std::to_string(creditsWon));
+  EXPECT_EQ(again.Shown("Laps:"), "Laps: 3");
+  again.ClickItem("Back");
+  again.ClickItem("Back");
 
   // A new career, then the saved game loaded back.
-  ClickItem(again, "Play");
-  ClickItem(again, "New career");
-  ClickItem(again, "Yes, start again");
+  again.ClickItem("Play");
+  again.ClickItem("New career");
+  again.ClickItem("Yes, start again");
   EXPECT_EQ(again.Form().Career.Credits, creditsAtStart);
   EXPECT_FALSE(again.Form().Career.Championships[0][0].Open);
-  ClickItem(again, "Load");
+  again.ClickItem("Load");
   EXPECT_EQ(again.CurrentMenu(), "Load");
-  EXPECT_EQ(Shown(again, "slot1"), "2026-01-01_WON");
-  EXPECT_EQ(Shown(again, "slot2"), "AutoSave");
-  ClickItem(again, "slot1");
-  EXPECT_EQ(Shown(again, "Game loaded succesfully"), "Game loaded succesfully");
-  ClickItem(again, "OK");
+  EXPECT_EQ(again.Shown("slot1"), "2026-01-01_WON");
+  EXPECT_EQ(again.Shown("slot2"), "AutoSave");
+  again.ClickItem("slot1");
+  EXPECT_EQ(again.Shown("Game loaded succesfully"), "Game loaded succesfully");
+  again.ClickItem("OK");
   EXPECT_EQ(again.Engine().Level->TrackName, "MainMenu");
   EXPECT_EQ(again.Form().Career.Credits, creditsWon);
   EXPECT_TRUE(again.Form().Career.Championships[0][0].Open);
 
   // The race's replay, from the replay list.
-  ClickItem(again, "Play");
-  ClickItem(again, "Replays");
-  EXPECT_EQ(Shown(again, "Load game"), "Load replay");
-  EXPECT_EQ(Shown(again, "slot1"), "LastRace");
-  ClickItem(again, "slot1");
+  again.ClickItem("Play");
+  again.ClickItem("Replays");
+  EXPECT_EQ(again.Shown("Load game"), "Load replay");
+  EXPECT_EQ(again.Shown("slot1"), "LastRace");
+  again.ClickItem("slot1");
   EXPECT_EQ(again.Form().GameKind, kModeReplay);
   EXPECT_EQ(again.Engine().Level->TrackName, "Green Valley");
 }
