@@ -11,6 +11,7 @@
 #include "menu/menu_manager.h"
 #include "platform/error_report.h"
 #include "platform/file_system.h"
+#include "platform/numbers.h"
 #include "shell/main_form.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
@@ -25,7 +26,6 @@ constexpr int kPrizePerCarBeaten = 100;
 constexpr int kPrizePerBottle = 30;
 // Beating the time to beat pays for every whole second to spare.
 constexpr int kPrizePerSecondToSpare = 10;
-constexpr double kSecondsPerDay = 86400;
 
 }  // namespace
 

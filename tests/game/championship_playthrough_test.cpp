@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "gameflow/garage_rules.h"
 #include "menu/menu_manager.h"
+#include "platform/numbers.h"
 #include "scene/free_form.h"
 #include "shell/main_form.h"
 #include "support/played_game.h"
@@ -24,7 +25,6 @@
 namespace kvr {
 namespace {
 
-constexpr double kSecondsPerDay = 86400;
 // Enough for the longest race driven badly; a race still running then has gone wrong.
 constexpr double kLongestRace = 900;
 // The first steps of top speed are cheap, and they give a car the edge over the pack that the

@@ -18,6 +18,7 @@
 #include "platform/ini_file.h"
 #include "platform/input.h"
 #include "platform/mp3_player.h"
+#include "platform/numbers.h"
 #include "scene/free_form.h"
 #include "shell/main_form.h"
 #include "support/played_game.h"
@@ -27,7 +28,6 @@
 namespace kvr {
 namespace {
 
-constexpr double kSecond = 1.0 / 86400;  // a second as a day fraction
 
 // The game started and clicked from the intro to the main menu.
 void ToMainMenu(test::PlayedGame& game) {
@@ -434,7 +434,7 @@ TEST(SpecialRaces, BeatingTheTimeToBeatPaysForTheSecondsToSpare) {
     TFormKMain& form = race.game.Form();
     TEngine& engine = race.game.Engine();
     form.TestTrackRace = false;
-    form.Career.Championships[0][0].TimeToBeat = 60 * kSecond;
+    form.Career.Championships[0][0].TimeToBeat = 60 / kSecondsPerDay;
     // The player first, every other car without a time: 100 for each car in the race.
     for (size_t slot = 0; slot < engine.FinalTimes.size(); ++slot) engine.FinalTimes[slot] = kNoFinalTime + slot;
     engine.FinalTimes[static_cast<size_t>(engine.Level->PlayerIndex)] = c.seconds * kSecond;
