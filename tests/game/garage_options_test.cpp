@@ -437,7 +437,7 @@ TEST(SpecialRaces, BeatingTheTimeToBeatPaysForTheSecondsToSpare) {
     form.Career.Championships[0][0].TimeToBeat = 60 / kSecondsPerDay;
     // The player first, every other car without a time: 100 for each car in the race.
     for (size_t slot = 0; slot < engine.FinalTimes.size(); ++slot) engine.FinalTimes[slot] = kNoFinalTime + slot;
-    engine.FinalTimes[static_cast<size_t>(engine.Level->PlayerIndex)] = c.seconds * kSecond;
+    engine.FinalTimes[static_cast<size_t>(engine.Level->PlayerIndex)] = c.seconds / kSecondsPerDay;
     form.ResultsShown = false;
     form.ShowRaceResults();
     const int expected = c.qualified ? std::min(engine.RacerCount() * 100 + c.bonus, 1000) : 0;
