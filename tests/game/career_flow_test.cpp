@@ -16,19 +16,11 @@
 namespace kvr {
 namespace {
 
-// From the intro, a click anywhere goes on to the main menu.
-void ToMainMenu(test::PlayedGame& game) {
-  game.Run(0.5);
-  game.Click(400, 300);
-  ASSERT_EQ(game.Engine().Level->TrackName, "MainMenu");
-  ASSERT_EQ(game.CurrentMenu(), "MainMenu");
-}
-
 TEST(CareerFlow, AChampionshipRaceWonSavedQuitAndFoundAgain) {
   auto first = std::make_unique<test::PlayedGame>();
   test::PlayedGame& game = *first;
   game.Start();
-  ToMainMenu(game);
+  game.ClickPastIntro();
   const int creditsAtStart = game.Form().Career.Credits;
 
   // The first race of the first location.
@@ -89,7 +81,7 @@ TEST(CareerFlow, AChampionshipRaceWonSavedQuitAndFoundAgain) {
   EXPECT_EQ(again.Form().Career.Credits, creditsWon);
   EXPECT_TRUE(again.Form().Career.Championships[0][0].Open);
   EXPECT_EQ(again.Errors(), "");
-  ToMainMenu(again);
+  again.ClickPastIntro();
   again.ClickItem("Play");
   again.ClickItem("Championship");
   again.ClickItem("Loc1");

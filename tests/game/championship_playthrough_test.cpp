@@ -60,9 +60,7 @@ class ChampionshipPlaythrough : public ::testing::Test {
  protected:
   void SetUp() override {
     game.Start();
-    game.Run(0.5);
-    game.Click(400, 300);
-    ASSERT_EQ(game.CurrentMenu(), "MainMenu");
+    game.ClickPastIntro();
     const TConfig& config = game.Engine().Config;
     ASSERT_FALSE(config.CHEAT_AllWin);
     ASSERT_FALSE(config.CHEAT_AllGo);

@@ -28,14 +28,10 @@
 namespace kvr {
 namespace {
 
-
 // The game started and clicked from the intro to the main menu.
 void ToMainMenu(test::PlayedGame& game) {
   game.Start();
-  game.Run(0.5);
-  game.Click(400, 300);
-  ASSERT_TRUE(game.RunUntil([&] { return game.CurrentMenu() == "MainMenu"; }, 5));
-  ASSERT_EQ(game.Engine().Level->TrackName, "MainMenu");
+  game.ClickPastIntro();
 }
 
 bool Selectable(test::PlayedGame& game, const std::string& key) {

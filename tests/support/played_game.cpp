@@ -12,6 +12,7 @@
 #include "platform/ini_file.h"
 #include "scene/sprites.h"
 #include "shell/main_form.h"
+#include "track/level.h"
 
 namespace kvr::test {
 
@@ -73,6 +74,14 @@ PlayedGame::~PlayedGame() {
 void PlayedGame::OpenSound() { audio_ = AudioDevice::OpenSilent(clock_); }
 
 void PlayedGame::Start() { form_->FormCreate(); }
+
+void PlayedGame::ClickPastIntro() {
+  Run(0.5);
+  Click(400, 300);
+  ASSERT_TRUE(RunUntil([&] { return CurrentMenu() == "MainMenu"; }, 5)) << CurrentMenu();
+  ASSERT_NE(Engine().Level, nullptr);
+  ASSERT_EQ(Engine().Level->TrackName, "MainMenu");
+}
 
 TEngine& PlayedGame::Engine() { return *form_->Engine; }
 

@@ -64,6 +64,9 @@ class PlayedGame : public TFormHost {
   void OpenSound();
   // FormCreate.
   void Start();
+  // From the intro, a click anywhere goes on to the main menu; a test failure when the main menu
+  // and its scene are not open soon after.
+  void ClickPastIntro();
   // Frames of 1/60 s for that long: ticks, the scene, sound.
   void Run(double seconds);
   // Runs until the condition holds (checked every frame) or the time runs out; true when it held.
