@@ -12,7 +12,9 @@
 
 namespace kvr::content {
 
-// The playable square is 0 .. kWorldSize on x and z (see track/track_file.h).
+// The playable square is 0 .. kWorldSize on x and z (see track/track_file.h); scenery and props
+// keep this many units free along its edges.
+inline constexpr float kSquareMargin = 4.0f;
 // The tightest bend a car can take at full lock is about 13 units of radius; lanes sit up to a
 // third of the width off the centre.
 inline constexpr float kMinBendRadius = 20.0f;

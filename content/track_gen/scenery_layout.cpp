@@ -22,7 +22,6 @@
 namespace kvr::content {
 namespace {
 
-constexpr float kSquareMargin = 4.0f;  // units kept free along the square's edges
 constexpr float kFieldError = 1.5f;    // units the road field's 2-unit grid may be out by
 constexpr int kSailFrames = 19;        // 90 degrees of a four-sailed mill in 18 steps
 constexpr int kRotorFrames = 25;       // 120 degrees of a three-bladed rotor in 24 steps
