@@ -11,8 +11,8 @@
 #include "engine/engine.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/text_file.h"
 #include "platform/warning_sink.h"
+#include "shell/game_modes.h"
 #include "shell/opponents.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
@@ -40,12 +40,11 @@ class ShippedGame {
   // Six computer cars made as the game makes a race's opponents, racing lap after lap.
   void StartSixCarRace(const std::string& track) {
     engine_->LoadTrack(TrackPath(track));
-    const auto names = TextFile::TryReadLines(engine_->GamePath("data/names.txt"), TextEncoding::Windows1250);
-    const auto flags = ListFlagNames(engine_->GamePath("flags"));
+    const TOpponentPool pool = LoadOpponentPool(*engine_);
     for (int slot = 0; slot < kRacerSlots; ++slot) {
       TCarSetup base;
       base.CarName = engine_->CarCatalogue[static_cast<size_t>(slot) % engine_->CarCatalogue.size()].Name;
-      const TCarSetup setup = MakeOpponentSetup(base, names.value_or(std::vector<std::string>{}), flags,
+      const TCarSetup setup = MakeOpponentSetup(base, pool.DriverNames, pool.FlagNames,
                                                 engine_->Config.Difficulty, 1.0f, engine_->Random);
       engine_->AddRacer(setup, static_cast<uint8_t>(slot), false);
     }

@@ -9,9 +9,9 @@
 #include "platform/load_error.h"
 #include "platform/name_in_folder.h"
 #include "platform/numbers.h"
-#include "platform/text_file.h"
 #include "platform/window.h"
 #include "render/renderer.h"
+#include "shell/game_modes.h"
 #include "shell/opponents.h"
 #include "track/level.h"
 
@@ -89,9 +89,7 @@ void HeadlessGame::LoadTrack(const std::string& name) {
 }
 
 int HeadlessGame::PlaceCars(int count, bool withPlayer) {
-  const auto names =
-      TextFile::TryReadLines(Engine->GamePath("data/names.txt"), TextEncoding::Windows1250);
-  const auto flags = ListFlagNames(Engine->GamePath("flags"));
+  const TOpponentPool pool = LoadOpponentPool(*Engine);
   int placed = 0;
   for (int slot = 0; slot < count; ++slot) {
     TCarSetup base;
@@ -102,8 +100,8 @@ int HeadlessGame::PlaceCars(int count, bool withPlayer) {
       continue;
     }
     // As the game makes a race's opponents: their upgrades grow with the difficulty.
-    const TCarSetup setup = MakeOpponentSetup(base, names.value_or(std::vector<std::string>{}), flags,
-                                              Engine->Config.Difficulty, 1.0f, Engine->Random);
+    const TCarSetup setup = MakeOpponentSetup(base, pool.DriverNames, pool.FlagNames, Engine->Config.Difficulty,
+                                              1.0f, Engine->Random);
     if (Engine->AddRacer(setup, static_cast<uint8_t>(slot), false)) ++placed;
   }
   if (Engine->Level != nullptr && !withPlayer) Engine->Level->PlayerIndex = -1;
