@@ -11,7 +11,6 @@
 #include "engine/engine.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/text_file.h"
 #include "platform/warning_sink.h"
 #include "shell/opponents.h"
 #include "track/level.h"
@@ -40,12 +39,12 @@ class ShippedGame {
   // Six computer cars made as the game makes a race's opponents, racing lap after lap.
   void StartSixCarRace(const std::string& track) {
     engine_->LoadTrack(TrackPath(track));
-    const auto names = TextFile::TryReadLines(engine_->GamePath("data/names.txt"), TextEncoding::Windows1250);
-    const auto flags = ListFlagNames(engine_->GamePath("flags"));
+    const std::vector<std::string> names = ReadOpponentNames(engine_->GamePath("data/names.txt"));
+    const std::vector<std::string> flags = ListFlagNames(engine_->GamePath("flags"));
     for (int slot = 0; slot < kRacerSlots; ++slot) {
       TCarSetup base;
       base.CarName = engine_->CarCatalogue[static_cast<size_t>(slot) % engine_->CarCatalogue.size()].Name;
-      const TCarSetup setup = MakeOpponentSetup(base, names.value_or(std::vector<std::string>{}), flags,
+      const TCarSetup setup = MakeOpponentSetup(base, names, flags,
                                                 engine_->Config.Difficulty, 1.0f, engine_->Random);
       engine_->AddRacer(setup, static_cast<uint8_t>(slot), false);
     }
@@ -55,8 +54,7 @@ class ShippedGame {
 
   void Frame() {
     clock_.Advance(kFrameSeconds);
-    engine_->Timers.Deliver(clock_.Seconds());
-    engine_->Cadencer->Advance(kFrameSeconds);
+    engine_->Step(kFrameSeconds);
   }
 
  private:

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "common/shaping.h"
+
 namespace kvr::content {
 namespace {
 
@@ -15,8 +17,6 @@ uint32_t Mix(uint32_t h) {
   h ^= h >> 16;
   return h;
 }
-
-float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
 
 int Wrap(int v, int period) {
   if (period <= 0) return v;

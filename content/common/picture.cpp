@@ -8,19 +8,11 @@
 #include <glm/vec3.hpp>
 
 #include "common/noise.h"
+#include "common/shaping.h"
 #include "platform/font.h"
 
 namespace kvr::content {
 namespace {
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
-  const glm::vec2 ab = b - a;
-  const float lengthSquared = glm::dot(ab, ab);
-  const float t = lengthSquared > 0.0f ? Clamp01(glm::dot(p - a, ab) / lengthSquared) : 0.0f;
-  return glm::length(p - (a + ab * t));
-}
 
 // One character of UTF-8 from text at i (advanced past it); broken bytes give U+FFFD.
 char32_t NextCharacter(std::string_view text, size_t& i) {
@@ -58,6 +50,8 @@ Colour FromPixel(glm::u8vec4 pixel) { return Colour(pixel) / 255.0f; }
 Colour Shade(const Colour& colour, float factor) {
   return Colour(glm::vec3(colour) * factor, colour.a);
 }
+
+Colour Mix(const Colour& a, const Colour& b, float t) { return a + (b - a) * Clamp01(t); }
 
 void Fill(Image& image, const Colour& colour) {
   const glm::u8vec4 p = ToPixel(colour);

@@ -25,6 +25,8 @@ glm::u8vec4 ToPixel(const Colour& colour);
 Colour FromPixel(glm::u8vec4 pixel);
 // Brightness scaled (alpha kept).
 Colour Shade(const Colour& colour, float factor);
+// From a at t = 0 to b at t = 1, every channel; t is held to 0..1.
+Colour Mix(const Colour& a, const Colour& b, float t);
 
 // Every pixel := colour (no blending).
 void Fill(Image& image, const Colour& colour);

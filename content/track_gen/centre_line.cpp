@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/load_error.h"
+#include "common/shaping.h"
 #include "track_gen/corner_rounding.h"
 
 namespace kvr::content {
@@ -42,8 +43,6 @@ glm::vec2 CatmullRom(glm::vec2 p0, glm::vec2 p1, glm::vec2 p2, glm::vec2 p3, flo
   const glm::vec2 b2 = Lerp(a2, a3, t1, t3, t);
   return Lerp(b1, b2, t1, t2, t);
 }
-
-float SmoothStep(float t) { return t * t * (3.0f - 2.0f * t); }
 
 struct DensePoint {
   glm::vec2 position;
@@ -107,7 +106,7 @@ CentreLine::CentreLine(const TrackDescription& d) : points_(RoundCorners(d)) {
     r.s = target;
     r.segment = a.segment;
     // Width and lift ease from one control point's values to the next one's.
-    const float u = SmoothStep(a.u + ((b.segment == a.segment ? b.u : 1.0f) - a.u) * f);
+    const float u = Smooth(a.u + ((b.segment == a.segment ? b.u : 1.0f) - a.u) * f);
     const ControlPoint& p0 = cp[static_cast<size_t>(a.segment)];
     const ControlPoint& p1 = cp[static_cast<size_t>((a.segment + 1) % n)];
     const float w0 = p0.width > 0 ? p0.width : d.roadWidth;

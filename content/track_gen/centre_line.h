@@ -7,12 +7,14 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "track/track_file.h"
 #include "track_gen/track_description.h"
 
 namespace kvr::content {
 
-// The playable square is 0 .. kWorldSize on x and z.
-inline constexpr float kWorldSize = 512.0f;
+// The playable square is 0 .. kWorldSize on x and z (see track/track_file.h); scenery and props
+// keep this many units free along its edges.
+inline constexpr float kSquareMargin = 4.0f;
 // The tightest bend a car can take at full lock is about 13 units of radius; lanes sit up to a
 // third of the width off the centre.
 inline constexpr float kMinBendRadius = 20.0f;

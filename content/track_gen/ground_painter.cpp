@@ -8,18 +8,13 @@
 #include <glm/geometric.hpp>
 
 #include "common/noise.h"
+#include "common/shaping.h"
 #include "track_gen/road_field.h"
 #include "track_gen/road_markings.h"
 
 namespace kvr::content {
 namespace {
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float SmoothStep(float a, float b, float x) {
-  const float t = Clamp01((x - a) / (b - a));
-  return t * t * (3.0f - 2.0f * t);
-}
-Colour Mix(const Colour& a, const Colour& b, float t) { return a + (b - a) * Clamp01(t); }
 
 class GroundShader {
  public:

@@ -17,7 +17,6 @@ namespace kvr::content {
 namespace {
 
 constexpr float kPadMargin = 1.5f;      // flat ground beyond a prop's own footprint, units
-constexpr float kSquareMargin = 4.0f;   // units kept free along the square's edges
 constexpr float kCupTarget = 2.0f;      // the cup's middle above the podium's top
 constexpr float kCupClearing = 14.0f;   // flat ground round the podium, units either way
 constexpr float kBoatScale = 1.4f;      // fishing boats a little longer than a car

@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/shaping.h"
+
 namespace kvr::content {
 namespace {
 
 constexpr float kTightForKerbs = 1.0f / 75.0f;
 constexpr float kKerbReach = 8.0f;  // units of kerb before and after a bend
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-Colour Mix(const Colour& a, const Colour& b, float t) { return a + (b - a) * Clamp01(t); }
 
 }  // namespace
 

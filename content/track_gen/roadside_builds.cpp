@@ -11,18 +11,12 @@
 
 #include "common/mesh_builder.h"
 #include "common/random.h"
+#include "common/shaping.h"
 #include "track_gen/road_markings.h"
 #include "track_gen/scenery_models.h"
 
 namespace kvr::content {
 namespace {
-
-float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
-  const glm::vec2 ab = b - a;
-  const float l = glm::dot(ab, ab);
-  const float t = l > 0 ? std::clamp(glm::dot(p - a, ab) / l, 0.0f, 1.0f) : 0.0f;
-  return glm::length(p - (a + ab * t));
-}
 
 }  // namespace
 

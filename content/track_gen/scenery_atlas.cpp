@@ -30,8 +30,6 @@ void PaintTile(Image& image, AtlasTile tile, const std::function<Colour(float, f
   }
 }
 
-Colour Mix(const Colour& a, const Colour& b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
-
 // Noise over a tile that wraps at its edges, so stretched mappings show no seam.
 float TileNoise(float x, float y, float cell, uint32_t seed, int octaves = 3) {
   const int period = std::max(1, static_cast<int>(std::lround(kTile / cell)));

@@ -10,6 +10,7 @@
 
 #include "common/noise.h"
 #include "common/random.h"
+#include "common/shaping.h"
 #include "track_gen/labyrinth.h"
 #include "track_gen/props.h"
 #include "track_gen/road_field.h"
@@ -21,22 +22,9 @@
 namespace kvr::content {
 namespace {
 
-constexpr float kSquareMargin = 4.0f;  // units kept free along the square's edges
 constexpr float kFieldError = 1.5f;    // units the road field's 2-unit grid may be out by
 constexpr int kSailFrames = 19;        // 90 degrees of a four-sailed mill in 18 steps
 constexpr int kRotorFrames = 25;       // 120 degrees of a three-bladed rotor in 24 steps
-
-float SmoothStep(float a, float b, float x) {
-  const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
-
-float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
-  const glm::vec2 ab = b - a;
-  const float l = glm::dot(ab, ab);
-  const float t = l > 0 ? std::clamp(glm::dot(p - a, ab) / l, 0.0f, 1.0f) : 0.0f;
-  return glm::length(p - (a + ab * t));
-}
 
 // A master model and how its proxies behave.
 struct Master {

@@ -8,16 +8,11 @@
 #include <glm/geometric.hpp>
 
 #include "common/noise.h"
+#include "common/shaping.h"
 
 namespace kvr::content {
 namespace {
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float SmoothStep(float a, float b, float x) {
-  const float t = Clamp01((x - a) / (b - a));
-  return t * t * (3.0f - 2.0f * t);
-}
-Colour Mix(const Colour& a, const Colour& b, float t) { return a + (b - a) * Clamp01(t); }
 
 // Sky box faces as the game's sky cube lays them: outward normal and the picture's up; the
 // picture's right is normal x up. Order: +x, -x, +y, -y, +z, -z.

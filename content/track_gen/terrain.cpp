@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "common/noise.h"
+#include "common/shaping.h"
 #include "track_gen/props.h"
 #include "track_gen/road_field.h"
 
@@ -27,11 +28,6 @@ constexpr float kRoadAboveWater = 1.5f;
 constexpr float kQuayBank = 3.0f;      // units from a quay's edge to the ground round it
 constexpr float kProfileSigma = 28.0f;  // units of the smoothing along the road
 constexpr int kRelaxPasses = 160;
-
-float SmoothStep(float a, float b, float x) {
-  const float t = std::clamp((x - a) / (b - a), 0.0f, 1.0f);
-  return t * t * (3.0f - 2.0f * t);
-}
 
 // max(a, b) with the corner rounded over k units.
 float SmoothMax(float a, float b, float k) {

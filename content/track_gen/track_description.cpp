@@ -8,11 +8,10 @@
 #include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
+#include "track/track_file.h"
 
 namespace kvr::content {
 namespace {
-
-constexpr float kWorldSize = 512.0f;  // the playable square, units
 
 struct NamedTheme {
   const char* keyword;

@@ -125,6 +125,17 @@ void TEngine::Warn(const std::string& message) const {
   if (warnings_ != nullptr) warnings_->Warn(message);
 }
 
+void TEngine::Step(std::optional<double> dt) {
+  const double now = wallClock_ ? wallClock_->Seconds() : 0.0;
+  Timers.Deliver(now);
+  if (dt) {
+    Cadencer->Advance(*dt);
+  } else {
+    Cadencer->Progress(now);
+  }
+  if (SoundManager) SoundManager->Update();
+}
+
 std::optional<uint8_t> TEngine::FindCar(const std::string& name) const {
   return kvr::FindCar(CarCatalogue, name);
 }

@@ -106,6 +106,14 @@ class TEngine {
   // The replay timers the main loop delivers between frames.
   AsyncTimerGroup Timers;
 
+  // One frame between the main loop's events, in the order the game keeps: the replay timers'
+  // ticks due by the wall clock, one scene pass (cars, emitters, the level, the collision test
+  // last), then the sound (emitters follow their objects; the device mixes the time gone by).
+  // The pass lasts dt seconds; with none the cadencer measures the time since its last pass on
+  // the wall clock, as the game's own loop does (and gathers it while SimulateLowFPS holds passes
+  // back). A run on a manual clock advances the clock by dt before the step.
+  void Step(std::optional<double> dt = std::nullopt);
+
   // Sound is switched off for the engine's life when Config.SoundVolume was 0 at creation.
   bool HasSound() const { return hasSound_; }
   // Null without sound; otherwise holds the samples and one emitter per sounding object.

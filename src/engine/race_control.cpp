@@ -220,7 +220,7 @@ void TEngine::StartGhostRace(const std::string& trackFile, const TCarSetup& setu
         auto& list = level.SampleLists[1];
         list.assign(static_cast<size_t>(car.DeclaredCount) + 1, ReplaySample{});
         for (size_t j = 0; j < car.Samples.size() && j < list.size() - 1; ++j) list[j] = car.Samples[j];
-        level.BestLapTime = car.DeclaredCount * static_cast<double>(best.Interval) / 86400000.0;
+        level.BestLapTime = car.DeclaredCount * static_cast<double>(best.Interval) / kMillisecondsPerDay;
       }
     } catch (const LoadError& e) {
       // A broken ghost file is no ghost: the ghost stands still.

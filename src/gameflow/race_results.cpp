@@ -12,6 +12,7 @@
 #include "menu/menu_manager.h"
 #include "platform/error_report.h"
 #include "platform/file_system.h"
+#include "platform/numbers.h"
 #include "shell/main_form.h"
 #include "track/level.h"
 #include "vehicle/racer.h"

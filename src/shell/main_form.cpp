@@ -11,6 +11,7 @@
 #include "platform/error_report.h"
 #include "platform/file_system.h"
 #include "platform/image.h"
+#include "platform/input.h"
 #include "platform/list_file.h"
 #include "platform/load_error.h"
 #include "platform/mp3_player.h"
@@ -21,7 +22,6 @@
 #include "scene/material.h"
 #include "scene/sprites.h"
 #include "scene/viewer.h"
-#include "scene/sound_manager.h"
 #include "shell/form_host.h"
 #include "shell/full_screen.h"
 #include "shell/opponents.h"
@@ -29,8 +29,6 @@
 namespace kvr {
 namespace {
 
-constexpr int kEscapeKey = 27;
-constexpr int kBackspaceKey = 8;
 constexpr int kEscapePollTicks = 5;       // Esc is looked at on every sixth tick
 constexpr int kAutoDetectLevelTicks = 200;
 constexpr float kAutoDetectTargetFps = 60;
@@ -261,14 +259,12 @@ void TFormKMain::Idle(double now) {
   } else {
     nextTick_ = -1;
   }
-  Engine->Timers.Deliver(now);
-  Engine->Cadencer->Progress(now);
-  if (Engine->SoundManager) Engine->SoundManager->Update();
+  Engine->Step();
   if (MusicPlayer) MusicPlayer->Poll();
 }
 
 bool TFormKMain::PollEscape() {
-  const bool pressed = escapePressed_ || host_.Keys().IsKeyDown(kEscapeKey);
+  const bool pressed = escapePressed_ || host_.Keys().IsKeyDown(kVkEscape);
   escapePressed_ = false;
   return pressed;
 }
@@ -348,9 +344,9 @@ void TFormKMain::FormMouseUp(MouseButton button) {
 }
 
 void TFormKMain::FormKeyDown(int virtualKey) {
-  if (virtualKey == kEscapeKey) escapePressed_ = true;
+  if (virtualKey == kVkEscape) escapePressed_ = true;
   if (!TextInputActive) return;
-  if (virtualKey == kBackspaceKey && !InputText.empty()) {
+  if (virtualKey == kVkBack && !InputText.empty()) {
     InputText.pop_back();
   } else if (virtualKey >= '0' && virtualKey <= 'Z') {
     InputText.push_back(static_cast<char>(virtualKey));

@@ -31,8 +31,6 @@ class TFXEmmiter;
 class TRacer;
 struct ReplayFile;
 
-// The world: x and z run from 0 to 512 units, and the cars are kept inside.
-inline constexpr float kWorldSize = 512.0f;
 // The surface map: one cell per unit with both edges included, 513 x 513 cells, indexes 0 .. 512;
 // 1 on the road. Its picture covers cells 0 .. 511.
 inline constexpr int kRoadMapSize = static_cast<int>(kWorldSize) + 1;

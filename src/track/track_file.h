@@ -16,6 +16,9 @@
 
 namespace kvr {
 
+// The world a track lies in: x and z run from 0 to 512 units, and the cars are kept inside.
+inline constexpr float kWorldSize = 512.0f;
+
 // The keywords, in the order the level tests them.
 enum class TrackKeyword {
   TRACK_NAME, TRACK_DESCRIPTION, TRACK_MAP, GROUND_FILE, GROUND_TEXTURE,

@@ -10,6 +10,7 @@
 #include "track/level.h"
 #include "track/race_hud.h"
 #include "vehicle/racer.h"
+#include "vehicle/steering.h"
 
 namespace kvr {
 namespace {
@@ -21,13 +22,6 @@ constexpr float kProgressPerLap = 100000.0f;
 constexpr float kProgressPerCheckpoint = 1000.0f;
 
 constexpr float kBlinkPeriod = 0.15f;  // seconds between the visibility toggles after a reset
-
-// Steering: the wheel turns at the car's steering speed up to the lock and centres itself, by a
-// share of its angle near the middle and at a share of the steering speed further out.
-constexpr float kSteerLock = 45.0f;          // degrees either way; also the grip at standstill
-constexpr float kSteerCentringZone = 10.0f;  // degrees either side of the middle
-constexpr float kSteerCentringRate = 2.0f;   // share of the angle lost per second within the zone
-constexpr float kSteerReturnShare = 0.5f;    // of the steering speed, beyond the zone
 
 // Nitro.
 constexpr float kNitroBurnTime = 1.0f;           // seconds one bottle burns
@@ -41,7 +35,6 @@ constexpr float kComputerMaxSlide = 1.0f;   // than a computer car
 constexpr float kSlideDrag = 6.0f;          // speed lost per unit of slide, per second (player)
 constexpr float kSlideRecovery = 4.0f;      // share of the slide lost per second while the tyres grip
 constexpr float kMaxDriftSpeed = 10.0f;     // units per second; faster, the drift carries no more
-constexpr float kTurnRate = 0.1f;           // yaw per degree of steering and unit of speed, per second
 constexpr float kDriftCarry = 0.5f;         // sideways per unit of slide and of drift speed, per second
 constexpr float kDriftTurn = 0.2f;          // yaw per degree of steering and unit of slide, per second
 constexpr float kChassisDriftAngle = 30.0f; // degrees the chassis turns per unit of slide

@@ -9,16 +9,15 @@
 #include "platform/input.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
+#include "vehicle/steering.h"
 
 namespace kvr {
 namespace {
 
-// How the car answers the wheel (as its frame update does): it turns by kTurnRate degrees a second
-// per degree of steering and unit of speed, so a bend of radius r needs 1 / (r x kTurnRate) radians
-// of steering whatever the speed; the tyres hold while the steering stays within the car's grip,
+// How the car answers the wheel (vehicle/steering.h): it turns by kTurnRate degrees a second per
+// degree of steering and unit of speed, so a bend of radius r needs 1 / (r x kTurnRate) radians of
+// steering whatever the speed; the tyres hold while the steering stays within the car's grip,
 // SLIDE_FACTOR x tyres + kSteerLock - speed.
-constexpr float kTurnRate = 0.1f;
-constexpr float kSteerLock = 45.0f;
 constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
 
 // Looking ahead: the point steered for lies this far on, plus a share of the speed (units per unit

@@ -85,7 +85,7 @@ TEST_F(DataRender, ThreeCarsAndABottleOnTheGrid) {
   engine.SetCameraView("VIEW_START", true);
   for (int i = 0; i < 3; ++i) {
     clock_.Advance(1.0 / 60);
-    engine.Cadencer->Advance(1.0 / 60);
+    engine.Step(1.0 / 60);
   }
   const Image picture = renderer_->RenderToImage(*engine.Scene, *engine.Viewer);
   SaveImagePng((test::TestOutputDir() / "data_cars.png").string(), picture);
@@ -127,7 +127,7 @@ Image MiddleCarFromAbove(const std::string& folder, const std::string& track, bo
   engine.SetCameraView("VIEW_ABOVE", true);
   for (int i = 0; i < 3; ++i) {
     clock.Advance(1.0 / 60);
-    engine.Cadencer->Advance(1.0 / 60);
+    engine.Step(1.0 / 60);
   }
   return renderer.RenderToImage(*engine.Scene, *engine.Viewer);
 }

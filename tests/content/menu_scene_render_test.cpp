@@ -72,7 +72,7 @@ class MenuSceneRender : public test::GlTest {
     for (const auto& [key, text] : shot.texts) manager.SetItemText(key, text, false);
     for (int i = 0; i < 3; ++i) {
       clock_.Advance(1.0 / 60);
-      engine.Cadencer->Advance(1.0 / 60);
+      engine.Step(1.0 / 60);
     }
     Image picture = renderer_->RenderToImage(*engine.Scene, *engine.Viewer);
     SaveImageJpeg((test::TestOutputDir() / ("menus_scene_" + shot.name + ".jpg")).string(), picture);

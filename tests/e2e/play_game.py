@@ -121,7 +121,7 @@ def road_driver(game):
     # Only the race paths read the screen through python3-xlib.
     from road_driver import RoadDriver
     log = open(os.path.join(game.screens.output_folder, "driving.log"), "a")
-    return RoadDriver(game.session, game.window, arrow_place, log)
+    return RoadDriver(game.session, game.window, arrow_place, game.folder, log)
 
 
 def race_running(game, name):

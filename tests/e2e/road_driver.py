@@ -13,6 +13,8 @@ does not count. The HUD arrow (to the next checkpoint) shows how fast the car tu
 while the camera follows the car's turns late; it also tells when the car is off the road or faces
 the wrong way."""
 
+import configparser
+import os
 import time
 
 from Xlib import X, XK, display
@@ -32,10 +34,10 @@ NARROWEST = 1 / 40        # of the width: a narrower grey stretch is not road
 JOIN = 8                  # pixels: a stretch this close to the one below it still joins it
 MARKING = 24              # pixels: the widest white line painted on the road
 
-# The wheel, as the game turns it for the player's first car: degrees a second while a key is
-# held, up to the lock; let go, it centres at a share of its angle a second near the middle and at
-# half the steering speed further out.
-STEER_SPEED = 95
+# The wheel, as the game turns every car's (src/vehicle/steering.h): while a key is held at the
+# car's steering speed (from the car catalogue, see steering_speed) up to the lock, degrees; let
+# go, it centres at a share of its angle a second near the middle and at half the steering speed
+# further out.
 STEER_LOCK = 45
 CENTRING_ZONE, CENTRING_RATE, RETURN_SHARE = 10, 2.0, 0.5
 
@@ -66,10 +68,21 @@ def is_road(r, g, b):
     return -10 < r - g < 10 and -15 < r - b < 45
 
 
-def wheel_after(angle, turning, seconds):
+def steering_speed(game_folder):
+    """Degrees a second the wheel of a new career's car turns: the first car of data/CarList.txt,
+    its STEER_SPEED in data/cars.ini (a decimal comma read as the game reads it)."""
+    data = os.path.join(game_folder, "data")
+    with open(os.path.join(data, "CarList.txt"), encoding="latin-1") as cars:
+        first = next(line.strip() for line in cars if line.strip())
+    catalogue = configparser.ConfigParser(strict=False, interpolation=None, comment_prefixes=(";", "#"))
+    catalogue.read(os.path.join(data, "cars.ini"), encoding="latin-1")
+    return float(catalogue.get(first, "STEER_SPEED").strip().replace(",", "."))
+
+
+def wheel_after(angle, turning, seconds, steer_speed):
     """The wheel's angle (positive to the right) after that long with a key held one way
-    (turning +1 right, -1 left) or none (0), as the game turns it."""
-    step = STEER_SPEED * seconds
+    (turning +1 right, -1 left) or none (0), as the game turns it at that steering speed."""
+    step = steer_speed * seconds
     angle = max(-STEER_LOCK, min(STEER_LOCK, angle + turning * step))
     if abs(angle) < CENTRING_ZONE:
         return angle * max(0.0, 1 - CENTRING_RATE * seconds)
@@ -77,8 +90,9 @@ def wheel_after(angle, turning, seconds):
 
 
 class RoadDriver:
-    def __init__(self, session, window, arrow_place, log=None):
+    def __init__(self, session, window, arrow_place, game_folder, log=None):
         self.log = log  # a line per look: what was seen and what the driver did
+        self.steer_speed = steering_speed(game_folder)
         self.window = window
         self.display = display.Display(session.display)
         self.root = self.display.screen().root
@@ -196,7 +210,7 @@ class RoadDriver:
     def turn_wheel_toward(self, wanted, seconds):
         """Holds the key, or none, that brings the wheel nearest the wanted angle over the next
         look, and notes where the wheel will stand."""
-        turning = min((-1, 0, 1), key=lambda t: abs(wheel_after(self.wheel, t, seconds) - wanted))
+        turning = min((-1, 0, 1), key=lambda t: abs(wheel_after(self.wheel, t, seconds, self.steer_speed) - wanted))
         self.hold(KEY_LEFT, turning < 0)
         self.hold(KEY_RIGHT, turning > 0)
         return turning
@@ -212,7 +226,7 @@ class RoadDriver:
             while time.monotonic() < deadline:
                 now = time.monotonic()
                 # The wheel turned as the keys held through the last look say.
-                self.wheel = wheel_after(self.wheel, turning, now - last_time)
+                self.wheel = wheel_after(self.wheel, turning, now - last_time, self.steer_speed)
                 last_time = now
                 if stop is not None and now >= next_stop_check:
                     # A full look takes a while: no wheel is left turning through it.

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/load_error.h"
+#include "scene/async_timer.h"
 #include "support/game_folder.h"
 #include "track/level.h"
 
@@ -174,6 +178,45 @@ TEST(Engine, LoadsReplacesAndUnloadsLevels) {
   EXPECT_EQ(engine.Level, nullptr);
   EXPECT_EQ(engine.TrackRoot->Count(), 0);
   engine.LoadTrack(track);  // and the engine frees a loaded level when it goes
+}
+
+// A frame step: the replay timers' ticks due by the wall clock come before the scene pass, which
+// lasts the dt given, or the time since the last pass when none is given (the first such step
+// only notes the time, as the game's loop starts).
+TEST(Engine, AStepRunsTheDueTimerTicksThenOneScenePass) {
+  struct Case {
+    const char* name;
+    std::optional<double> dt;
+    std::vector<double> sceneTimesAtTicks;  // the scene time each tick saw
+    double sceneTime;                       // after three steps 0.05 s apart
+  };
+  const Case cases[] = {
+      {"passes of dt", 0.05, {0.05, 0.10}, 0.15},
+      {"measured passes", std::nullopt, {0.0, 0.05}, 0.10},
+  };
+  for (const Case& c : cases) {
+    test::GameFolder folder("[General]\r\nSoundVolume=0\r\n");
+    ManualClock clock;
+    TEngineEnvironment env;
+    env.ProgramFolder = folder.Path().string();
+    env.WallClock = &clock;
+    TEngine engine(env);
+    engine.Cadencer->Enabled = true;
+    TAsyncTimer timer(&engine.Timers);
+    timer.SetInterval(40);
+    timer.SetEnabled(true);
+    std::vector<double> sceneTimesAtTicks;
+    timer.OnTimer = [&] { sceneTimesAtTicks.push_back(engine.Cadencer->CurrentTime()); };
+    for (int step = 0; step < 3; ++step) {
+      if (step > 0) clock.Advance(0.05);
+      engine.Step(c.dt);
+    }
+    ASSERT_EQ(sceneTimesAtTicks.size(), c.sceneTimesAtTicks.size()) << c.name;
+    for (size_t i = 0; i < sceneTimesAtTicks.size(); ++i) {
+      EXPECT_NEAR(sceneTimesAtTicks[i], c.sceneTimesAtTicks[i], 1e-9) << c.name << ", tick " << i;
+    }
+    EXPECT_NEAR(engine.Cadencer->CurrentTime(), c.sceneTime, 1e-9) << c.name;
+  }
 }
 
 }  // namespace

@@ -20,46 +20,22 @@
 namespace kvr {
 namespace {
 
-// Clicks the item with that key on an open page, after a look at the page: the menus take one
-// click in a fifth of a second.
-void ClickItem(test::PlayedGame& game, const std::string& key) {
-  game.Run(0.2);
-  int x = 0, y = 0;
-  ASSERT_TRUE(game.ItemCentre(key, x, y)) << key << " is not on an open page (" << game.CurrentMenu() << ")";
-  game.Click(x, y);
-}
-
-std::string Shown(test::PlayedGame& game, const std::string& key) {
-  std::string text;
-  EXPECT_TRUE(game.ShownText(key, text)) << key;
-  std::erase(text, '\r');
-  return text;
-}
-
-// From the intro, a click anywhere goes on to the main menu.
-void ToMainMenu(test::PlayedGame& game) {
-  game.Run(0.5);
-  game.Click(400, 300);
-  ASSERT_EQ(game.Engine().Level->TrackName, "MainMenu");
-  ASSERT_EQ(game.CurrentMenu(), "MainMenu");
-}
-
 TEST(CareerFlow, AChampionshipRaceWonSavedQuitAndFoundAgain) {
   auto first = std::make_unique<test::PlayedGame>();
   test::PlayedGame& game = *first;
   game.Start();
-  ToMainMenu(game);
+  game.ClickPastIntro();
   const int creditsAtStart = game.Form().Career.Credits;
 
   // The first race of the first location.
-  ClickItem(game, "Play");
-  ClickItem(game, "Championship");
-  EXPECT_EQ(Shown(game, "Loc1"), "Meadows");
-  ClickItem(game, "Loc1");
+  game.ClickItem("Play");
+  game.ClickItem("Championship");
+  EXPECT_EQ(game.Shown("Loc1"), "Meadows");
+  game.ClickItem("Loc1");
   EXPECT_EQ(game.CurrentMenu(), "Location");
-  EXPECT_EQ(Shown(game, "Next race:"), "Next race: Green Valley");
-  EXPECT_EQ(Shown(game, "Laps:"), "Laps: 2");
-  ClickItem(game, "Start");
+  EXPECT_EQ(game.Shown("Next race:"), "Next race: Green Valley");
+  EXPECT_EQ(game.Shown("Laps:"), "Laps: 2");
+  game.ClickItem("Start");
   TEngine& engine = game.Engine();
   ASSERT_EQ(engine.Level->TrackName, "Green Valley");
   EXPECT_EQ(game.Form().GameKind, kModeChampionship);
@@ -77,35 +53,35 @@ TEST(CareerFlow, AChampionshipRaceWonSavedQuitAndFoundAgain) {
   driver.ReleaseAll();
   game.Run(0.2);
   ASSERT_EQ(game.CurrentMenu(), "RaceFinished");
-  EXPECT_EQ(Shown(game, "Qualified").rfind("Congratulations", 0), 0u) << Shown(game, "Qualified");
+  EXPECT_EQ(game.Shown("Qualified").rfind("Congratulations", 0), 0u) << game.Shown("Qualified");
   const int prize = game.Form().PendingPrize;
   EXPECT_GE(prize, 100);
   // The prize shown and paid is the prize rule's for this race as it went.
-  const std::string placed = Shown(game, "You placed:");
+  const std::string placed = game.Shown("You placed:");
   ASSERT_EQ(placed.rfind("You placed: ", 0), 0u) << placed;
   const TRaceOutcome outcome{std::stoi(placed.substr(12)), engine.RacerCount(), player.NitroPickups,
                              engine.FinalTimes[static_cast<size_t>(engine.Level->PlayerIndex)]};
   ASSERT_NE(CurrentRace(game.Form().Career), nullptr);
   EXPECT_EQ(prize, JudgeRace(*CurrentRace(game.Form().Career), outcome).Prize);
-  EXPECT_EQ(Shown(game, "Prize money:"), "Prize money: " + std::to_string(prize));
-  ClickItem(game, "Accept");
+  EXPECT_EQ(game.Shown("Prize money:"), "Prize money: " + std::to_string(prize));
+  game.ClickItem("Accept");
   ASSERT_EQ(game.Engine().Level->TrackName, "MainMenu");
   const int creditsWon = creditsAtStart + prize;
   EXPECT_EQ(game.Form().Career.Credits, creditsWon);
   EXPECT_TRUE(game.Form().Career.Championships[0][0].Open);
 
   // Saved under a typed name.
-  ClickItem(game, "Save");
+  game.ClickItem("Save");
   EXPECT_EQ(game.CurrentMenu(), "Save");
-  ClickItem(game, "New save");
+  game.ClickItem("New save");
   for (int key : {'W', 'O', 'N'}) game.Tap(key);
-  ClickItem(game, "Save");
-  EXPECT_EQ(Shown(game, "slot1"), "2026-01-01_WON");
-  ClickItem(game, "Back");
+  game.ClickItem("Save");
+  EXPECT_EQ(game.Shown("slot1"), "2026-01-01_WON");
+  game.ClickItem("Back");
 
   // Quit: the career is saved on the way out.
-  ClickItem(game, "Quit");
-  ClickItem(game, "Yes, quit");
+  game.ClickItem("Quit");
+  game.ClickItem("Yes, quit");
   ASSERT_TRUE(game.WindowClosed());
   game.Form().FormDestroy();
 
@@ -113,43 +89,43 @@ TEST(CareerFlow, AChampionshipRaceWonSavedQuitAndFoundAgain) {
   test::PlayedGame again({}, game.Folder());
   first.reset();
   again.Start();
-  EXPECT_EQ(IniFile(again.File("save/lastsave.ini")).ReadString("LastSave", "LastSave", ""), "AutoSave");
+  EXPECT_EQ(again.LastSave(), "AutoSave");
   EXPECT_EQ(again.Form().Career.Credits, creditsWon);
   EXPECT_TRUE(again.Form().Career.Championships[0][0].Open);
   EXPECT_EQ(again.Errors(), "");
-  ToMainMenu(again);
-  ClickItem(again, "Play");
-  ClickItem(again, "Championship");
-  ClickItem(again, "Loc1");
+  again.ClickPastIntro();
+  again.ClickItem("Play");
+  again.ClickItem("Championship");
+  again.ClickItem("Loc1");
   EXPECT_EQ(again.Form().Career.LastTrack, 1) << "the next race is offered";
-  EXPECT_EQ(Shown(again, "Credits:"), "Credits: " + std::to_string(creditsWon));
-  EXPECT_EQ(Shown(again, "Laps:"), "Laps: 3");
-  ClickItem(again, "Back");
-  ClickItem(again, "Back");
+  EXPECT_EQ(again.Shown("Credits:"), "Credits: " + std::to_string(creditsWon));
+  EXPECT_EQ(again.Shown("Laps:"), "Laps: 3");
+  again.ClickItem("Back");
+  again.ClickItem("Back");
 
   // A new career, then the saved game loaded back.
-  ClickItem(again, "Play");
-  ClickItem(again, "New career");
-  ClickItem(again, "Yes, start again");
+  again.ClickItem("Play");
+  again.ClickItem("New career");
+  again.ClickItem("Yes, start again");
   EXPECT_EQ(again.Form().Career.Credits, creditsAtStart);
   EXPECT_FALSE(again.Form().Career.Championships[0][0].Open);
-  ClickItem(again, "Load");
+  again.ClickItem("Load");
   EXPECT_EQ(again.CurrentMenu(), "Load");
-  EXPECT_EQ(Shown(again, "slot1"), "2026-01-01_WON");
-  EXPECT_EQ(Shown(again, "slot2"), "AutoSave");
-  ClickItem(again, "slot1");
-  EXPECT_EQ(Shown(again, "Game loaded succesfully"), "Game loaded succesfully");
-  ClickItem(again, "OK");
+  EXPECT_EQ(again.Shown("slot1"), "2026-01-01_WON");
+  EXPECT_EQ(again.Shown("slot2"), "AutoSave");
+  again.ClickItem("slot1");
+  EXPECT_EQ(again.Shown("Game loaded succesfully"), "Game loaded succesfully");
+  again.ClickItem("OK");
   EXPECT_EQ(again.Engine().Level->TrackName, "MainMenu");
   EXPECT_EQ(again.Form().Career.Credits, creditsWon);
   EXPECT_TRUE(again.Form().Career.Championships[0][0].Open);
 
   // The race's replay, from the replay list.
-  ClickItem(again, "Play");
-  ClickItem(again, "Replays");
-  EXPECT_EQ(Shown(again, "Load game"), "Load replay");
-  EXPECT_EQ(Shown(again, "slot1"), "LastRace");
-  ClickItem(again, "slot1");
+  again.ClickItem("Play");
+  again.ClickItem("Replays");
+  EXPECT_EQ(again.Shown("Load game"), "Load replay");
+  EXPECT_EQ(again.Shown("slot1"), "LastRace");
+  again.ClickItem("slot1");
   EXPECT_EQ(again.Form().GameKind, kModeReplay);
   EXPECT_EQ(again.Engine().Level->TrackName, "Green Valley");
 }
@@ -173,9 +149,9 @@ TEST(CareerFlow, ASaveThatDoesNotLoadIsKeptBesideItselfAndNeverWrittenOver) {
   EXPECT_EQ(game.Errors(), "KVR: " + autoSave + ":3: CURRENT_CAR: \"\x01\" is not a whole number; the save is kept as " +
                                autoSave + ".broken2\n");
   EXPECT_EQ(game.Form().Career.Credits, 500) << "the starting career";
-  ToMainMenu(game);
-  ClickItem(game, "Quit");
-  ClickItem(game, "Yes, quit");
+  game.ClickPastIntro();
+  game.ClickItem("Quit");
+  game.ClickItem("Yes, quit");
   ASSERT_TRUE(game.WindowClosed());
 
   EXPECT_EQ(test::TempDir::Read(autoSave + ".broken2"), bytes);
@@ -206,11 +182,11 @@ TEST(CareerFlow, ASaveThatDoesNotLoadFromItsSlotIsKeptAsideToo) {
   const std::string broken = game.File("save/Broken.kvr");
   std::ofstream(broken, std::ios::binary) << "KVR game save file format by Vorkanest, 2006\r\nCREDITS\r\nmany\r\n";
   game.Start();
-  ToMainMenu(game);
-  ClickItem(game, "Load");
-  ASSERT_EQ(Shown(game, "slot1"), "Broken");
-  ClickItem(game, "slot1");
-  EXPECT_EQ(Shown(game, "Game loaded succesfully"), "Failed to load game !!!");
+  game.ClickPastIntro();
+  game.ClickItem("Load");
+  ASSERT_EQ(game.Shown("slot1"), "Broken");
+  game.ClickItem("slot1");
+  EXPECT_EQ(game.Shown("Game loaded succesfully"), "Failed to load game !!!");
   EXPECT_EQ(game.Errors(), "KVR: " + broken + ":3: CREDITS: \"many\" is not a whole number; the save is kept as " +
                                broken + ".broken\n");
   EXPECT_EQ(test::TempDir::Read(broken + ".broken"),

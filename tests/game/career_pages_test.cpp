@@ -12,7 +12,6 @@
 #include "menu/menu_manager.h"
 #include "platform/file_system.h"
 #include "platform/image.h"
-#include "platform/ini_file.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
 #include "scene/material.h"
@@ -69,15 +68,7 @@ class CareerPages : public ::testing::Test {
     menus.OpenMenu(index);
   }
   void Answer(const std::string& answer) { game.Form().DispatchAnswer(answer); }
-  // The item's text as the game wrote it, before the page wrapped it into lines.
-  std::string Shown(const std::string& key) {
-    std::string text;
-    EXPECT_TRUE(game.ShownText(key, text)) << key << " is not on an open page";
-    std::erase(text, '\r');
-    return text;
-  }
   TFormKMain& Form() { return game.Form(); }
-  std::string LastSave() { return IniFile(game.File("save/lastsave.ini")).ReadString("LastSave", "LastSave", ""); }
 
   test::PlayedGame game;
 };
@@ -93,17 +84,17 @@ TEST_F(CareerPages, TheLocationPageOffersTheFirstRaceNotWonWithItsConditions) {
   Answer("Aloc1CH");
   EXPECT_EQ(Form().Career.LastChamp, 0);
   EXPECT_EQ(Form().Career.LastTrack, 2);
-  EXPECT_EQ(Shown("Player:"), "Player: JAN");
-  EXPECT_EQ(Shown("Credits:"), "Credits: 1060");
-  EXPECT_EQ(Shown("Selected car:"), "Selected car: Mammut");
-  EXPECT_EQ(Shown("Location:"), "Location: Hills");
-  EXPECT_EQ(Shown("Next race:"), "Next race: Race 3");
-  EXPECT_EQ(Shown("Description:"), "About race 3");
-  EXPECT_EQ(Shown("Position:"), "Position:2.");
-  EXPECT_EQ(Shown("Time:"), "Time:0:01:30");
-  EXPECT_EQ(Shown("Tarvina:"), "Tarvina:no limit");
-  EXPECT_EQ(Shown("Laps:"), "Laps: 4");
-  EXPECT_EQ(Shown("Start"), "Start");
+  EXPECT_EQ(game.Shown("Player:"), "Player: JAN");
+  EXPECT_EQ(game.Shown("Credits:"), "Credits: 1060");
+  EXPECT_EQ(game.Shown("Selected car:"), "Selected car: Mammut");
+  EXPECT_EQ(game.Shown("Location:"), "Location: Hills");
+  EXPECT_EQ(game.Shown("Next race:"), "Next race: Race 3");
+  EXPECT_EQ(game.Shown("Description:"), "About race 3");
+  EXPECT_EQ(game.Shown("Position:"), "Position:2.");
+  EXPECT_EQ(game.Shown("Time:"), "Time:0:01:30");
+  EXPECT_EQ(game.Shown("Tarvina:"), "Tarvina:no limit");
+  EXPECT_EQ(game.Shown("Laps:"), "Laps: 4");
+  EXPECT_EQ(game.Shown("Start"), "Start");
   EXPECT_TRUE(game.ShownSelectable("Start"));
 
   // No place or time condition, bottles to collect; in Czech.
@@ -112,12 +103,12 @@ TEST_F(CareerPages, TheLocationPageOffersTheFirstRaceNotWonWithItsConditions) {
   third.NitrosToCollect = 5;
   Answer("Aczech");
   Answer("ADispCH");
-  EXPECT_EQ(Shown("Next race:"), "Další závod: Závod 3");
-  EXPECT_EQ(Shown("Description:"), "O závodě 3");
-  EXPECT_EQ(Shown("Position:"), "Umístění:bez limitu");
-  EXPECT_EQ(Shown("Time:"), "Čas:bez limitu");
-  EXPECT_EQ(Shown("Tarvina:"), "Tarvina:5");
-  EXPECT_EQ(Shown("Location:"), "Lokalita: Kopce");
+  EXPECT_EQ(game.Shown("Next race:"), "Další závod: Závod 3");
+  EXPECT_EQ(game.Shown("Description:"), "O závodě 3");
+  EXPECT_EQ(game.Shown("Position:"), "Umístění:bez limitu");
+  EXPECT_EQ(game.Shown("Time:"), "Čas:bez limitu");
+  EXPECT_EQ(game.Shown("Tarvina:"), "Tarvina:5");
+  EXPECT_EQ(game.Shown("Location:"), "Lokalita: Kopce");
 }
 
 TEST_F(CareerPages, ALocationAllWonOrAFinalNotYetAllowedHidesTheStart) {
@@ -135,17 +126,17 @@ TEST_F(CareerPages, ALocationAllWonOrAFinalNotYetAllowedHidesTheStart) {
     SetCareer(Form(), c.championships);
     Open("Location");
     Answer(c.answer);
-    EXPECT_EQ(Shown("Next race:"), c.nextRace);
-    EXPECT_EQ(Shown("Description:"), c.description);
+    EXPECT_EQ(game.Shown("Next race:"), c.nextRace);
+    EXPECT_EQ(game.Shown("Description:"), c.description);
     for (const char* key : {"Start", "Position:", "Time:", "Tarvina:", "Laps:", "Continue", "Race conditions"}) {
-      EXPECT_EQ(Shown(key), " ") << key;
+      EXPECT_EQ(game.Shown(key), " ") << key;
     }
     EXPECT_FALSE(game.ShownSelectable("Start"));
   }
   // Once the rest is won, the final is offered.
   SetCareer(Form(), {"xxx", "xx."});
   Answer("Aloc2CH");
-  EXPECT_EQ(Shown("Next race:"), "Next race: Race 3");
+  EXPECT_EQ(game.Shown("Next race:"), "Next race: Race 3");
   EXPECT_TRUE(game.ShownSelectable("Start"));
 }
 
@@ -154,31 +145,31 @@ TEST_F(CareerPages, LocationListsNameTheLocationsOrCloseTheWonGame) {
   Open("Locations");
   Answer("ADchampionate");
   EXPECT_EQ(Form().GameKind, kModeChampionship);
-  EXPECT_EQ(Shown("Loc1"), "Hills");
-  EXPECT_EQ(Shown("Loc2"), "Coast");
+  EXPECT_EQ(game.Shown("Loc1"), "Hills");
+  EXPECT_EQ(game.Shown("Loc2"), "Coast");
   EXPECT_TRUE(game.ShownSelectable("Loc2"));
-  EXPECT_EQ(Shown("Loc3"), " ");
+  EXPECT_EQ(game.Shown("Loc3"), " ");
   EXPECT_FALSE(game.ShownSelectable("Loc3"));
 
   // Every race won: only the closing words, and no location to choose.
   SetCareer(Form(), {"xxx", "x"});
   Answer("ADchampionate");
-  EXPECT_EQ(Shown("Loc1"), "Congratulations !");
-  EXPECT_EQ(Shown("Loc2"),
+  EXPECT_EQ(game.Shown("Loc1"), "Congratulations !");
+  EXPECT_EQ(game.Shown("Loc2"),
             "You completed all races in all locations. Game is finished. You can restart championship and play again.");
-  EXPECT_EQ(Shown("Loc6"), "Thank you for playing the game.");
-  EXPECT_EQ(Shown("Loc7"), "Vorkanest.");
+  EXPECT_EQ(game.Shown("Loc6"), "Thank you for playing the game.");
+  EXPECT_EQ(game.Shown("Loc7"), "Vorkanest.");
   for (int k = 1; k <= 7; ++k) EXPECT_FALSE(game.ShownSelectable("Loc" + std::to_string(k))) << k;
 
   // Quick and ghost races still offer the locations of a won game.
   Open("RaceLocations");
   Answer("Aghostrace");
   EXPECT_EQ(Form().GameKind, kModeGhostRace);
-  EXPECT_EQ(Shown("Loc1"), "Hills");
+  EXPECT_EQ(game.Shown("Loc1"), "Hills");
   Form().Engine->Config.Language = TLanguage::CZE;
   Answer("Aquickrace");
   EXPECT_EQ(Form().GameKind, kModeQuickRace);
-  EXPECT_EQ(Shown("Loc2"), "Pobřeží");
+  EXPECT_EQ(game.Shown("Loc2"), "Pobřeží");
 }
 
 TEST_F(CareerPages, TheTrackPageShowsWonRacesAndLetsLockedOnesBeSeenNotChosen) {
@@ -189,33 +180,33 @@ TEST_F(CareerPages, TheTrackPageShowsWonRacesAndLetsLockedOnesBeSeenNotChosen) {
   Answer("Aloc1");
   // Race 3 is not won: the page goes back to race 2.
   EXPECT_EQ(Form().Career.LastTrack, 1);
-  EXPECT_EQ(Shown("Track"), "Race 2 (2/3)");
-  EXPECT_EQ(Shown("Description"), "About race 2");
+  EXPECT_EQ(game.Shown("Track"), "Race 2 (2/3)");
+  EXPECT_EQ(game.Shown("Description"), "About race 2");
   EXPECT_TRUE(game.ShownSelectable("Select"));
   EXPECT_TRUE(game.ShownSelectable("<<< Last"));
   EXPECT_TRUE(game.ShownSelectable("Next >>>"));
 
   Answer("Atracknext");
-  EXPECT_EQ(Shown("Track"), "Race 3 (3/3)");
-  EXPECT_EQ(Shown("Description"), "Locked !!! Win this race in championship mode to gain acces.");
-  EXPECT_EQ(Shown("Select"), " ");
+  EXPECT_EQ(game.Shown("Track"), "Race 3 (3/3)");
+  EXPECT_EQ(game.Shown("Description"), "Locked !!! Win this race in championship mode to gain acces.");
+  EXPECT_EQ(game.Shown("Select"), " ");
   EXPECT_FALSE(game.ShownSelectable("Select"));
   EXPECT_FALSE(game.ShownSelectable("Next >>>"));
   // On the last race "next" only fills the page again.
   Answer("Atracknext");
   EXPECT_EQ(Form().Career.LastTrack, 2);
-  EXPECT_EQ(Shown("Track"), "Race 3 (3/3)");
+  EXPECT_EQ(game.Shown("Track"), "Race 3 (3/3)");
 
   Answer("Atracklast");
   Answer("Atracklast");
   Answer("Atracklast");
   EXPECT_EQ(Form().Career.LastTrack, 0);
-  EXPECT_EQ(Shown("Track"), "Green Valley (1/3)");
+  EXPECT_EQ(game.Shown("Track"), "Green Valley (1/3)");
   EXPECT_FALSE(game.ShownSelectable("<<< Last"));
   Answer("Aczech");
   Answer("Atracklast");
-  EXPECT_EQ(Shown("Track"), "Závod 1 (1/3)");
-  EXPECT_EQ(Shown("Description"), "O závodě 1");
+  EXPECT_EQ(game.Shown("Track"), "Závod 1 (1/3)");
+  EXPECT_EQ(game.Shown("Description"), "O závodě 1");
 
   // The race shown is the one started, as a quick race.
   Answer("Aselecttrack");
@@ -245,22 +236,22 @@ TEST_F(CareerPages, SaveSlotsListTheSavesButTheStartingCareerAndScrollRound) {
   Open("Save");
   Answer("ADsave");
   EXPECT_EQ(Form().SaveList, (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(Shown("slot1"), "a");
-  EXPECT_EQ(Shown("slot3"), "c");
+  EXPECT_EQ(game.Shown("slot1"), "a");
+  EXPECT_EQ(game.Shown("slot3"), "c");
   EXPECT_TRUE(game.ShownSelectable("slot3"));
-  EXPECT_EQ(Shown("slot4"), " ");
+  EXPECT_EQ(game.Shown("slot4"), " ");
   EXPECT_FALSE(game.ShownSelectable("slot4"));
   // "More" moves the list on by one and back to the start past the last entry.
   for (const char* first : {"b", "c", "a"}) {
     Answer("Amoresave");
-    EXPECT_EQ(Shown("slot1"), first);
+    EXPECT_EQ(game.Shown("slot1"), first);
   }
 
   // A slot puts its name in the line to save under; an empty slot today's date.
   Answer("Asaveslot2");
   EXPECT_TRUE(Form().TextInputActive);
   EXPECT_EQ(Form().InputText, "b");
-  EXPECT_EQ(Shown("input"), "b");
+  EXPECT_EQ(game.Shown("input"), "b");
   EXPECT_FALSE(game.ShownSelectable("input"));
   Answer("Asaveslot6");
   EXPECT_EQ(Form().InputText, "2026-01-01_");
@@ -274,8 +265,8 @@ TEST_F(CareerPages, SaveSlotsListTheSavesButTheStartingCareerAndScrollRound) {
   Answer("Anewsaveinput");
   EXPECT_FALSE(Form().TextInputActive);
   EXPECT_TRUE(FileSystem::IsFile(game.File("save/2026-01-01_R7.kvr")));
-  EXPECT_EQ(LastSave(), "2026-01-01_R7");
-  EXPECT_EQ(Shown("slot1"), "2026-01-01_R7");
+  EXPECT_EQ(game.LastSave(), "2026-01-01_R7");
+  EXPECT_EQ(game.Shown("slot1"), "2026-01-01_R7");
 
   // Delete takes the typed name; a name without a file only refreshes the list.
   Form().InputText = "b";
@@ -297,11 +288,11 @@ TEST_F(CareerPages, SaveSlotsListTheSavesButTheStartingCareerAndScrollRound) {
 
 TEST_F(CareerPages, AFailedSaveIsReportedAndTheLastSaveStaysTheLastGoodOne) {
   ASSERT_TRUE(Form().SaveCareer("first"));
-  EXPECT_EQ(LastSave(), "first");
+  EXPECT_EQ(game.LastSave(), "first");
   // A folder where the save would go: the file cannot be put in its place.
   fs::create_directories(game.File("save/second.kvr/inside"));
   EXPECT_FALSE(Form().SaveCareer("second"));
-  EXPECT_EQ(LastSave(), "first");
+  EXPECT_EQ(game.LastSave(), "first");
   EXPECT_NE(game.Errors().find("The game could not be saved: "), std::string::npos) << game.Errors();
   EXPECT_TRUE(fs::is_directory(game.File("save/second.kvr/inside")));
   // Saving again over a save replaces it whole, with nothing left beside it.
@@ -338,7 +329,7 @@ TEST_F(CareerPages, TypedNamesThatLeaveTheSaveFolderAreRefused) {
   EXPECT_FALSE(FileSystem::Exists(game.File("outside.kvr")));
   EXPECT_FALSE(FileSystem::Exists(game.File("save/.kvr")));
   EXPECT_TRUE(FileSystem::IsFile(game.File("replays/victim.kvr")));
-  EXPECT_EQ(LastSave(), "kept");
+  EXPECT_EQ(game.LastSave(), "kept");
 }
 
 TEST_F(CareerPages, LoadingAGameReportsABrokenSaveAndKeepsTheCareerAsItWas) {
@@ -358,21 +349,21 @@ TEST_F(CareerPages, LoadingAGameReportsABrokenSaveAndKeepsTheCareerAsItWas) {
   ASSERT_EQ(Form().SaveList, (std::vector<std::string>{"broken", "good"}));
   Open("GameLoaded");
   Answer("Aloadslot1");
-  EXPECT_EQ(Shown("Game loaded succesfully"), "Failed to load game !!!");
+  EXPECT_EQ(game.Shown("Game loaded succesfully"), "Failed to load game !!!");
   EXPECT_NE(game.Errors().find("save/broken.kvr:5: CREDITS: \"lots\" is not a whole number"), std::string::npos)
       << game.Errors();
   EXPECT_EQ(Form().Career.Credits, start.Credits);
   EXPECT_EQ(Form().Career.Championships.size(), start.Championships.size());
   // An empty slot loads nothing.
   Answer("Aloadslot5");
-  EXPECT_EQ(Shown("Game loaded succesfully"), "Failed to load game !!!");
+  EXPECT_EQ(game.Shown("Game loaded succesfully"), "Failed to load game !!!");
 
   Answer("Aloadslot2");
-  EXPECT_EQ(Shown("Game loaded succesfully"), "Game loaded succesfully");
+  EXPECT_EQ(game.Shown("Game loaded succesfully"), "Game loaded succesfully");
   EXPECT_EQ(Form().Career.Credits, 4321);
   // Keeping the loaded game saves it as the automatic save and shows the scene again.
   Answer("AloadOK");
-  EXPECT_EQ(LastSave(), "AutoSave");
+  EXPECT_EQ(game.LastSave(), "AutoSave");
   EXPECT_TRUE(FileSystem::IsFile(game.File("save/AutoSave.kvr")));
   EXPECT_EQ(Form().Engine->Level->TrackName, "MainMenu");
 
@@ -390,8 +381,8 @@ TEST_F(CareerPages, TheReplayListShowsTheReplaysUnderItsOwnTitle) {
   Answer("ADloadreplay");
   EXPECT_FALSE(Form().SaveListShowsGames);
   EXPECT_EQ(Form().SaveList, (std::vector<std::string>{"LastRace", "Replay_Green Valley"}));
-  EXPECT_EQ(Shown("Load game"), "Load replay");
-  EXPECT_EQ(Shown("slot2"), "Replay_Green Valley");
+  EXPECT_EQ(game.Shown("Load game"), "Load replay");
+  EXPECT_EQ(game.Shown("slot2"), "Replay_Green Valley");
 }
 
 // The career the game starts with, by what the save folder and the settings hold.
@@ -423,7 +414,7 @@ TEST(StartingCareer, TheLastSaveOrElseTheStartingCareerWithItsCheats) {
       lines[4] = c.saveCredits;
       TextFile::WriteLines(game.File("save/mine.kvr"), lines, TextEncoding::Windows1250);
     }
-    if (!c.lastSave.empty()) IniFile(game.File("save/lastsave.ini")).WriteString("LastSave", "LastSave", c.lastSave);
+    if (!c.lastSave.empty()) game.WriteLastSave(c.lastSave);
     game.Start();
     const TGameInfo& career = game.Form().Career;
     EXPECT_EQ(career.Credits, c.credits);

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "gameflow/garage_rules.h"
 #include "menu/menu_manager.h"
+#include "platform/numbers.h"
 #include "scene/free_form.h"
 #include "shell/main_form.h"
 #include "support/played_game.h"
@@ -24,7 +25,6 @@
 namespace kvr {
 namespace {
 
-constexpr double kSecondsPerDay = 86400;
 // Enough for the longest race driven badly; a race still running then has gone wrong.
 constexpr double kLongestRace = 900;
 // The first steps of top speed are cheap, and they give a car the edge over the pack that the
@@ -60,9 +60,7 @@ class ChampionshipPlaythrough : public ::testing::Test {
  protected:
   void SetUp() override {
     game.Start();
-    game.Run(0.5);
-    game.Click(400, 300);
-    ASSERT_EQ(game.CurrentMenu(), "MainMenu");
+    game.ClickPastIntro();
     const TConfig& config = game.Engine().Config;
     ASSERT_FALSE(config.CHEAT_AllWin);
     ASSERT_FALSE(config.CHEAT_AllGo);
@@ -72,20 +70,6 @@ class ChampionshipPlaythrough : public ::testing::Test {
   TFormKMain& Form() { return game.Form(); }
   TGameInfo& Career() { return game.Form().Career; }
 
-  // Clicks the item with that key on an open page, after a look at the page: the menus take one
-  // click in a fifth of a second.
-  void ClickItem(const std::string& key) {
-    game.Run(0.25);
-    int x = 0, y = 0;
-    ASSERT_TRUE(game.ItemCentre(key, x, y)) << key << " is not on an open page (" << game.CurrentMenu() << ")";
-    game.Click(x, y);
-  }
-  std::string Shown(const std::string& key) {
-    std::string text;
-    EXPECT_TRUE(game.ShownText(key, text)) << key << " is not on an open page (" << game.CurrentMenu() << ")";
-    std::erase(text, '\r');
-    return text;
-  }
 
   // In the garage, the best car the money buys, when it is better than the one driven: the list
   // goes from the slowest car to the fastest.
@@ -99,12 +83,12 @@ class ChampionshipPlaythrough : public ::testing::Test {
     }
     if (best < 0) return;
     const int credits = Career().Credits;
-    ClickItem("Garage");
-    while (Career().CurrentCar < best) ClickItem("Next");
-    ASSERT_EQ(Shown("Car"), Form().CarNames[static_cast<size_t>(best)]);
-    ClickItem("Buy new car");
-    ASSERT_EQ(Shown("Purchase"), "Purchase");
-    ClickItem("Purchase");
+    game.ClickItem("Garage");
+    while (Career().CurrentCar < best) game.ClickItem("Next");
+    ASSERT_EQ(game.Shown("Car"), Form().CarNames[static_cast<size_t>(best)]);
+    game.ClickItem("Buy new car");
+    ASSERT_EQ(game.Shown("Purchase"), "Purchase");
+    game.ClickItem("Purchase");
     ASSERT_TRUE(game.RunUntil([&] { return game.CurrentMenu() == "MainMenu"; }, 5));
     EXPECT_TRUE(Career().CarAvailable[static_cast<size_t>(best)]);
     EXPECT_EQ(Career().CurrentCar, best) << "the car bought is the one driven";
@@ -117,16 +101,16 @@ class ChampionshipPlaythrough : public ::testing::Test {
     const float wanted = static_cast<float>(1 + kTopSpeedSteps * kUpgradeStep) - 1e-3f;
     const auto affordable = [&] { return Career().Credits > FactorStepPrice(car.UpgradeTopSpeed); };
     if (car.UpgradeTopSpeed >= wanted || !affordable()) return;
-    ClickItem("Garage");
-    ClickItem("Upgrade");
+    game.ClickItem("Garage");
+    game.ClickItem("Upgrade");
     ASSERT_EQ(game.CurrentMenu(), "Upgrade");
     while (car.UpgradeTopSpeed < wanted && affordable()) {
       const int credits = Career().Credits;
-      ClickItem("UPTOPSPEED");
+      game.ClickItem("UPTOPSPEED");
       ASSERT_LT(Career().Credits, credits) << "a step of top speed is bought";
     }
-    ClickItem("Back");
-    ClickItem("OK");
+    game.ClickItem("Back");
+    game.ClickItem("OK");
     ASSERT_EQ(game.CurrentMenu(), "MainMenu");
   }
 
@@ -137,12 +121,12 @@ class ChampionshipPlaythrough : public ::testing::Test {
     const TRaceConditions race = Career().Championships[static_cast<size_t>(location)][static_cast<size_t>(index)];
     result.track = race.Track;
     result.car = Form().CarNames[static_cast<size_t>(Career().CurrentCar)];
-    ClickItem("Play");
-    ClickItem("Championship");
-    ClickItem("Loc" + std::to_string(location + 1));
+    game.ClickItem("Play");
+    game.ClickItem("Championship");
+    game.ClickItem("Loc" + std::to_string(location + 1));
     ASSERT_EQ(game.CurrentMenu(), "Location");
-    ASSERT_EQ(Shown("Next race:"), "Next race: " + race.Track) << "the races come in order";
-    ClickItem("Start");
+    ASSERT_EQ(game.Shown("Next race:"), "Next race: " + race.Track) << "the races come in order";
+    game.ClickItem("Start");
 
     TEngine& engine = game.Engine();
     ASSERT_EQ(engine.Level->TrackName, race.Track);
@@ -169,20 +153,20 @@ class ChampionshipPlaythrough : public ::testing::Test {
       if (i == engine.Level->PlayerIndex) continue;
       result.lead = std::min(result.lead, (player.Lap - other.Lap) * checkpoints + player.NextCheckpoint - other.NextCheckpoint);
     }
-    const std::string placed = Shown("You placed:");
+    const std::string placed = game.Shown("You placed:");
     result.place = std::stoi(placed.substr(placed.find_first_of("0123456789")));
     EXPECT_EQ(result.place, 1) << race.Track << ": " << placed;
     EXPECT_GE(result.bottles, race.NitrosToCollect) << race.Track;
     if (race.TimeToBeat != 0) {
       EXPECT_LE(result.seconds, race.TimeToBeat * kSecondsPerDay) << race.Track;
     }
-    ASSERT_EQ(Shown("Qualified").rfind("Congratulations", 0), 0u) << race.Track << ": " << Shown("Qualified");
+    ASSERT_EQ(game.Shown("Qualified").rfind("Congratulations", 0), 0u) << race.Track << ": " << game.Shown("Qualified");
 
-    ClickItem("Accept");
+    game.ClickItem("Accept");
     for (const auto& bonus : kBonusChoices) {
       if (race.TrackMenu != bonus.menuSet) continue;
       ASSERT_EQ(game.CurrentMenu(), bonus.page) << race.Track;
-      ClickItem(bonus.choice);
+      game.ClickItem(bonus.choice);
     }
     ASSERT_TRUE(game.RunUntil([&] {
       const std::string& track = game.Engine().Level->TrackName;

@@ -54,8 +54,7 @@ class FirstCircuitRace : public ::testing::Test {
   static constexpr double kFrame = 1.0 / 60;
   void Frame() {
     clock_.Advance(kFrame);
-    engine_->Timers.Deliver(clock_.Seconds());
-    engine_->Cadencer->Advance(kFrame);
+    engine_->Step(kFrame);
   }
   // One frame with the test driver at the wheel.
   void DriveFrame() {

@@ -17,7 +17,9 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
+#include "platform/input.h"
 #include "platform/mp3_player.h"
+#include "platform/numbers.h"
 #include "scene/free_form.h"
 #include "shell/main_form.h"
 #include "support/played_game.h"
@@ -27,30 +29,10 @@
 namespace kvr {
 namespace {
 
-constexpr int kBackspace = 8;
-constexpr double kSecond = 1.0 / 86400;  // a second as a day fraction
-
 // The game started and clicked from the intro to the main menu.
 void ToMainMenu(test::PlayedGame& game) {
   game.Start();
-  game.Run(0.5);
-  game.Click(400, 300);
-  ASSERT_TRUE(game.RunUntil([&] { return game.CurrentMenu() == "MainMenu"; }, 5));
-  ASSERT_EQ(game.Engine().Level->TrackName, "MainMenu");
-}
-
-void ClickItem(test::PlayedGame& game, const std::string& key) {
-  // The menus take a click at most every 0.2 s of menu time.
-  game.Run(0.35);
-  int x = 0, y = 0;
-  ASSERT_TRUE(game.ItemCentre(key, x, y)) << key << " is not on an open page";
-  game.Click(x, y);
-}
-
-std::string Shown(test::PlayedGame& game, const std::string& key) {
-  std::string text;
-  EXPECT_TRUE(game.ShownText(key, text)) << key << " is not on an open page";
-  return text;
+  game.ClickPastIntro();
 }
 
 bool Selectable(test::PlayedGame& game, const std::string& key) {
@@ -98,89 +80,89 @@ TEST(GarageAndOptions, APlayerUpgradesRepaintsAndChangesDifficultyAndLanguageByC
   TEngine& engine = game.Engine();
   form.Career.Credits = 500;
 
-  ClickItem(game, "Garage");
+  game.ClickItem("Garage");
   EXPECT_EQ(game.CurrentMenu(), "Garage");
-  EXPECT_EQ(Shown(game, "Car"), "Mammut");
-  EXPECT_EQ(Shown(game, "Acceleration:"), "Acceleration: 34 + 0 = 34");
-  EXPECT_EQ(Shown(game, "Upgrade"), "Upgrade");
+  EXPECT_EQ(game.Shown("Car"), "Mammut");
+  EXPECT_EQ(game.Shown("Acceleration:"), "Acceleration: 34 + 0 = 34");
+  EXPECT_EQ(game.Shown("Upgrade"), "Upgrade");
   EXPECT_EQ(ViewName(engine), "VIEW_CAR_1");
   // A car the player does not own can be looked at and bought, not upgraded.
-  ClickItem(game, "Next");
-  EXPECT_EQ(Shown(game, "Car"), "Tempo");
-  EXPECT_EQ(Shown(game, "Buy new car"), "Buy new car");
-  EXPECT_EQ(Shown(game, "Upgrade"), "You do not have this car.");
+  game.ClickItem("Next");
+  EXPECT_EQ(game.Shown("Car"), "Tempo");
+  EXPECT_EQ(game.Shown("Buy new car"), "Buy new car");
+  EXPECT_EQ(game.Shown("Upgrade"), "You do not have this car.");
   EXPECT_FALSE(Selectable(game, "Upgrade"));
   EXPECT_EQ(ViewName(engine), "VIEW_CAR_2");
-  ClickItem(game, "Previous");
+  game.ClickItem("Previous");
   EXPECT_EQ(form.Career.CurrentCar, 0);
 
-  ClickItem(game, "Upgrade");
+  game.ClickItem("Upgrade");
   EXPECT_EQ(game.CurrentMenu(), "Upgrade");
-  EXPECT_EQ(Shown(game, "credits"), "500");
-  EXPECT_EQ(Shown(game, "ACCEL"), SliderText(0));
-  EXPECT_EQ(Shown(game, "UPACCEL"), "upgrade (100 credits)");
-  ClickItem(game, "UPACCEL");
+  EXPECT_EQ(game.Shown("credits"), "500");
+  EXPECT_EQ(game.Shown("ACCEL"), SliderText(0));
+  EXPECT_EQ(game.Shown("UPACCEL"), "upgrade (100 credits)");
+  game.ClickItem("UPACCEL");
   const TCarSetup& car = form.Career.Cars[0];
   EXPECT_EQ(form.Career.Credits, 400);
   EXPECT_FLOAT_EQ(car.UpgradeAcceleration, 1.033f);
-  EXPECT_EQ(Shown(game, "credits"), "400");
-  EXPECT_EQ(Shown(game, "ACCEL"), SliderText(6));
-  EXPECT_EQ(Shown(game, "UPACCEL"), "upgrade (106 credits)");
+  EXPECT_EQ(game.Shown("credits"), "400");
+  EXPECT_EQ(game.Shown("ACCEL"), SliderText(6));
+  EXPECT_EQ(game.Shown("UPACCEL"), "upgrade (106 credits)");
 
-  ClickItem(game, "Hood colour");
+  game.ClickItem("Hood colour");
   EXPECT_EQ(game.CurrentMenu(), "CarColor");
   const float green = car.HoodGreen;
-  ClickItem(game, "Green:");
+  game.ClickItem("Green:");
   EXPECT_NEAR(car.HoodGreen, green + 0.1f, 1e-6f);
-  EXPECT_EQ(Shown(game, "Green:"), "Green: " + SliderText(static_cast<int>(car.HoodGreen * 100.0)));
+  EXPECT_EQ(game.Shown("Green:"), "Green: " + SliderText(static_cast<int>(car.HoodGreen * 100.0)));
   EXPECT_EQ(ParkedHood(engine, "Mammut"), glm::vec4(car.HoodRed, car.HoodGreen, car.HoodBlue, 1))
       << "the parked car is repainted at once";
 
-  ClickItem(game, "Back");
+  game.ClickItem("Back");
   EXPECT_EQ(game.CurrentMenu(), "Upgrade");
-  ClickItem(game, "Back");
+  game.ClickItem("Back");
   EXPECT_EQ(game.CurrentMenu(), "Garage");
-  EXPECT_EQ(Shown(game, "Acceleration:"), "Acceleration: 34 + 1 = 35");
-  ClickItem(game, "OK");
+  EXPECT_EQ(game.Shown("Acceleration:"), "Acceleration: 34 + 1 = 35");
+  game.ClickItem("OK");
   EXPECT_EQ(game.CurrentMenu(), "MainMenu");
 
-  ClickItem(game, "Options");
-  EXPECT_EQ(Shown(game, "normal"), "normal");
-  EXPECT_EQ(Shown(game, "Player"), form.Career.PlayerName);
-  ClickItem(game, "normal");
+  game.ClickItem("Options");
+  EXPECT_EQ(game.Shown("normal"), "normal");
+  EXPECT_EQ(game.Shown("Player"), form.Career.PlayerName);
+  game.ClickItem("normal");
   EXPECT_FLOAT_EQ(engine.Config.Difficulty, 3.0f);
-  EXPECT_EQ(Shown(game, "normal"), "hard");
+  EXPECT_EQ(game.Shown("normal"), "hard");
   EXPECT_EQ(Setting(game, "General", "Difficulty"), "300");
 
-  ClickItem(game, "Language");
+  game.ClickItem("Language");
   EXPECT_FALSE(Selectable(game, "Select language"));
-  ClickItem(game, "Česky");
+  game.ClickItem("Česky");
   EXPECT_EQ(engine.Config.Language, TLanguage::CZE);
   EXPECT_EQ(Setting(game, "General", "Language"), "CZE");
-  EXPECT_EQ(Shown(game, "Select language"), "Výběr jazyka");
+  EXPECT_EQ(game.Shown("Select language"), "Výběr jazyka");
   EXPECT_FALSE(Selectable(game, "Česky"));
   EXPECT_TRUE(Selectable(game, "English"));
-  ClickItem(game, "Back");
+  game.ClickItem("Back");
   EXPECT_EQ(game.CurrentMenu(), "Options");
-  EXPECT_EQ(Shown(game, "normal"), "těžká");
+  EXPECT_EQ(game.Shown("normal"), "těžká");
 }
 
 TEST(GarageAndOptions, APlayerTypesANameOnTheOptionsPage) {
   test::PlayedGame game;
   ToMainMenu(game);
-  ClickItem(game, "Options");
-  ClickItem(game, "Player");
+  game.ClickItem("Options");
+  game.ClickItem("Player");
   EXPECT_EQ(game.CurrentMenu(), "PlayerName");
   EXPECT_TRUE(game.Form().TextInputActive);
   EXPECT_EQ(game.Form().InputText, game.Form().Career.PlayerName);
-  for (size_t i = game.Form().InputText.size(); i > 0; --i) game.Tap(kBackspace);
+  for (size_t i = game.Form().InputText.size(); i > 0; --i) game.Tap(kVkBack);
   for (const char key : std::string("ANNA7")) game.Tap(key);
-  game.Tap(kBackspace);
-  ClickItem(game, "OK");
+  game.Tap(kVkBack);
+  game.ClickItem("OK");
   EXPECT_FALSE(game.Form().TextInputActive);
   EXPECT_EQ(game.Form().Career.PlayerName, "ANNA");
   EXPECT_EQ(game.CurrentMenu(), "Options");
-  EXPECT_EQ(Shown(game, "Player"), "ANNA");
+  EXPECT_EQ(game.Shown("Player"), "ANNA");
 }
 
 // The save file takes every line as a possible key, so a name such as "RACE" would be saved and
@@ -189,13 +171,13 @@ TEST(GarageAndOptions, ANameThatSpellsASaveKeyIsNotTaken) {
   test::PlayedGame game;
   ToMainMenu(game);
   const std::string before = game.Form().Career.PlayerName;
-  ClickItem(game, "Options");
-  ClickItem(game, "Player");
-  for (size_t i = game.Form().InputText.size(); i > 0; --i) game.Tap(kBackspace);
+  game.ClickItem("Options");
+  game.ClickItem("Player");
+  for (size_t i = game.Form().InputText.size(); i > 0; --i) game.Tap(kVkBack);
   for (const char key : std::string("RACE")) game.Tap(key);
-  ClickItem(game, "OK");
+  game.ClickItem("OK");
   EXPECT_EQ(game.Form().Career.PlayerName, before);
-  EXPECT_EQ(Shown(game, "Player"), before);
+  EXPECT_EQ(game.Shown("Player"), before);
 }
 
 // Leaving the garage takes the car looked at when it is owned, else the nearest owned car below
@@ -229,12 +211,12 @@ TEST(GarageAndOptions, TheGarageStaysOnItsFirstAndLastCarsAndShowsTheirDescripti
   OpenPage(game, "Garage", "ADgarage");
   form.DispatchAnswer("Acarprevious");
   EXPECT_EQ(form.Career.CurrentCar, 0);
-  EXPECT_EQ(Shown(game, "Description").rfind("Slowest car", 0), 0u);
+  EXPECT_EQ(game.Shown("Description").rfind("Slowest car", 0), 0u);
   const int last = static_cast<int>(form.CarNames.size()) - 1;
   for (int i = 0; i < last + 2; ++i) form.DispatchAnswer("Acarnext");
   EXPECT_EQ(form.Career.CurrentCar, last);
-  EXPECT_EQ(Shown(game, "Car"), form.CarNames.back());
-  EXPECT_EQ(Shown(game, "Weight:"), "Weight: " + std::to_string(static_cast<int>(game.Engine().CarCatalogue.back().Weight)));
+  EXPECT_EQ(game.Shown("Car"), form.CarNames.back());
+  EXPECT_EQ(game.Shown("Weight:"), "Weight: " + std::to_string(static_cast<int>(game.Engine().CarCatalogue.back().Weight)));
   EXPECT_EQ(ViewName(game.Engine()), "VIEW_CAR_" + std::to_string(last + 1));
 }
 
@@ -246,9 +228,9 @@ TEST(GarageAndOptions, ACarIsSoldForExactlyItsPriceAndStandsInTheRebuiltScene) {
   form.Career.CurrentCar = 1;
   form.Career.Credits = price - 1;
   OpenPage(game, "BuyCar", "ADbuycar");
-  EXPECT_EQ(Shown(game, "CarForSale"), "Tempo");
-  EXPECT_EQ(Shown(game, "CarPrice"), std::to_string(price));
-  EXPECT_EQ(Shown(game, "Purchase"), "You do not have enough credits !");
+  EXPECT_EQ(game.Shown("CarForSale"), "Tempo");
+  EXPECT_EQ(game.Shown("CarPrice"), std::to_string(price));
+  EXPECT_EQ(game.Shown("Purchase"), "You do not have enough credits !");
   EXPECT_FALSE(Selectable(game, "Purchase"));
   form.DispatchAnswer("Apurchase");
   EXPECT_EQ(form.Career.Credits, price - 1);
@@ -256,7 +238,7 @@ TEST(GarageAndOptions, ACarIsSoldForExactlyItsPriceAndStandsInTheRebuiltScene) {
 
   form.Career.Credits = price;
   form.DispatchAnswer("ADbuycar");
-  EXPECT_EQ(Shown(game, "Purchase"), "Purchase");
+  EXPECT_EQ(game.Shown("Purchase"), "Purchase");
   EXPECT_TRUE(Selectable(game, "Purchase"));
   form.DispatchAnswer("Apurchase");
   EXPECT_EQ(form.Career.Credits, 0);
@@ -286,13 +268,13 @@ TEST(GarageAndOptions, TheUpgradePageOffersWhatCanBeBoughtInBothLanguages) {
     car.MaxNitroBottles = 5;
     form.Career.Credits = 100;
     OpenPage(game, "Upgrade", "ADupgrade");
-    EXPECT_EQ(Shown(game, "UPACCEL"), c.firstStep);
-    EXPECT_EQ(Shown(game, "UPTOPSPEED"), c.noUpgrade);
+    EXPECT_EQ(game.Shown("UPACCEL"), c.firstStep);
+    EXPECT_EQ(game.Shown("UPTOPSPEED"), c.noUpgrade);
     EXPECT_FALSE(Selectable(game, "UPTOPSPEED"));
-    EXPECT_EQ(Shown(game, "TOPSPEED"), SliderText(100));
-    EXPECT_EQ(Shown(game, "UPNITROMAX"), c.noUpgrade);
-    EXPECT_EQ(Shown(game, "UPNITROSTART"), c.bottle);
-    EXPECT_EQ(Shown(game, "NITROSTART"), "2");
+    EXPECT_EQ(game.Shown("TOPSPEED"), SliderText(100));
+    EXPECT_EQ(game.Shown("UPNITROMAX"), c.noUpgrade);
+    EXPECT_EQ(game.Shown("UPNITROSTART"), c.bottle);
+    EXPECT_EQ(game.Shown("NITROSTART"), "2");
 
     // 100 credits do not buy a step of 100; 101 do.
     form.DispatchAnswer("Aupaccel");
@@ -301,14 +283,14 @@ TEST(GarageAndOptions, TheUpgradePageOffersWhatCanBeBoughtInBothLanguages) {
     form.Career.Credits = 101;
     form.DispatchAnswer("Aupaccel");
     EXPECT_EQ(form.Career.Credits, 1);
-    EXPECT_EQ(Shown(game, "credits"), "1");
+    EXPECT_EQ(game.Shown("credits"), "1");
 
     // Bottles up to five, the last for 500.
     form.Career.Credits = 1300;
     for (int i = 0; i < 4; ++i) form.DispatchAnswer("Aupnitrostart");
     EXPECT_EQ(car.NitroBottles, 5);
     EXPECT_EQ(form.Career.Credits, 1300 - 300 - 400 - 500);
-    EXPECT_EQ(Shown(game, "UPNITROSTART"), c.noUpgrade);
+    EXPECT_EQ(game.Shown("UPNITROSTART"), c.noUpgrade);
   }
 }
 
@@ -329,9 +311,9 @@ TEST(GarageAndOptions, HoodStepsWrapByLanguageAndTheFlagGoesRoundTheList) {
     car.HoodGreen = 0.5f;
     car.HoodBlue = 0.95f;
     OpenPage(game, "CarColor", "ADcarcolor");
-    EXPECT_EQ(Shown(game, "Green:"), c.greenOnOpening + SliderText(50));
+    EXPECT_EQ(game.Shown("Green:"), c.greenOnOpening + SliderText(50));
     form.DispatchAnswer("Acargreen");
-    EXPECT_EQ(Shown(game, "Green:"), c.greenAfterStep + SliderText(60));
+    EXPECT_EQ(game.Shown("Green:"), c.greenAfterStep + SliderText(60));
     form.DispatchAnswer("Acarblue");
     EXPECT_NEAR(car.HoodBlue, c.blueAfterStep, 1e-6f);
     EXPECT_EQ(ParkedHood(game.Engine(), "Mammut"), glm::vec4(car.HoodRed, car.HoodGreen, car.HoodBlue, 1));
@@ -346,7 +328,7 @@ TEST(GarageAndOptions, HoodStepsWrapByLanguageAndTheFlagGoesRoundTheList) {
   OpenPage(game, "Upgrade", "ADupgrade");
   form.DispatchAnswer("Aflag");
   EXPECT_EQ(car.Flag, form.FlagNames.front());
-  EXPECT_EQ(Shown(game, "Change painting"), "Change painting (" + car.Flag + ")");
+  EXPECT_EQ(game.Shown("Change painting"), "Change painting (" + car.Flag + ")");
   const TRacer* parked = game.Engine().Level->Racer(0);
   EXPECT_EQ(parked->FlagMesh->Material.TextureFile(), game.Engine().GamePath("flags/" + car.Flag));
   form.DispatchAnswer("Aflag");
@@ -449,10 +431,10 @@ TEST(SpecialRaces, BeatingTheTimeToBeatPaysForTheSecondsToSpare) {
     TFormKMain& form = race.game.Form();
     TEngine& engine = race.game.Engine();
     form.TestTrackRace = false;
-    form.Career.Championships[0][0].TimeToBeat = 60 * kSecond;
+    form.Career.Championships[0][0].TimeToBeat = 60 / kSecondsPerDay;
     // The player first, every other car without a time: 100 for each car in the race.
     for (size_t slot = 0; slot < engine.FinalTimes.size(); ++slot) engine.FinalTimes[slot] = kNoFinalTime + slot;
-    engine.FinalTimes[static_cast<size_t>(engine.Level->PlayerIndex)] = c.seconds * kSecond;
+    engine.FinalTimes[static_cast<size_t>(engine.Level->PlayerIndex)] = c.seconds / kSecondsPerDay;
     form.ResultsShown = false;
     form.ShowRaceResults();
     const int expected = c.qualified ? std::min(engine.RacerCount() * 100 + c.bonus, 1000) : 0;
@@ -465,13 +447,13 @@ TEST(OptionPages, GraphicsChoicesWaitUntilAcceptedAndAResolutionStoresThem) {
   ToMainMenu(game);
   TFormKMain& form = game.Form();
   OpenPage(game, "VideoMaster", "ADvideo");
-  EXPECT_EQ(Shown(game, "medium"), "Custom");
-  EXPECT_EQ(Shown(game, "800x600"), "800x600");
-  EXPECT_EQ(Shown(game, "UseFullScreen"), "window");
+  EXPECT_EQ(game.Shown("medium"), "Custom");
+  EXPECT_EQ(game.Shown("800x600"), "800x600");
+  EXPECT_EQ(game.Shown("UseFullScreen"), "window");
   form.DispatchAnswer("AvideoMaster");
-  EXPECT_EQ(Shown(game, "medium"), "Lowest") << "Custom goes on to the lowest preset";
+  EXPECT_EQ(game.Shown("medium"), "Lowest") << "Custom goes on to the lowest preset";
   form.DispatchAnswer("AUseFullScreen");
-  EXPECT_EQ(Shown(game, "UseFullScreen"), "fullscreen");
+  EXPECT_EQ(game.Shown("UseFullScreen"), "fullscreen");
   // A new visit drops what was not accepted.
   form.DispatchAnswer("ADvideo");
   EXPECT_EQ(form.DetailLevel, "Custom");
@@ -495,7 +477,7 @@ TEST(OptionPages, AWidthTheGameDoesNotOfferShowsAndIsAcceptedAsTheSizeItRunsAt) 
   ToMainMenu(game);
   TFormKMain& form = game.Form();
   OpenPage(game, "VideoMaster", "ADvideo");
-  EXPECT_EQ(Shown(game, "800x600"), "800x600");
+  EXPECT_EQ(game.Shown("800x600"), "800x600");
   form.DispatchAnswer("AvideoAccept");
   EXPECT_EQ(Setting(game, "General", "Resolution"), "800");
   ASSERT_TRUE(form.Engine);
@@ -507,13 +489,13 @@ TEST(OptionPages, GraphicsPageNamesThePresetsInCzech) {
   test::PlayedGame game({"General/Language=CZE", "General/LevelOfDetail=Ultra"});
   ToMainMenu(game);
   OpenPage(game, "VideoMaster", "ADvideo");
-  EXPECT_EQ(Shown(game, "medium"), "střední") << "a preset without a Czech name leaves the item";
+  EXPECT_EQ(game.Shown("medium"), "střední") << "a preset without a Czech name leaves the item";
   game.Form().DispatchAnswer("AvideoMaster");
   EXPECT_EQ(game.Form().DetailLevel, "Ultra");
   game.Form().DetailLevel = "Highest";
   game.Form().DispatchAnswer("AvideoMaster");
-  EXPECT_EQ(Shown(game, "medium"), "Nejnižší");
-  EXPECT_EQ(Shown(game, "UseFullScreen"), "okno");
+  EXPECT_EQ(game.Shown("medium"), "Nejnižší");
+  EXPECT_EQ(game.Shown("UseFullScreen"), "okno");
 }
 
 TEST(OptionPages, CustomSwitchesAreStoredAsTheCustomPresetAndOddValuesStay) {
@@ -522,15 +504,15 @@ TEST(OptionPages, CustomSwitchesAreStoredAsTheCustomPresetAndOddValuesStay) {
   ToMainMenu(game);
   TFormKMain& form = game.Form();
   OpenPage(game, "Custom", "ADCustom");
-  EXPECT_EQ(Shown(game, "DOOF"), "ON");
-  EXPECT_EQ(Shown(game, "ROFF"), "OFF");
-  EXPECT_EQ(Shown(game, "VDOF"), "VDOF") << "a distance the page does not offer has no name";
+  EXPECT_EQ(game.Shown("DOOF"), "ON");
+  EXPECT_EQ(game.Shown("ROFF"), "OFF");
+  EXPECT_EQ(game.Shown("VDOF"), "VDOF") << "a distance the page does not offer has no name";
   form.DispatchAnswer("AVD");
   EXPECT_FLOAT_EQ(form.MenuConfig.ViewDistance, 500);
   form.DispatchAnswer("ADO");
   form.DispatchAnswer("AR");
-  EXPECT_EQ(Shown(game, "DOOF"), "OFF");
-  EXPECT_EQ(Shown(game, "ROFF"), "ON");
+  EXPECT_EQ(game.Shown("DOOF"), "OFF");
+  EXPECT_EQ(game.Shown("ROFF"), "ON");
   form.DispatchAnswer("AcustomAccept");
   EXPECT_EQ(Setting(game, "General", "LevelOfDetail"), "Custom");
   EXPECT_EQ(Setting(game, "Custom", "DetailObjects"), "0");
@@ -541,11 +523,11 @@ TEST(OptionPages, CustomSwitchesAreStoredAsTheCustomPresetAndOddValuesStay) {
   form.MenuConfig.ViewDistance = 128;
   OpenPage(game, "Custom");
   form.DispatchAnswer("AVD");
-  EXPECT_EQ(Shown(game, "VDOF"), "long");
+  EXPECT_EQ(game.Shown("VDOF"), "long");
   form.DispatchAnswer("AVD");
-  EXPECT_EQ(Shown(game, "VDOF"), "unlimited");
+  EXPECT_EQ(game.Shown("VDOF"), "unlimited");
   form.DispatchAnswer("AVD");
-  EXPECT_EQ(Shown(game, "VDOF"), "short");
+  EXPECT_EQ(game.Shown("VDOF"), "short");
 }
 
 TEST(OptionPages, ADifficultyOutsideTheCycleStaysAndTheSoundPageWritesOnOk) {
@@ -553,24 +535,24 @@ TEST(OptionPages, ADifficultyOutsideTheCycleStaysAndTheSoundPageWritesOnOk) {
   ToMainMenu(game);
   TFormKMain& form = game.Form();
   OpenPage(game, "Options", "Aoptions");
-  EXPECT_EQ(Shown(game, "normal"), "střední") << "the file's text: 2.75 has no name";
+  EXPECT_EQ(game.Shown("normal"), "střední") << "the file's text: 2.75 has no name";
   form.DispatchAnswer("Adifficulty");
   EXPECT_FLOAT_EQ(form.Engine->Config.Difficulty, 2.75f);
   EXPECT_EQ(Setting(game, "General", "Difficulty"), "275");
 
   OpenPage(game, "Sound", "ADsound");
-  EXPECT_EQ(Shown(game, "Sound volume:"), "Hlasitost:  " + SliderText(80));
+  EXPECT_EQ(game.Shown("Sound volume:"), "Hlasitost:  " + SliderText(80));
   for (int i = 0; i < 4; ++i) form.DispatchAnswer("Asetsound");
-  EXPECT_EQ(Shown(game, "Sound volume:"), "Hlasitost:  " + SliderText(100));
+  EXPECT_EQ(game.Shown("Sound volume:"), "Hlasitost:  " + SliderText(100));
   form.DispatchAnswer("Asetsound");
-  EXPECT_EQ(Shown(game, "Sound volume:"), "Hlasitost:  zvuk vypnut");
+  EXPECT_EQ(game.Shown("Sound volume:"), "Hlasitost:  zvuk vypnut");
   EXPECT_EQ(Setting(game, "General", "SoundVolume"), "80") << "written only on OK";
   form.Engine->Config.Difficulty = 2.0f;
   game.Menus().OpenMenu(game.Menus().FindMenu("Options"));
   form.DispatchAnswer("Asoundok");
   EXPECT_EQ(Setting(game, "General", "SoundVolume"), "0");
   EXPECT_EQ(Setting(game, "General", "MusicOn"), "1");
-  EXPECT_EQ(Shown(game, "normal"), "jednoduchá");
+  EXPECT_EQ(game.Shown("normal"), "jednoduchá");
 }
 
 // A game with a sound device (the silent one), so that the music plays.
@@ -591,14 +573,14 @@ TEST(OptionPages, TheMusicSwitchStopsAndStartsTheTuneAtOnce) {
   TFormKMain& form = game.Form();
   ASSERT_TRUE(form.MusicPlayer && form.MusicPlayer->IsPlaying()) << "the menu scene has its tune";
   OpenPage(game, "Sound", "ADsound");
-  EXPECT_EQ(Shown(game, "Music: ON"), "Music: ON");
+  EXPECT_EQ(game.Shown("Music: ON"), "Music: ON");
   form.DispatchAnswer("Asetmusic");
   EXPECT_FALSE(form.Engine->Config.MusicOn);
   EXPECT_FALSE(form.MusicPlayer && form.MusicPlayer->IsPlaying());
-  EXPECT_EQ(Shown(game, "Music: ON"), "Music: OFF");
+  EXPECT_EQ(game.Shown("Music: ON"), "Music: OFF");
   form.DispatchAnswer("Asetmusic");
   EXPECT_TRUE(form.MusicPlayer && form.MusicPlayer->IsPlaying());
-  EXPECT_EQ(Shown(game, "Music: ON"), "Music: ON");
+  EXPECT_EQ(game.Shown("Music: ON"), "Music: ON");
 }
 
 TEST(OptionPages, TheAutomaticDetailTestStartsFromTheLowestPreset) {
@@ -642,20 +624,20 @@ TEST(OptionPages, AChangeTheSettingsFileDoesNotTakeIsUndoneAndThePageSaysSo) {
        [](test::PlayedGame& game) {
          EXPECT_EQ(game.Form().DetailLevel, "Medium");
          EXPECT_FALSE(game.Form().UseFullScreen);
-         EXPECT_EQ(Shown(game, "medium"), "Medium");
-         EXPECT_EQ(Shown(game, "UseFullScreen"), "window");
+         EXPECT_EQ(game.Shown("medium"), "Medium");
+         EXPECT_EQ(game.Shown("UseFullScreen"), "window");
        }},
       {"the custom page", "CZE", "Custom", "ADCustom", {"ADO"}, "Accept", "Custom detail",
        "Nastavení neuloženo!",
        [](test::PlayedGame& game) {
          EXPECT_EQ(game.Form().DetailLevel, "Medium");
          EXPECT_TRUE(game.Form().MenuConfig.DetailObjects) << "as the Medium preset has it";
-         EXPECT_EQ(Shown(game, "DOOF"), "ANO");
+         EXPECT_EQ(game.Shown("DOOF"), "ANO");
        }},
       {"the difficulty", "ENG", "Options", "Aoptions", {}, "normal", "Options", "Settings not saved!",
        [](test::PlayedGame& game) {
          EXPECT_FLOAT_EQ(game.Engine().Config.Difficulty, 2.5f);
-         EXPECT_EQ(Shown(game, "normal"), "normal");
+         EXPECT_EQ(game.Shown("normal"), "normal");
        }},
       {"the sound", "CZE", "Sound", "ADsound", {"Asetsound", "Asetmusic"}, "OK", "Options",
        "Nastavení neuloženo!",
@@ -690,11 +672,11 @@ TEST(OptionPages, AChangeTheSettingsFileDoesNotTakeIsUndoneAndThePageSaysSo) {
 
     OpenPage(game, c.page, c.opening);
     for (const char* change : c.changes) game.Form().DispatchAnswer(change);
-    ClickItem(game, c.item);
+    game.ClickItem(c.item);
     game.Run(0.2);
 
     ASSERT_EQ(&game.Engine(), engine) << "the engine is not rebuilt for settings that were not kept";
-    EXPECT_EQ(Shown(game, c.title), c.message);
+    EXPECT_EQ(game.Shown(c.title), c.message);
     EXPECT_FALSE(Selectable(game, c.title));
     c.unchanged(game);
     EXPECT_EQ(test::TempDir::Read(config), before);

@@ -12,7 +12,6 @@
 #include "engine/engine.h"
 #include "menu/menu_manager.h"
 #include "platform/file_system.h"
-#include "platform/ini_file.h"
 #include "platform/text_file.h"
 #include "scene/material.h"
 #include "shell/main_form.h"
@@ -82,7 +81,6 @@ class NamesOutside : public ::testing::Test {
     seenErrors_ = all.size();
     return fresh;
   }
-  std::string LastSave() { return IniFile(game.File("save/lastsave.ini")).ReadString("LastSave", "LastSave", ""); }
   void ExpectSecretUntouched() {
     EXPECT_EQ(test::TempDir::Read(secret_.File("secret")), kSecret);
     EXPECT_TRUE(fs::is_symlink(game.File("save/leak.kvr")));
@@ -120,7 +118,7 @@ TEST_F(NamesOutside, ASaveLinkedOutOfTheSaveFolderIsNeitherWrittenNorDeletedNorL
   ASSERT_TRUE(game.ShownText("Game loaded succesfully", shown));
   EXPECT_EQ(shown, "Failed to load game !!!");
   EXPECT_EQ(Form().Career.Credits, 777) << "the career stays as it was";
-  EXPECT_EQ(LastSave(), "kept");
+  EXPECT_EQ(game.LastSave(), "kept");
   ExpectSecretUntouched();
 }
 
@@ -135,7 +133,7 @@ TEST_F(NamesOutside, ALastSaveOutsideTheSaveFolderIsReportedAndTheStartingCareer
       {"leak", "\"leak.kvr\" " + std::string(kLeaves)},
   };
   for (const auto& c : cases) {
-    IniFile(game.File("save/lastsave.ini")).WriteString("LastSave", "LastSave", c.lastSave);
+    game.WriteLastSave(c.lastSave);
     test::PlayedGame again({}, game.Folder());
     // The copy of the game took the link's target; the link goes back in its place.
     fs::remove(again.File("save/leak.kvr"));

@@ -39,14 +39,6 @@ std::vector<std::string> OpenPages(test::PlayedGame& game) {
   return open;
 }
 
-void ClickItem(test::PlayedGame& game, const std::string& key) {
-  // The menus take a click at most every 0.2 s of menu time.
-  game.Run(0.35);
-  int x = 0, y = 0;
-  ASSERT_TRUE(game.ItemCentre(key, x, y)) << key << " is not on an open page (" << game.CurrentMenu() << ")";
-  game.Click(x, y);
-}
-
 // The game in its menu scene, the intro passed.
 void ToMenuScene(test::PlayedGame& game) {
   game.Start();
@@ -69,7 +61,7 @@ TEST(RaceAnswers, ResumingBeforeTheStartCountsDownAgainAndAfterItDrivesOn) {
   EXPECT_EQ(level.RaceState, kRacePaused);
   EXPECT_FALSE(level.RaceStarted);
 
-  ClickItem(game, "Resume");
+  game.ClickItem("Resume");
   EXPECT_EQ(level.RaceState, kRaceIdle) << "nobody drives before the countdown has run again";
   EXPECT_EQ(OpenPages(game), std::vector<std::string>{"3"});
   std::vector<std::string> countdown;
@@ -85,7 +77,7 @@ TEST(RaceAnswers, ResumingBeforeTheStartCountsDownAgainAndAfterItDrivesOn) {
   game.Tap(kEscape);
   ASSERT_EQ(game.CurrentMenu(), "PauseMenu");
   game.Run(0.2);
-  ClickItem(game, "Resume");
+  game.ClickItem("Resume");
   EXPECT_EQ(level.RaceState, kRaceRunning);
   EXPECT_EQ(game.CurrentMenu(), "RaceMenu");
 }
@@ -215,7 +207,7 @@ TEST(RaceAnswers, TheReplayOfAChampionshipRacePaysThePrizeOfAQualifiedRace) {
       EXPECT_EQ(prize, 0);
     }
 
-    ClickItem(game, "Watch the replay");
+    game.ClickItem("Watch the replay");
     EXPECT_EQ(game.Form().GameKind, kModeReplay);
     EXPECT_EQ(game.Engine().Level->TrackName, "Green Valley");
     EXPECT_EQ(career.Credits, credits + prize);

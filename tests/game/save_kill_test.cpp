@@ -16,7 +16,6 @@
 
 #include "gameflow/save_file.h"
 #include "platform/file_system.h"
-#include "platform/ini_file.h"
 #include "platform/text_file.h"
 #include "shell/main_form.h"
 #include "support/played_game.h"
@@ -40,10 +39,6 @@ size_t RaceCount(const TGameInfo& career) {
   size_t races = 0;
   for (const auto& championship : career.Championships) races += championship.size();
   return races;
-}
-
-std::string LastSave(const test::PlayedGame& game) {
-  return IniFile(game.File("save/lastsave.ini")).ReadString("LastSave", "LastSave", "");
 }
 
 // The entries of the save folder that are not saves the game lists: temporaries of writes.
@@ -104,7 +99,7 @@ TEST(SaveKill, AKillAtAnyMomentOfASaveLeavesWholeSavesAndALastSaveThatLoads) {
   int32_t lastCredits = 0;
   for (int child = 1; child <= kKills; ++child) {
     SCOPED_TRACE("kill " + std::to_string(child));
-    const std::string lastSaveBefore = LastSave(game);
+    const std::string lastSaveBefore = game.LastSave();
     const size_t leftBefore = Leftovers(game).size();
     useBigCareer(0);
     const pid_t pid = fork();
@@ -138,7 +133,7 @@ TEST(SaveKill, AKillAtAnyMomentOfASaveLeavesWholeSavesAndALastSaveThatLoads) {
     }
     if (!touched) ++killsBeforeAnyWrite;
     // The last save is one of the two and loads as the game loads it at its start.
-    const std::string lastSave = LastSave(game);
+    const std::string lastSave = game.LastSave();
     ASSERT_TRUE(lastSave == "First" || lastSave == "Second") << lastSave;
     if (!touched) {
       EXPECT_EQ(lastSave, lastSaveBefore);

@@ -12,6 +12,7 @@
 #include "menu/menu_manager.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/input.h"
 #include "platform/mp3_player.h"
 #include "scene/sprites.h"
 #include "shell/full_screen.h"
@@ -24,7 +25,6 @@
 namespace kvr {
 namespace {
 
-constexpr int kEscape = 27;
 
 // Where the cars stand now.
 std::vector<glm::vec3> CarPositions(TEngine& engine) {
@@ -98,7 +98,7 @@ TEST(ShellFlow, AQuickRaceCountsDownThenShowsItsTextsPausesAndFinishes) {
   EXPECT_EQ(text.rfind("Tarvina: ", 0), 0u) << text;
 
   // Esc pauses: the cars stand; resume goes on.
-  game.Tap(kEscape);
+  game.Tap(kVkEscape);
   EXPECT_EQ(game.CurrentMenu(), "PauseMenu");
   game.Run(0.2);
   EXPECT_EQ(engine.Level->RaceState, kRacePaused);
@@ -214,7 +214,7 @@ TEST(ShellFlow, InCzechTheRaceTextsAreCzech) {
   EXPECT_EQ(shown, "Kolo: 1/1");
   ASSERT_TRUE(game.ShownText("Position:", shown));
   EXPECT_EQ(shown.rfind("Umístění: ", 0), 0u) << shown;
-  game.Tap(kEscape);
+  game.Tap(kVkEscape);
   EXPECT_EQ(game.CurrentMenu(), "PauseMenu");
 }
 

@@ -1,5 +1,7 @@
 #include "support/played_game.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <sstream>
 
@@ -10,10 +12,13 @@
 #include "platform/ini_file.h"
 #include "scene/sprites.h"
 #include "shell/main_form.h"
+#include "track/level.h"
 
 namespace kvr::test {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kLastSaveFile = "save/lastsave.ini";
 
 bool HeadlessDisplay::FullScreenModeExists(int width, int height, int bitsPerPixel) const {
   if (bitsPerPixel != 32) return false;
@@ -70,6 +75,14 @@ void PlayedGame::OpenSound() { audio_ = AudioDevice::OpenSilent(clock_); }
 
 void PlayedGame::Start() { form_->FormCreate(); }
 
+void PlayedGame::ClickPastIntro() {
+  Run(0.5);
+  Click(400, 300);
+  ASSERT_TRUE(RunUntil([&] { return CurrentMenu() == "MainMenu"; }, 5)) << CurrentMenu();
+  ASSERT_NE(Engine().Level, nullptr);
+  ASSERT_EQ(Engine().Level->TrackName, "MainMenu");
+}
+
 TEngine& PlayedGame::Engine() { return *form_->Engine; }
 
 TMenuManager& PlayedGame::Menus() { return *form_->MenuManager; }
@@ -121,6 +134,13 @@ void PlayedGame::QuickClick(int x, int y) {
   Run(0.1);
 }
 
+void PlayedGame::ClickItem(const std::string& key) {
+  Run(0.35);
+  int x = 0, y = 0;
+  ASSERT_TRUE(ItemCentre(key, x, y)) << key << " is not on an open page (" << CurrentMenu() << ")";
+  Click(x, y);
+}
+
 void PlayedGame::Hold(int virtualKey, bool down) {
   Event e;
   e.type = down ? EventType::KeyDown : EventType::KeyUp;
@@ -147,6 +167,21 @@ bool PlayedGame::ShownText(const std::string& key, std::string& text) {
     }
   }
   return false;
+}
+
+std::string PlayedGame::LastSave() const {
+  return IniFile(File(kLastSaveFile)).ReadString("LastSave", "LastSave", "");
+}
+
+void PlayedGame::WriteLastSave(const std::string& name) {
+  IniFile(File(kLastSaveFile)).WriteString("LastSave", "LastSave", name);
+}
+
+std::string PlayedGame::Shown(const std::string& key) {
+  std::string text;
+  EXPECT_TRUE(ShownText(key, text)) << key << " is not on an open page (" << CurrentMenu() << ")";
+  std::erase(text, '\r');
+  return text;
 }
 
 bool PlayedGame::ShownSelectable(const std::string& key) {

@@ -64,6 +64,9 @@ class PlayedGame : public TFormHost {
   void OpenSound();
   // FormCreate.
   void Start();
+  // From the intro, a click anywhere goes on to the main menu; a test failure when the main menu
+  // and its scene are not open soon after.
+  void ClickPastIntro();
   // Frames of 1/60 s for that long: ticks, the scene, sound.
   void Run(double seconds);
   // Runs until the condition holds (checked every frame) or the time runs out; true when it held.
@@ -83,6 +86,11 @@ class PlayedGame : public TFormHost {
   // A key pressed and released a little later, as a quick tap.
   void Tap(int virtualKey);
   void Hold(int virtualKey, bool down);
+  // Clicks the open item with that key after a look at the page long enough for the menus to take
+  // a click: they take one a fifth of a second of menu time (eight 40 ms ticks) after the last
+  // click or after the page opened. A test failure names the key and the open page when no open
+  // item has that key.
+  void ClickItem(const std::string& key);
 
   TFormKMain& Form() { return *form_; }
   // The keyboard itself, for a driver that holds the driving keys.
@@ -91,12 +99,19 @@ class PlayedGame : public TFormHost {
   TMenuManager& Menus();
   // The text an open menu item with that key shows now, or nullopt-like "" with found false.
   bool ShownText(const std::string& key, std::string& text);
+  // The text the open item with that key shows, without the "\r" a page wraps it with; "" and a
+  // test failure naming the key and the open page when no open item has that key.
+  std::string Shown(const std::string& key);
   // Whether the open item with that key can be clicked; false when none is open.
   bool ShownSelectable(const std::string& key);
   // The centre of the open item with that key in screen pixels; false when none is open.
   bool ItemCentre(const std::string& key, int& x, int& y);
   std::string CurrentMenu();
   std::string File(const std::string& relative) const { return folder_.File(relative); }
+  // The save save/lastsave.ini names, as the game wrote it ("" when it names none), and a name
+  // written there in its place.
+  std::string LastSave() const;
+  void WriteLastSave(const std::string& name);
   // The game folder this game plays in; a new PlayedGame made from it starts the game again with
   // everything this one wrote.
   std::string Folder() const { return folder_.Path().string(); }

@@ -1,6 +1,5 @@
 #include "support/race_fixture.h"
 
-#include "scene/sound_manager.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
 
@@ -102,11 +101,7 @@ TRacer& RaceFixture::AddCar(uint8_t controlKind, uint8_t slot) {
 void RaceFixture::Run(double seconds, double dt) {
   for (double t = 0; t < seconds - 1e-9; t += dt) {
     Clock.Advance(dt);
-    // Between frames, as the main loop does: the replay timer's ticks, the scene pass, then the
-    // sound (emitters follow their objects; the silent device mixes the time gone by).
-    Engine->Timers.Deliver(Clock.Seconds());
-    Engine->Cadencer->Advance(dt);
-    if (Engine->SoundManager) Engine->SoundManager->Update();
+    Engine->Step(dt);
   }
 }
 

@@ -106,8 +106,7 @@ int Race(const std::vector<std::string>& args) {
       if (driver) driver->Drive(*level.Racer(level.PlayerIndex), dt);
       game.Clock.Advance(dt);
       simulated += dt;
-      engine.Timers.Deliver(game.Clock.Seconds());
-      engine.Cadencer->Advance(dt);
+      engine.Step(dt);
       ++frames;
       if (renderSize) {
         const auto start = std::chrono::steady_clock::now();

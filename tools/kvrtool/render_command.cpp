@@ -34,13 +34,13 @@ int RenderView(const std::vector<std::string>& args) {
     // A first pass long enough for animated scenery to take its first step (before it, a
     // proxy of an animated object shows every frame at once).
     game.Clock.Advance(0.05);
-    game.Engine->Cadencer->Advance(0.05);
+    game.Engine->Step(0.05);
     FrameTiming timing;
     kvr::Image picture;
     for (int i = 0; i < frames; ++i) {
       // One scene pass puts the camera on the view (and lets water and sprites move).
       game.Clock.Advance(1.0 / 60);
-      game.Engine->Cadencer->Advance(1.0 / 60);
+      game.Engine->Step(1.0 / 60);
       const auto start = std::chrono::steady_clock::now();
       picture = game.Renderer().RenderToImage(*game.Engine->Scene, *game.Engine->Viewer);
       timing.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
