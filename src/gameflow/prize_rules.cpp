@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/numbers.h"
+
 namespace kvr {
 namespace {
 
@@ -9,7 +11,6 @@ constexpr int32_t kPrizePerPlaceToSpare = 50;
 constexpr int32_t kPrizePerCarBeaten = 100;
 constexpr int32_t kPrizePerBottle = 30;
 constexpr int32_t kPrizePerSecondToSpare = 10;
-constexpr double kSecondsPerDay = 86400;
 
 }  // namespace
 
