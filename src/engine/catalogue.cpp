@@ -15,7 +15,7 @@ namespace {
 // One name a line, blanks around it dropped. A blank line would become an entry without a
 // section and fail much later, far from here: it is refused at its line.
 std::vector<std::string> ReadList(const std::string& listFile) {
-  auto lines = TextFile::ReadLines(listFile, TextEncoding::Windows1250);
+  auto lines = TextFile::ReadLines(listFile, TextEncoding::Windows1250, FileKind::Settings);
   if (lines.empty()) throw LoadError(listFile, 0, "the list names no entry");
   if (lines.size() > kMaxCatalogueEntries) {
     throw LoadError(listFile, static_cast<int>(kMaxCatalogueEntries) + 1,

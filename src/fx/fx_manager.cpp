@@ -53,7 +53,7 @@ void CheckFrames(const IniFile& ini, const std::string& section, const TFXEmmite
 TFXManager::TFXManager(const std::string& programFolder, TRandom& random) : random_(random) {
   const std::string folder = programFolder.empty() ? "" : programFolder + "/";
   const std::string listFile = folder + "data/FXlist.txt";
-  const auto sections = TextFile::ReadLines(listFile, TextEncoding::Windows1250);
+  const auto sections = TextFile::ReadLines(listFile, TextEncoding::Windows1250, FileKind::Settings);
   if (sections.empty()) throw LoadError(listFile, 0, "the list names no effect");
   if (sections.size() > 256) throw LoadError(listFile, 257, "more than 256 effects");
   const IniFile ini(folder + "data/FX.ini");

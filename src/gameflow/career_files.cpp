@@ -82,7 +82,7 @@ bool TFormKMain::LoadCareer(const std::string& name) {
   // Read into a copy: a save that stops half way leaves the career as it was.
   TCareerRecord record{Career, ChampionshipNamesEng, ChampionshipNamesCze};
   try {
-    ReadCareerSave(TextFile::ReadLines(path, TextEncoding::Windows1250), path, rules, record);
+    ReadCareerSave(TextFile::ReadLines(path, TextEncoding::Windows1250, FileKind::Settings), path, rules, record);
   } catch (const LoadError& e) {
     errors_.ReportError("KVR", e.what());
     return false;

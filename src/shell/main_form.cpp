@@ -61,7 +61,7 @@ void TFormKMain::FormCreate() {
   UseFullScreen = false;
   AverageFPS = 30;
   TextInputActive = false;
-  CarNames = TextFile::ReadLines(GamePath("data/CarList.txt"), TextEncoding::Windows1250);
+  CarNames = TextFile::ReadLines(GamePath("data/CarList.txt"), TextEncoding::Windows1250, FileKind::Settings);
   Career.Cars.assign(CarNames.size(), TCarSetup{});
   Career.CarAvailable.assign(CarNames.size(), 0);
   FlagNames = ListFlagNames(GamePath("flags"));
@@ -119,7 +119,7 @@ void TFormKMain::FormDestroy() {
 void TFormKMain::LoadCursors() {
   cursorMaterials_ = std::make_unique<TGLMaterialLibrary>();
   const std::string list = GamePath("data/CURList.txt");
-  const auto names = TextFile::ReadLines(list, TextEncoding::Windows1250);
+  const auto names = TextFile::ReadLines(list, TextEncoding::Windows1250, FileKind::Settings);
   for (size_t n = 0; n < names.size(); ++n) {
     const std::string& name = names[n];
     if (name.empty()) continue;

@@ -276,7 +276,7 @@ TrackFileContent ParseTrackFile(std::string_view text, const std::string& source
 }
 
 std::optional<TrackFileContent> ReadTrackFile(const std::string& path) {
-  const auto bytes = FileSystem::TryReadFile(path);
+  const auto bytes = FileSystem::TryReadFile(path, FileKind::Document);
   if (!bytes) return std::nullopt;
   return ParseTrackFile(DecodeText(*bytes, TextEncoding::Windows1250), path);
 }

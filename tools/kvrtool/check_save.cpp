@@ -120,14 +120,14 @@ int CheckSave(const std::vector<std::string>& args) {
   try {
     const GameFolders folders = FoldersOf(*gameFolder);
     TSaveReadRules rules;
-    rules.CarNames = TextFile::ReadLines(folders.Path("data/CarList.txt"), TextEncoding::Windows1250);
+    rules.CarNames = TextFile::ReadLines(folders.Path("data/CarList.txt"), TextEncoding::Windows1250, FileKind::Settings);
     const TConfig config = ReadConfig(folders.Path(kConfigFile));
     rules.CheatMoney = config.CHEAT_Money;
     rules.CheatAllGo = config.CHEAT_AllGo;
     // The cheat money is a new career's: it applies to the save the game starts careers from.
     rules.IsStartSave = std::filesystem::path(file).filename() == std::string(kStartSaveName) + kSaveExtension;
     TCareerRecord record{NewCareer(rules.CarNames), {}, {}};
-    ReadCareerSave(TextFile::ReadLines(file, TextEncoding::Windows1250), file, rules, record);
+    ReadCareerSave(TextFile::ReadLines(file, TextEncoding::Windows1250, FileKind::Settings), file, rules, record);
     JsonWriter j;
     WriteReport(record, j);
     std::printf("%s\n", j.Text().c_str());

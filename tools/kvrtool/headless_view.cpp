@@ -90,7 +90,7 @@ void HeadlessGame::LoadTrack(const std::string& name) {
 
 int HeadlessGame::PlaceCars(int count, bool withPlayer) {
   const auto names =
-      TextFile::TryReadLines(Engine->GamePath("data/names.txt"), TextEncoding::Windows1250);
+      TextFile::TryReadLines(Engine->GamePath("data/names.txt"), TextEncoding::Windows1250, FileKind::Settings);
   const auto flags = ListFlagNames(Engine->GamePath("flags"));
   int placed = 0;
   for (int slot = 0; slot < count; ++slot) {
