@@ -168,7 +168,10 @@ bool FileSystem::Delete(const std::string& path) {
 int FileSystem::OpenRegularFile(const std::string& path, FileKind kind) {
   // Without O_NONBLOCK opening a pipe waits for a writer; a device is never a controlling terminal.
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) throw LoadError(path, 0, "cannot open file");
+  if (fd < 0) {
+    // A missing file needs no more words; a link to itself or a forbidden file does.
+    throw LoadError(path, 0, errno == ENOENT ? "cannot open file" : "cannot open file: " + ErrnoText(errno));
+  }
   struct stat status {};
   std::optional<std::string> why;
   if (fstat(fd, &status) != 0) {

@@ -5,6 +5,7 @@
 
 #include "platform/file_system.h"
 #include "platform/load_error.h"
+#include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
 
@@ -203,6 +204,13 @@ ReplayFile ReadReplayFile(const std::string& path) {
   TextLineCursor cursor(bytes, TextEncoding::Windows1250);
   LineReader in([&](std::string& line) { return cursor.Next(line); }, path);
   return ParseReplayLines(in);
+}
+
+void CheckReplayTrackName(const ReplayFile& replay, const std::string& tracksFolder,
+                          const std::string& sourceName) {
+  if (const auto why = WhyNameLeavesFolder(tracksFolder, replay.TrackName + ".trk")) {
+    throw LoadError(sourceName, 2, "the track " + *why);
+  }
 }
 
 void WriteReplayFile(const std::string& path, const ReplayFile& replay) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 #include "command_line.h"
 #include "platform/file_system.h"
@@ -81,7 +82,7 @@ HeadlessGame::~HeadlessGame() {
 
 void HeadlessGame::LoadTrack(const std::string& name) {
   if (const auto why = WhyNameLeavesFolder(Engine->GamePath("tracks"), name + ".trk")) {
-    throw UsageError("--track: " + *why);
+    throw std::runtime_error("--track: " + *why);
   }
   const std::string path = Engine->GamePath("tracks/" + name + ".trk");
   if (!FileSystem::IsFile(path)) throw LoadError(path, 0, "the track file does not exist");
