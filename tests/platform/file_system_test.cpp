@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/load_error.h"
+#include "support/memory_limit.h"
 #include "support/temp_dir.h"
 
 namespace kvr {
@@ -118,6 +119,7 @@ const RefusedPath kRefusedPaths[] = {
 
 TEST(FileSystem, ReadsOnlyRegularFilesOfASizeThatFitsTheirKind) {
   alarm(20);  // a reader that waits on the pipe fails the test instead of hanging it
+  const test::MemoryLimit bounded(256u << 20);  // and one that reads /dev/zero runs out
   for (const RefusedPath& c : kRefusedPaths) {
     TempDir dir;
     const std::string path = dir.File("config.ini");

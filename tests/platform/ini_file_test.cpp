@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #include "platform/load_error.h"
+#include "support/memory_limit.h"
+#include "support/memory_limit.h"
 #include "support/temp_dir.h"
 
 namespace kvr {
@@ -154,6 +156,7 @@ TEST(IniFile, MissingFileGivesDefaultsEverywhere) {
 // errors naming the file, for reads and writes alike, while a missing file still reads as empty.
 TEST(IniFile, APipeOrADeviceInPlaceOfTheFileIsAnError) {
   alarm(20);  // a read that waits on the pipe fails the test instead of hanging it
+  const test::MemoryLimit bounded(256u << 20);  // and one that reads /dev/zero runs out
   TempDir dir;
   const std::string pipe = dir.File("config.ini");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);

@@ -13,6 +13,7 @@
 #include "platform/load_error.h"
 #include "platform/model_file.h"
 #include "platform/xml.h"
+#include "support/memory_limit.h"
 #include "support/temp_dir.h"
 
 namespace kvr {
@@ -22,6 +23,7 @@ using test::TempDir;
 
 TEST(MediaReaders, RefuseAPipeOrADeviceInPlaceOfTheirFile) {
   alarm(20);  // a reader that waits on the pipe fails the test instead of hanging it
+  const test::MemoryLimit bounded(256u << 20);  // and one that reads /dev/zero runs out
   const struct {
     const char* reader;
     std::function<void(const std::string&)> read;

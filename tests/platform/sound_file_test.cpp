@@ -12,6 +12,7 @@
 #include "platform/load_error.h"
 #include "platform/mp3_decoder.h"
 #include "sound_test_util.h"
+#include "support/memory_limit.h"
 #include "support/temp_dir.h"
 
 namespace kvr {
@@ -105,6 +106,7 @@ TEST(SoundFile, FailedWriteKeepsTheOldFile) {
 
 TEST(SoundFile, SoundsAndMusicRefuseAPipeOrADeviceInPlaceOfTheirFile) {
   alarm(20);  // a reader that waits on the pipe fails the test instead of hanging it
+  const test::MemoryLimit bounded(256u << 20);  // and one that reads /dev/zero runs out
   TempDir dir;
   const std::string pipe = dir.File("tune.mp3");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
