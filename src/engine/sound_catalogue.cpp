@@ -10,7 +10,8 @@ TSoundCatalogue ReadSoundCatalogue(const std::string& listFile, const std::strin
   enum class Category { None, Crash, Slide, PickUp, NoPickUp, Fire };
   Category current = Category::None;
   TSoundCatalogue catalogue;
-  const std::vector<std::string> lines = TextFile::ReadLines(listFile, TextEncoding::Windows1250, FileKind::Settings);
+  const std::vector<std::string> lines =
+      TextFile::ReadLines(listFile, TextEncoding::Windows1250, FileKind::Settings);
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];
     const int lineNumber = static_cast<int>(n) + 1;

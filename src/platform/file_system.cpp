@@ -170,7 +170,8 @@ int FileSystem::OpenRegularFile(const std::string& path, FileKind kind) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     // A missing file needs no more words; a link to itself or a forbidden file does.
-    throw LoadError(path, 0, errno == ENOENT ? "cannot open file" : "cannot open file: " + ErrnoText(errno));
+    const int error = errno;
+    throw LoadError(path, 0, error == ENOENT ? "cannot open file" : "cannot open file: " + ErrnoText(error));
   }
   struct stat status {};
   std::optional<std::string> why;

@@ -63,8 +63,11 @@ std::string_view Unquote(std::string_view value) {
 // The file's lines; a missing or unreadable file has none. Something that is not a file (a pipe,
 // a device) or is too large for one is an error: read as empty, a write would replace it.
 std::vector<std::string> LoadLines(const std::string& path) {
-  if (const auto why = FileSystem::WhyRefused(path, FileKind::Settings)) throw LoadError(path, 0, *why);
-  return TextFile::TryReadLines(path, kIniEncoding, FileKind::Settings).value_or(std::vector<std::string>{});
+  if (const auto why = FileSystem::WhyRefused(path, FileKind::Settings)) {
+    throw LoadError(path, 0, *why);
+  }
+  return TextFile::TryReadLines(path, kIniEncoding, FileKind::Settings)
+      .value_or(std::vector<std::string>{});
 }
 
 bool IsBlankLine(std::string_view line) { return Trim(line).empty(); }

@@ -156,7 +156,8 @@ bool TextLineCursor::Next(std::string& line) {
   while (end < rest_.size() && rest_[end] != '\r' && rest_[end] != '\n') ++end;
   const std::string_view bytes = rest_.substr(0, end);
   line = keepBytes_ ? std::string(bytes) : Windows1250ToUtf8(bytes);
-  if (end < rest_.size()) end += (rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n') ? 2 : 1;
+  const bool crLf = end + 1 < rest_.size() && rest_[end] == '\r' && rest_[end + 1] == '\n';
+  if (end < rest_.size()) end += crLf ? 2 : 1;
   rest_.remove_prefix(end);
   return true;
 }

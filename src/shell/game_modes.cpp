@@ -12,9 +12,9 @@ namespace kvr {
 
 TOpponentPool LoadOpponentPool(const TEngine& engine) {
   TOpponentPool pool;
-  pool.DriverNames =
-      TextFile::TryReadLines(engine.GamePath("data/names.txt"), TextEncoding::Windows1250, FileKind::Settings)
-          .value_or(std::vector<std::string>{});
+  pool.DriverNames = TextFile::TryReadLines(engine.GamePath("data/names.txt"),
+                                            TextEncoding::Windows1250, FileKind::Settings)
+                         .value_or(std::vector<std::string>{});
   pool.FlagNames = ListFlagNames(engine.GamePath("flags"));
   return pool;
 }

@@ -61,7 +61,8 @@ void TFormKMain::FormCreate() {
   UseFullScreen = false;
   AverageFPS = 30;
   TextInputActive = false;
-  CarNames = TextFile::ReadLines(GamePath("data/CarList.txt"), TextEncoding::Windows1250, FileKind::Settings);
+  CarNames = TextFile::ReadLines(folders_.FixedFile("data/CarList.txt"), TextEncoding::Windows1250,
+                                 FileKind::Settings);
   Career.Cars.assign(CarNames.size(), TCarSetup{});
   Career.CarAvailable.assign(CarNames.size(), 0);
   FlagNames = ListFlagNames(GamePath("flags"));
@@ -70,7 +71,7 @@ void TFormKMain::FormCreate() {
   ChampionshipNamesCze.clear();
 
   TGraphicsSettings screen;
-  ReadGraphicsConfig(GamePath(kConfigFile), screen, MenuConfig);
+  ReadGraphicsConfig(folders_.FixedFile(kConfigFile), screen, MenuConfig);
   DetailLevel = screen.DetailLevel;
   // The game offers four widths; any other reads as the smallest.
   ScreenWidth = IsOfferedWidth(screen.ScreenWidth) ? screen.ScreenWidth : 800;

@@ -73,7 +73,8 @@ void TFormKMain::LoadScene(std::string menuName, std::string trackName, uint8_t 
   TimerEnabled = false;
   ResizeScreen(ScreenWidth, ScreenHeight);
   host_.DrawNow(*Engine);
-  driverNames_ = TextFile::ReadLines(GamePath("data/names.txt"), TextEncoding::Windows1250, FileKind::Settings);
+  driverNames_ =
+      TextFile::ReadLines(GamePath("data/names.txt"), TextEncoding::Windows1250, FileKind::Settings);
   if (AutoDetectCountdown > 0) {
     // While the automatic detail test runs it shows its own screen on the intro track.
     menuName = "AutoConfig";

@@ -18,7 +18,9 @@ class MemoryLimit {
     getrlimit(RLIMIT_DATA, &saved_);
     rlimit bounded = saved_;
     bounded.rlim_cur = static_cast<rlim_t>(DataBytesNow() + moreBytes);
-    if (saved_.rlim_max != RLIM_INFINITY && bounded.rlim_cur > saved_.rlim_max) bounded.rlim_cur = saved_.rlim_max;
+    if (saved_.rlim_max != RLIM_INFINITY && bounded.rlim_cur > saved_.rlim_max) {
+      bounded.rlim_cur = saved_.rlim_max;
+    }
     setrlimit(RLIMIT_DATA, &bounded);
   }
   ~MemoryLimit() { setrlimit(RLIMIT_DATA, &saved_); }

@@ -87,9 +87,9 @@ int CheckSave(const std::vector<std::string>& args) {
   RequireFile(file, "save");
   const GameFolders folders = FoldersOf(GameFolderOf(file, cl.Value("game-folder"), "save", "save"));
   TSaveReadRules rules;
-  rules.CarNames = TextFile::ReadLines(folders.Path("data/CarList.txt"), TextEncoding::Windows1250,
+  rules.CarNames = TextFile::ReadLines(folders.FixedFile("data/CarList.txt"), TextEncoding::Windows1250,
                                        FileKind::Settings);
-  const TConfig config = ReadConfig(folders.Path(kConfigFile));
+  const TConfig config = ReadConfig(folders.FixedFile(kConfigFile));
   rules.CheatMoney = config.CHEAT_Money;
   rules.CheatAllGo = config.CHEAT_AllGo;
   // The cheat money is a new career's: it applies to the save the game starts careers from.

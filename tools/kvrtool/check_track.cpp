@@ -180,7 +180,7 @@ int CheckTrack(const std::vector<std::string>& args) {
   env.PlayerFolder = folders.Player();
   env.WallClock = &clock;
   env.Warnings = &warnings;
-  const std::string settings = folders.Path(kConfigFile);
+  const std::string settings = folders.FixedFile(kConfigFile);
   env.Config = detail ? ConfigAtDetail(settings, *detail) : AllSwitchesOn(settings);
   TEngine engine(env);
   engine.LoadTrack(file);

@@ -67,7 +67,7 @@ HeadlessGame::HeadlessGame(const std::optional<std::string>& gameFolder,
   env.ViewerHeight = size.height;
   env.RandomSeed = seed;
   env.Warnings = &warnings;
-  if (detail) env.Config = ConfigAtDetail(folders.Path(kConfigFile), *detail);
+  if (detail) env.Config = ConfigAtDetail(folders.FixedFile(kConfigFile), *detail);
   Engine = std::make_unique<TEngine>(env);
   // Nothing here plays sound or listens to keys, and the engine's cadencer is driven by hand.
   Engine->Cadencer->Mode = TGLCadencerMode::Manual;
