@@ -171,7 +171,8 @@ int FileSystem::OpenRegularFile(const std::string& path, FileKind kind) {
   if (fd < 0) {
     // A missing file needs no more words; a link to itself or a forbidden file does.
     const int error = errno;
-    throw LoadError(path, 0, error == ENOENT ? "cannot open file" : "cannot open file: " + ErrnoText(error));
+    throw LoadError(path, 0,
+                    error == ENOENT ? "cannot open file" : "cannot open file: " + ErrnoText(error));
   }
   struct stat status {};
   std::optional<std::string> why;
