@@ -342,6 +342,8 @@ TEST(Kvrtool, ChecksGivenLinksToThemselvesOrPipesSayWhyAndExitOne) {
       {"check-track " + folder.File("tracks/none.trk") + " --game-folder " + selfFolder,
        folder.File("tracks/none.trk") + ": the track file does not exist\n"},
       {"check-replay " + pipe, pipe + ": not a regular file\n"},
+      {"check-menu " + pipe, pipe + ": not a regular file\n"},
+      {"check-track " + selfFolder + "/inside.trk", selfFolder + "/inside.trk" + loop},
       {"check-save " + pipe, pipe + ": not a regular file\n"},
   };
   for (const auto& c : cases) {

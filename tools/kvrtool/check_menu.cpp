@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "checked_files.h"
 #include "command_line.h"
 #include "commands.h"
 #include "json_writer.h"
@@ -51,6 +52,7 @@ int CheckMenu(const std::vector<std::string>& args) {
   const std::optional<std::string> language = cl.Value("language");
   if (language && *language != "ENG" && *language != "CZE") throw UsageError("--language is ENG or CZE");
   const std::string& file = cl.Positional()[0];
+  RequireFile(file, "menu");
   const std::vector<kvr::TMenu> menus =
       language ? LaidOut(file, width, height, *language) : kvr::ReadMenuFile(file, width, height);
   JsonWriter j;

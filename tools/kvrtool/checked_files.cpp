@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <system_error>
 
 #include "platform/file_system.h"
@@ -13,8 +14,9 @@
 namespace kvrtool {
 
 void RequireFile(const std::string& file, const std::string& what) {
+  // Nothing there at all; any other failure (a loop of links on the way) is said by the open.
   struct stat status {};
-  if (lstat(file.c_str(), &status) != 0) {
+  if (lstat(file.c_str(), &status) != 0 && errno == ENOENT) {
     throw kvr::LoadError(file, 0, "the " + what + " file does not exist");
   }
   close(kvr::FileSystem::OpenRegularFile(file, kvr::FileKind::Any));
