@@ -95,7 +95,7 @@ int GameApp::Run() {
     // saves and replays in the player's data folder.
     const GameFolders folders = GameFolders::Open(FileSystem::ProgramFolder());
     std::filesystem::current_path(folders.Shipped());
-    OpenWindow(folders.Path(kConfigFile));
+    OpenWindow(folders.FixedFile(kConfigFile));
     form_ = std::make_unique<TFormKMain>(*this, folders, clock_, errors_);
     form_->FormCreate();
     while (running_ && window_->IsOpen() && !form_->Closed) {

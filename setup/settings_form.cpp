@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/screen_modes.h"
 #include "radio_group.h"
@@ -333,7 +334,7 @@ bool TForm1::WriteSettings() {
   // folder must not leave a data folder of its own behind.
   const std::filesystem::path folder =
       std::filesystem::absolute(settingsFile_).lexically_normal().parent_path();
-  if (!std::filesystem::is_directory(folder)) {
+  if (!kvr::FileSystem::IsDirectory(folder.string())) {  // a loop of links is no folder either
     ShowSaveError(kNoDataFolder.In(Czech()).arg(QString::fromStdString(folder.string())));
     return false;
   }

@@ -163,10 +163,7 @@ bool TEngine::SetRacerInput(int index, const ReplaySample& sample) {
 void TEngine::PlayReplay(const std::string& replayFile) {
   // The whole file is read before anything changes: a broken replay leaves the race as it was.
   const ReplayFile replay = ReadReplayFile(replayFile);
-  // Line 2 names a track of the tracks folder, and nothing outside it.
-  if (const auto why = WhyNameLeavesFolder(GamePath("tracks"), replay.TrackName + ".trk")) {
-    throw LoadError(replayFile, 2, "the track " + *why);
-  }
+  CheckReplayTrackName(replay, GamePath("tracks"), replayFile);
   if (Level != nullptr && Level->TrackName == replay.TrackName && Level->Loaded) {
     Level->ResetForReplay();
   } else {

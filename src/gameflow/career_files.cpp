@@ -56,7 +56,13 @@ std::string TFormKMain::SavePath(const std::string& name) const {
 std::optional<std::string> TFormKMain::SaveToLoad(const std::string& name) const {
   std::string chosen = name;
   if (chosen.empty()) {
-    chosen = IniFile(GamePath(kLastSaveFile)).ReadString(kLastSaveSection, kLastSaveKey, "");
+    // A note that is not a file of the save folder is reported, and the start save loaded.
+    try {
+      const IniFile note(folders_.FixedFile(kLastSaveFile));
+      chosen = note.ReadString(kLastSaveSection, kLastSaveKey, "");
+    } catch (const LoadError& e) {
+      errors_.ReportError("KVR", e.what());
+    }
     if (chosen.empty()) chosen = kStartSaveName;
   }
   // A name that would lead out of the save folder is not looked for, not even as a missing save.
@@ -84,7 +90,8 @@ bool TFormKMain::LoadCareer(const std::string& name) {
   // Read into a copy: a save that stops half way leaves the career as it was.
   TCareerRecord record{Career, ChampionshipNamesEng, ChampionshipNamesCze};
   try {
-    ReadCareerSave(TextFile::ReadLines(path, TextEncoding::Windows1250), path, rules, record);
+    ReadCareerSave(TextFile::ReadLines(path, TextEncoding::Windows1250, FileKind::Settings), path,
+                   rules, record);
   } catch (const LoadError& e) {
     errors_.ReportError("KVR", e.what() + KeepUnreadSave(chosen));
     return false;

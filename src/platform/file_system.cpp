@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -96,10 +94,38 @@ pid_t TemporaryWriter(std::string_view entry) {
   return static_cast<pid_t>(std::stol(std::string(pid)));
 }
 
+constexpr std::uintmax_t kMegabyte = 1024 * 1024;
+
+std::string SizeText(std::uintmax_t bytes) { return std::to_string(bytes / kMegabyte) + " MB"; }
+
+// The reason a file of that status is not read as one of kind, or nullopt when it may be.
+std::optional<std::string> WhyStatusRefused(const struct stat& status, FileKind kind) {
+  if (S_ISDIR(status.st_mode)) return "is a folder, not a file";
+  if (!S_ISREG(status.st_mode)) return "not a regular file";
+  if (static_cast<std::uintmax_t>(status.st_size) > MaxFileBytes(kind)) {
+    return "larger than " + SizeText(MaxFileBytes(kind));
+  }
+  return std::nullopt;
+}
+
 // Whether a process of that pid runs (one of another user's counts: it may be writing).
 bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
 
 }  // namespace
+
+std::uintmax_t MaxFileBytes(FileKind kind) {
+  switch (kind) {
+    case FileKind::Settings: return 1 * kMegabyte;
+    case FileKind::Document: return 16 * kMegabyte;
+    case FileKind::Model: return 64 * kMegabyte;
+    case FileKind::Picture: return 64 * kMegabyte;
+    case FileKind::Font: return 32 * kMegabyte;
+    case FileKind::Sound: return 256 * kMegabyte;
+    case FileKind::Replay: return 256 * kMegabyte;
+    case FileKind::Any: return 256 * kMegabyte;
+  }
+  return 0;
+}
 
 std::string FileSystem::ProgramFolder() {
   return fs::read_symlink("/proc/self/exe").parent_path().string();
@@ -161,18 +187,66 @@ bool FileSystem::Delete(const std::string& path) {
   return fs::remove(path, ec);
 }
 
-std::string FileSystem::ReadFile(const std::string& path) {
-  if (IsDirectory(path)) throw LoadError(path, 0, "is a folder, not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw LoadError(path, 0, "cannot open file");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw LoadError(path, 0, "cannot read file");
+int FileSystem::OpenRegularFile(const std::string& path, FileKind kind) {
+  // Without O_NONBLOCK opening a pipe waits for a writer; a device is never a controlling terminal.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    // A missing file needs no more words; a link to itself or a forbidden file does.
+    const int error = errno;
+    throw LoadError(path, 0,
+                    error == ENOENT ? "cannot open file" : "cannot open file: " + ErrnoText(error));
+  }
+  struct stat status {};
+  std::optional<std::string> why;
+  if (fstat(fd, &status) != 0) {
+    why = "cannot read file";
+  } else {
+    why = WhyStatusRefused(status, kind);
+  }
+  // A regular file is read the usual way: a read that waits for the disk rather than failing.
+  if (!why && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) why = "cannot read file";
+  if (why) {
+    close(fd);
+    throw LoadError(path, 0, *why);
+  }
+  return fd;
+}
+
+std::optional<std::string> FileSystem::WhyRefused(const std::string& path, FileKind kind) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return std::nullopt;
+  return WhyStatusRefused(status, kind);
+}
+
+std::string FileSystem::ReadFile(const std::string& path, FileKind kind) {
+  const int fd = OpenRegularFile(path, kind);
+  // One byte more than the kind allows tells a file that grew past it since it was opened.
+  const std::uintmax_t most = MaxFileBytes(kind);
+  std::string bytes;
+  struct stat status {};
+  if (fstat(fd, &status) == 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
+  char block[64 * 1024];
+  while (true) {
+    const ssize_t got = read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      close(fd);
+      throw LoadError(path, 0, "cannot read file");
+    }
+    if (got == 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+    if (bytes.size() > most) {
+      close(fd);
+      throw LoadError(path, 0, "larger than " + SizeText(most));
+    }
+  }
+  close(fd);
   return bytes;
 }
 
-std::optional<std::string> FileSystem::TryReadFile(const std::string& path) {
+std::optional<std::string> FileSystem::TryReadFile(const std::string& path, FileKind kind) {
   try {
-    return ReadFile(path);
+    return ReadFile(path, kind);
   } catch (const LoadError&) {
     return std::nullopt;
   }

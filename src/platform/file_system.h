@@ -1,11 +1,27 @@
 // Files and folders: the program folder, listing, deleting, reading and safe replacing of files.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kvr {
+
+// What a file read holds, for the most bytes it may have: a larger file is refused before it is
+// read, so a link to /dev/zero or a runaway file cannot take the memory.
+enum class FileKind {
+  Settings,  // INI files, lists, saves: 1 MB
+  Document,  // tracks and menus: 16 MB
+  Model,     // 64 MB
+  Picture,   // 64 MB
+  Font,      // 32 MB
+  Sound,     // sounds and music: 256 MB
+  Replay,    // hours of six cars: 256 MB
+  Any,       // a file of no kind the game reads (a copy, a tool's input): 256 MB
+};
+
+std::uintmax_t MaxFileBytes(FileKind kind);
 
 // Paths are plain strings, absolute or relative to the current folder (the program folder while
 // the game runs). File contents are bytes in a std::string.
@@ -35,11 +51,24 @@ class FileSystem {
   // stays where it was).
   static std::optional<std::string> MoveAside(const std::string& path, const std::string& suffix);
 
-  // The whole file's bytes. Throws LoadError(path, 0, reason) when the file is missing, is a
-  // folder or cannot be read.
-  static std::string ReadFile(const std::string& path);
+  // Opens a file for reading when it is a regular file (or a link to one) of at most its kind's
+  // bytes, and returns the descriptor, which the caller closes. The file is opened without waiting
+  // and checked through the descriptor, so a pipe or a device put in its place never blocks the
+  // reader. Throws LoadError(path, 0, reason): "cannot open file", "is a folder, not a file",
+  // "not a regular file", "larger than 1 MB".
+  static int OpenRegularFile(const std::string& path, FileKind kind);
+  // Why OpenRegularFile would refuse what is there, for a reader that treats a missing or
+  // unreadable file as empty but must not wait on a pipe nor take a device's endless bytes:
+  // "not a regular file" or "larger than ...". nullopt when nothing is there, it cannot be looked
+  // at, it is a folder (reading one fails at once) or it is a regular file of a size that fits.
+  static std::optional<std::string> WhyRefused(const std::string& path, FileKind kind);
+
+  // The whole file's bytes, opened as OpenRegularFile opens it. Throws LoadError(path, 0, reason)
+  // as OpenRegularFile does, and "cannot read file".
+  static std::string ReadFile(const std::string& path, FileKind kind = FileKind::Any);
   // The same for callers that fall back: nullopt where ReadFile throws.
-  static std::optional<std::string> TryReadFile(const std::string& path);
+  static std::optional<std::string> TryReadFile(const std::string& path,
+                                                FileKind kind = FileKind::Any);
 
   // Replaces the file's content with bytes so that a reader sees either the old file or the new
   // one, never a part: the bytes go to a temporary file beside it (".name.tmp-<pid>-<n>"), are

@@ -162,11 +162,14 @@ Font::Font(const std::string& path, int pixelSize) : glyphs_(std::make_unique<Gl
                                 " out of range");
   }
   if (!FileSystem::Exists(path)) throw LoadError(path, 0, "font file not found");
+  // FreeType reads the face from memory, which must last as long as the face does.
+  const std::string bytes = FileSystem::ReadFile(path, FileKind::Font);
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) throw LoadError(path, 0, "cannot start FreeType");
   std::unique_ptr<FT_LibraryRec_, FtLibraryDeleter> library(rawLibrary);
   FT_Face rawFace = nullptr;
-  if (FT_New_Face(library.get(), path.c_str(), 0, &rawFace) != 0) {
+  if (FT_New_Memory_Face(library.get(), reinterpret_cast<const FT_Byte*>(bytes.data()),
+                         static_cast<FT_Long>(bytes.size()), 0, &rawFace) != 0) {
     throw LoadError(path, 0, "not a font file FreeType can read");
   }
   std::unique_ptr<FT_FaceRec_, FtFaceDeleter> face(rawFace);

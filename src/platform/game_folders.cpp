@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #include "platform/file_system.h"
+#include "platform/name_in_folder.h"
+#include "platform/load_error.h"
 
 // The installed layout's shared data seen from its programs; the build sets it from the install
 // folders (lib/kvr and share/kvr).
@@ -98,6 +100,12 @@ GameFolders GameFolders::Open(const std::string& programFolder) {
 
 std::string GameFolders::Path(const std::string& relative) const {
   return Join(IsPlayerFile(relative) ? player_ : shipped_, relative);
+}
+
+std::string GameFolders::FixedFile(const std::string& relative) const {
+  const std::string& folder = IsPlayerFile(relative) ? player_ : shipped_;
+  if (const auto why = WhyNameLeavesFolder(folder, relative)) throw LoadError(Path(relative), 0, *why);
+  return Path(relative);
 }
 
 bool GameFolders::IsPlayerFile(const std::string& relative) {

@@ -39,6 +39,10 @@ class GameFolders {
   // player folder when IsPlayerFile, else in the game folder. A folder of "" or "." gives the
   // relative name itself.
   std::string Path(const std::string& relative) const;
+  // A file the game reads by a fixed name (data/config.ini, data/CarList.txt, save/lastsave.ini):
+  // Path(relative), or a LoadError naming it when it is a link that leads out of its folder,
+  // refused as a name read from a file would be.
+  std::string FixedFile(const std::string& relative) const;
   // The settings file, anything under save/ or replays/, and those two folders.
   static bool IsPlayerFile(const std::string& relative);
 

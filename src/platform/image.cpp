@@ -154,7 +154,7 @@ Image DecodeImage(const std::string& bytes, const std::string& sourceName) {
 
 Image LoadImage(const std::string& path) {
   if (!FileSystem::Exists(path)) throw LoadError(path, 0, "picture file not found");
-  return DecodeImage(FileSystem::ReadFile(path), path);
+  return DecodeImage(FileSystem::ReadFile(path, FileKind::Picture), path);
 }
 
 void SaveImagePng(const std::string& path, const Image& image) {

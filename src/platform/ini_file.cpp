@@ -6,6 +6,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/file_system.h"
+#include "platform/load_error.h"
 #include "platform/name_compare.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
@@ -58,9 +60,14 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
-// The file's lines; a missing or unreadable file has none.
+// The file's lines; a missing or unreadable file has none. Something that is not a file (a pipe,
+// a device) or is too large for one is an error: read as empty, a write would replace it.
 std::vector<std::string> LoadLines(const std::string& path) {
-  return TextFile::TryReadLines(path, kIniEncoding).value_or(std::vector<std::string>{});
+  if (const auto why = FileSystem::WhyRefused(path, FileKind::Settings)) {
+    throw LoadError(path, 0, *why);
+  }
+  return TextFile::TryReadLines(path, kIniEncoding, FileKind::Settings)
+      .value_or(std::vector<std::string>{});
 }
 
 bool IsBlankLine(std::string_view line) { return Trim(line).empty(); }

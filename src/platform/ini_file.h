@@ -20,7 +20,9 @@ namespace kvr {
 // character is ";" is a comment; other lines are kept but mean nothing. Section names and keys
 // match without regard to ASCII case, blanks (spaces, tabs) around keys and values are trimmed, a
 // value in matching double quotes loses them, and the first matching section and key win.
-// A missing file, section or key, or a value that does not parse, gives the caller's default.
+// A missing file, section or key, or a value that does not parse, gives the caller's default. A
+// path that holds something other than a file or a folder (a pipe, a device), or a file larger
+// than 1 MB, makes the reads and writes throw LoadError naming the file and the reason.
 // One value to write, formatted as IniFile's typed writers format it.
 struct IniValue {
   std::string section;

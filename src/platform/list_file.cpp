@@ -7,7 +7,7 @@
 namespace kvr {
 
 std::vector<ListEntry> ReadListFile(const std::string& path, BlankLines blanks) {
-  const std::vector<std::string> lines = TextFile::ReadLines(path, TextEncoding::Windows1250);
+  const std::vector<std::string> lines = TextFile::ReadLines(path, TextEncoding::Windows1250, FileKind::Settings);
   std::vector<ListEntry> entries;
   entries.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {

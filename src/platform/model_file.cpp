@@ -145,7 +145,7 @@ ModelMesh ReadMesh(const std::string& path, const aiScene& scene, const aiMesh& 
 Model LoadModel(const std::string& path) {
   if (!FileSystem::Exists(path)) throw LoadError(path, 0, "model file not found");
   // Read once and decoded from memory: assimp, given the path, opens the file again and again.
-  const std::string bytes = FileSystem::ReadFile(path);
+  const std::string bytes = FileSystem::ReadFile(path, FileKind::Model);
   if (!StartsLike3ds(bytes)) throw LoadError(path, 0, "not a 3DS model file");
 
   Assimp::Importer importer;

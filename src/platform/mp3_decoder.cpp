@@ -2,7 +2,9 @@
 #include "platform/mp3_decoder.h"
 
 #include <mpg123.h>
+#include <unistd.h>
 
+#include "platform/file_system.h"
 #include "platform/load_error.h"
 
 namespace kvr {
@@ -31,7 +33,14 @@ Mp3Decoder::Mp3Decoder(const std::string& path) : path_(path) {
   for (std::size_t i = 0; i < rateCount; ++i) {
     mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
   }
-  code = mpg123_open(handle_, path.c_str());
+  // libmpg123 reads through the descriptor and leaves it open: the destructor closes it.
+  try {
+    fd_ = FileSystem::OpenRegularFile(path, FileKind::Sound);
+  } catch (const LoadError&) {
+    mpg123_delete(handle_);
+    throw;
+  }
+  code = mpg123_open_fd(handle_, fd_);
   long rate = 0;
   int channels = 0;
   int encoding = 0;
@@ -40,7 +49,9 @@ Mp3Decoder::Mp3Decoder(const std::string& path) : path_(path) {
   const off_t length = code == MPG123_OK ? mpg123_length(handle_) : off_t{MPG123_ERR};
   if (code != MPG123_OK || length < 0 || (channels != 1 && channels != 2)) {
     const std::string reason = code != MPG123_OK ? Mp3Error(handle_, code) : "no MP3 sound in the file";
+    mpg123_close(handle_);
     mpg123_delete(handle_);
+    close(fd_);
     throw LoadError(path, 0, "cannot decode the MP3: " + reason);
   }
   sampleRate_ = static_cast<int>(rate);
@@ -51,6 +62,7 @@ Mp3Decoder::Mp3Decoder(const std::string& path) : path_(path) {
 Mp3Decoder::~Mp3Decoder() {
   mpg123_close(handle_);
   mpg123_delete(handle_);
+  close(fd_);
 }
 
 std::size_t Mp3Decoder::Read(std::vector<std::int16_t>& samples, std::size_t maxFrames) {

@@ -35,6 +35,7 @@ class Mp3Decoder {
  private:
   std::string path_;
   mpg123_handle_struct* handle_ = nullptr;
+  int fd_ = -1;  // the file, opened by the decoder and read by libmpg123
   int sampleRate_ = 0;
   int channels_ = 0;
   std::size_t lengthFrames_ = 0;

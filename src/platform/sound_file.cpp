@@ -2,6 +2,7 @@
 #include "platform/sound_file.h"
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,12 @@ sf_count_t MemoryWrite(const void* source, sf_count_t count, void* userData) {
 
 sf_count_t MemoryTell(void* userData) { return static_cast<MemoryFile*>(userData)->position; }
 
+// Closes a descriptor when the reading ends, by return or by throw.
+struct FileCloser {
+  int fd;
+  ~FileCloser() { close(fd); }
+};
+
 // Frames read at a time.
 constexpr sf_count_t kFramesPerBlock = 4096;
 
@@ -62,7 +69,10 @@ constexpr sf_count_t kFramesPerBlock = 4096;
 
 PcmSound ReadSoundFile(const std::string& path) {
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  const int fd = FileSystem::OpenRegularFile(path, FileKind::Sound);
+  // libsndfile leaves the descriptor open (SF_FALSE): it is closed here whatever happens.
+  SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+  const FileCloser closer{fd};
   if (file == nullptr) {
     throw LoadError(path, 0, std::string("cannot read the sound: ") + sf_strerror(nullptr));
   }

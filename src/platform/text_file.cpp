@@ -89,9 +89,17 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+namespace {
+
+// Whether DecodeText keeps the bytes (less a byte order mark) rather than converting each.
+bool TakenAsUtf8(std::string_view bytes, TextEncoding encoding) {
+  return encoding == TextEncoding::Utf8 || (HasNonAscii(bytes) && IsValidUtf8(bytes));
+}
+
+}  // namespace
+
 std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
-  if (encoding == TextEncoding::Utf8) return std::string(WithoutBom(bytes));
-  if (HasNonAscii(bytes) && IsValidUtf8(bytes)) return std::string(WithoutBom(bytes));
+  if (TakenAsUtf8(bytes, encoding)) return std::string(WithoutBom(bytes));
   return Windows1250ToUtf8(bytes);
 }
 
@@ -118,19 +126,40 @@ std::vector<std::string> TextFile::SplitLines(std::string_view text) {
   return lines;
 }
 
-std::string TextFile::ReadText(const std::string& path, TextEncoding encoding) {
-  return DecodeText(FileSystem::ReadFile(path), encoding);
+std::string TextFile::ReadText(const std::string& path, TextEncoding encoding, FileKind kind) {
+  return DecodeText(FileSystem::ReadFile(path, kind), encoding);
 }
 
-std::vector<std::string> TextFile::ReadLines(const std::string& path, TextEncoding encoding) {
-  return SplitLines(ReadText(path, encoding));
+std::vector<std::string> TextFile::ReadLines(const std::string& path, TextEncoding encoding,
+                                             FileKind kind) {
+  return SplitLines(ReadText(path, encoding, kind));
 }
 
 std::optional<std::vector<std::string>> TextFile::TryReadLines(const std::string& path,
-                                                               TextEncoding encoding) {
-  std::optional<std::string> bytes = FileSystem::TryReadFile(path);
+                                                               TextEncoding encoding,
+                                                               FileKind kind) {
+  std::optional<std::string> bytes = FileSystem::TryReadFile(path, kind);
   if (!bytes) return std::nullopt;
   return SplitLines(DecodeText(*bytes, encoding));
+}
+
+TextLineCursor::TextLineCursor(std::string_view bytes, TextEncoding encoding)
+    : rest_(bytes), keepBytes_(TakenAsUtf8(bytes, encoding)) {
+  if (keepBytes_) rest_ = WithoutBom(rest_);
+}
+
+bool TextLineCursor::Next(std::string& line) {
+  if (rest_.empty()) return false;
+  // Line ends are ASCII, the same bytes in both encodings: a line converts on its own as it would
+  // within the whole text.
+  std::size_t end = 0;
+  while (end < rest_.size() && rest_[end] != '\r' && rest_[end] != '\n') ++end;
+  const std::string_view bytes = rest_.substr(0, end);
+  line = keepBytes_ ? std::string(bytes) : Windows1250ToUtf8(bytes);
+  const bool crLf = end + 1 < rest_.size() && rest_[end] == '\r' && rest_[end + 1] == '\n';
+  if (end < rest_.size()) end += crLf ? 2 : 1;
+  rest_.remove_prefix(end);
+  return true;
 }
 
 void TextFile::WriteLines(const std::string& path, const std::vector<std::string>& lines,

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace kvr {
 
 // How a file's bytes hold its characters. In memory text is always UTF-8.
@@ -38,19 +40,37 @@ class TextFile {
   static std::vector<std::string> SplitLines(std::string_view text);
 
   // The whole file as UTF-8 text (see DecodeText). Throws LoadError(path, 0, reason) when the file
-  // is missing or unreadable.
-  static std::string ReadText(const std::string& path, TextEncoding encoding);
+  // is missing or unreadable, or is refused as FileSystem::ReadFile refuses it.
+  static std::string ReadText(const std::string& path, TextEncoding encoding,
+                              FileKind kind = FileKind::Any);
   // The file's lines as UTF-8. Throws LoadError as ReadText.
-  static std::vector<std::string> ReadLines(const std::string& path, TextEncoding encoding);
+  static std::vector<std::string> ReadLines(const std::string& path, TextEncoding encoding,
+                                            FileKind kind = FileKind::Any);
   // The same for callers that fall back: nullopt where ReadLines throws.
   static std::optional<std::vector<std::string>> TryReadLines(const std::string& path,
-                                                              TextEncoding encoding);
+                                                              TextEncoding encoding,
+                                                              FileKind kind = FileKind::Any);
 
   // Replaces the file with the lines, each followed by CR LF, converted to the encoding, through
   // FileSystem::WriteFileAtomic (which throws std::runtime_error and keeps the old file on
   // failure).
   static void WriteLines(const std::string& path, const std::vector<std::string>& lines,
                          TextEncoding encoding);
+};
+
+// The lines of a text's bytes one at a time, each as UTF-8: the lines SplitLines(DecodeText(bytes,
+// encoding)) gives, without a string for every line of a long file at once. The bytes must outlive
+// the cursor.
+class TextLineCursor {
+ public:
+  TextLineCursor(std::string_view bytes, TextEncoding encoding);
+
+  // Puts the next line into line; false when there is none.
+  bool Next(std::string& line);
+
+ private:
+  std::string_view rest_;
+  bool keepBytes_;  // the text is taken as UTF-8: its bytes are its characters
 };
 
 }  // namespace kvr

@@ -163,7 +163,7 @@ XmlDocument XmlDocument::Parse(const std::string& bytes, const std::string& sour
 
 XmlDocument XmlDocument::Load(const std::string& path) {
   if (!FileSystem::Exists(path)) throw LoadError(path, 0, "file not found");
-  return Parse(FileSystem::ReadFile(path), path);
+  return Parse(FileSystem::ReadFile(path, FileKind::Document), path);
 }
 
 }  // namespace kvr

@@ -64,7 +64,7 @@ void TFormKMain::FormCreate() {
   AverageFPS = 30;
   TextInputActive = false;
   // Read as the car catalogue reads it, so that a car's name is spelt alike in both.
-  CarNames = ListNames(ReadListFile(GamePath("data/CarList.txt"), BlankLines::Refused));
+  CarNames = ListNames(ReadListFile(folders_.FixedFile("data/CarList.txt"), BlankLines::Refused));
   Career.Cars.assign(CarNames.size(), TCarSetup{});
   Career.CarAvailable.assign(CarNames.size(), 0);
   FlagNames = ListFlagNames(GamePath("flags"));
@@ -73,7 +73,7 @@ void TFormKMain::FormCreate() {
   ChampionshipNamesCze.clear();
 
   TGraphicsSettings screen;
-  ReadGraphicsConfig(GamePath(kConfigFile), screen, MenuConfig);
+  ReadGraphicsConfig(folders_.FixedFile(kConfigFile), screen, MenuConfig);
   DetailLevel = screen.DetailLevel;
   ScreenWidth = ScreenModeForWidth(screen.ScreenWidth).Width;
   UseFullScreen = screen.UseFullScreen;

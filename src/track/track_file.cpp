@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/load_error.h"
 #include "platform/name_compare.h"
 #include "platform/name_in_folder.h"
 #include "platform/numbers.h"
@@ -276,7 +277,10 @@ TrackFileContent ParseTrackFile(std::string_view text, const std::string& source
 }
 
 std::optional<TrackFileContent> ReadTrackFile(const std::string& path) {
-  const auto bytes = FileSystem::TryReadFile(path);
+  if (const auto why = FileSystem::WhyRefused(path, FileKind::Document)) {
+    throw LoadError(path, 0, *why);
+  }
+  const auto bytes = FileSystem::TryReadFile(path, FileKind::Document);
   if (!bytes) return std::nullopt;
   return ParseTrackFile(DecodeText(*bytes, TextEncoding::Windows1250), path);
 }

@@ -138,7 +138,8 @@ struct TrackFileContent {
 TrackFileContent ParseTrackFile(std::string_view text, const std::string& sourceName);
 
 // Reads the file from disk (Windows-1250, or UTF-8 when the file is valid UTF-8). A missing file
-// gives nullopt: the level then stays empty.
+// gives nullopt: the level then stays empty. A pipe or a device in its place, or a file over
+// 16 MB, throws LoadError(path, 0, reason).
 std::optional<TrackFileContent> ReadTrackFile(const std::string& path);
 
 // An identifier: empty, or a letter or "_" followed by letters, digits or "_".

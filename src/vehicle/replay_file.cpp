@@ -1,6 +1,11 @@
 #include "vehicle/replay_file.h"
 
+#include <functional>
+#include <utility>
+
+#include "platform/file_system.h"
 #include "platform/load_error.h"
+#include "platform/name_in_folder.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
 
@@ -12,19 +17,27 @@ constexpr size_t kShortestSampleLines = 7;
 
 std::string YesNo(bool v) { return v ? "-1" : "0"; }
 
+// The replay's lines one at a time, from a list in memory or from a file's bytes: a replay of hours
+// is parsed into its samples without holding a string for each of its lines.
 class LineReader {
  public:
-  LineReader(const std::vector<std::string>& lines, const std::string& source)
-      : lines_(lines), source_(source) {}
+  using NextLine = std::function<bool(std::string&)>;
 
-  bool AtEnd() const { return at_ >= lines_.size(); }
+  LineReader(NextLine next, const std::string& source) : next_(std::move(next)), source_(source) {
+    hasAhead_ = next_(ahead_);
+  }
+
+  bool AtEnd() const { return !hasAhead_; }
+  // The lines taken so far; at the end, the file's line count.
   size_t Position() const { return at_; }
-  void Seek(size_t at) { at_ = at; }
-  const std::string& Peek() const { return lines_[at_]; }
 
+  // The next line; it stays valid until the next one is taken.
   const std::string& Text() {
     if (AtEnd()) Fail("the file ends early");
-    return lines_[at_++];
+    taken_.swap(ahead_);
+    ++at_;
+    hasAhead_ = next_(ahead_);
+    return taken_;
   }
   long long Integer(long long min, long long max, const char* what) {
     const std::string& text = Text();
@@ -54,8 +67,11 @@ class LineReader {
   }
 
  private:
-  const std::vector<std::string>& lines_;
+  NextLine next_;
   const std::string& source_;
+  std::string ahead_;  // the line after the last one taken, when hasAhead_
+  bool hasAhead_ = false;
+  std::string taken_;
   size_t at_ = 0;
 };
 
@@ -118,8 +134,9 @@ std::vector<std::string> FormatReplay(const ReplayFile& replay) {
   return out;
 }
 
-ReplayFile ParseReplay(const std::vector<std::string>& lines, const std::string& sourceName) {
-  LineReader in(lines, sourceName);
+namespace {
+
+ReplayFile ParseReplayLines(LineReader& in) {
   ReplayFile replay;
   in.Text();  // "REPLAY_FILE"
   replay.TrackName = in.Text();
@@ -130,7 +147,7 @@ ReplayFile ParseReplay(const std::vector<std::string>& lines, const std::string&
   ReplayCar* current = nullptr;
   std::vector<size_t> countLines;  // the line of each car's sample count, from 1
   while (!in.AtEnd()) {
-    const std::string& line = in.Text();
+    const std::string line = in.Text();
     if (line == "CAR_PRESENT_ID") {
       ReplayCar car;
       car.Index = static_cast<int>(in.Integer(0, kRacerSlots - 1, "the racer index"));
@@ -156,7 +173,7 @@ ReplayFile ParseReplay(const std::vector<std::string>& lines, const std::string&
   }
   // A player makes room for the count a car declares: it must fit in the lines after it.
   for (size_t c = 0; c < replay.Cars.size(); ++c) {
-    const size_t after = lines.size() - countLines[c];
+    const size_t after = in.Position() - countLines[c];
     const auto declared = static_cast<size_t>(replay.Cars[c].DeclaredCount);
     if (declared > after / kShortestSampleLines) {
       in.FailAt(countLines[c], "the sample count " + std::to_string(declared) +
@@ -168,8 +185,32 @@ ReplayFile ParseReplay(const std::vector<std::string>& lines, const std::string&
   return replay;
 }
 
+}  // namespace
+
+ReplayFile ParseReplay(const std::vector<std::string>& lines, const std::string& sourceName) {
+  size_t next = 0;
+  LineReader in(
+      [&](std::string& line) {
+        if (next == lines.size()) return false;
+        line = lines[next++];
+        return true;
+      },
+      sourceName);
+  return ParseReplayLines(in);
+}
+
 ReplayFile ReadReplayFile(const std::string& path) {
-  return ParseReplay(TextFile::ReadLines(path, TextEncoding::Windows1250), path);
+  const std::string bytes = FileSystem::ReadFile(path, FileKind::Replay);
+  TextLineCursor cursor(bytes, TextEncoding::Windows1250);
+  LineReader in([&](std::string& line) { return cursor.Next(line); }, path);
+  return ParseReplayLines(in);
+}
+
+void CheckReplayTrackName(const ReplayFile& replay, const std::string& tracksFolder,
+                          const std::string& sourceName) {
+  if (const auto why = WhyNameLeavesFolder(tracksFolder, replay.TrackName + ".trk")) {
+    throw LoadError(sourceName, 2, "the track " + *why);
+  }
 }
 
 void WriteReplayFile(const std::string& path, const ReplayFile& replay) {

@@ -35,8 +35,14 @@ std::vector<std::string> FormatReplay(const ReplayFile& replay);
 // sample count larger than the lines after it can hold, or a malformed whole number.
 ReplayFile ParseReplay(const std::vector<std::string>& lines, const std::string& sourceName);
 
-// The file from disk, or a LoadError.
+// The file from disk (at most the 256 MB of a replay), parsed a line at a time into its samples,
+// or a LoadError.
 ReplayFile ReadReplayFile(const std::string& path);
+// The track the replay names (its line 2) must be a track of tracksFolder and nothing outside it:
+// throws LoadError(sourceName, 2, "the track " + the reason WhyNameLeavesFolder gives) otherwise.
+void CheckReplayTrackName(const ReplayFile& replay, const std::string& tracksFolder,
+                          const std::string& sourceName);
+
 // Writes the file (replacing it); throws std::runtime_error when it cannot be written.
 void WriteReplayFile(const std::string& path, const ReplayFile& replay);
 

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "platform/load_error.h"
+#include "support/memory_limit.h"
 #include "support/temp_dir.h"
 
 namespace kvr {
@@ -88,6 +90,70 @@ TEST(FileSystem, ReadingMissingFileOrFolderThrowsLoadError) {
     }
     EXPECT_FALSE(FileSystem::TryReadFile(path).has_value());
   }
+}
+
+// What stands at a path a reader is given, made in a test folder, and the error reading it as a
+// settings file gives. A pipe without a writer would block an ordinary open for ever, and
+// /dev/zero never ends.
+struct RefusedPath {
+  const char* what;
+  void (*make)(const std::string& path);
+  const char* reason;
+};
+
+void MakePipe(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }
+void LinkToZero(const std::string& path) { fs::create_symlink("/dev/zero", path); }
+void LinkToItself(const std::string& path) { fs::create_symlink(fs::path(path).filename(), path); }
+// A sparse file one byte over the limit: no byte of it is ever written or read.
+void OneByteTooLarge(const std::string& path) {
+  std::ofstream{path};
+  fs::resize_file(path, MaxFileBytes(FileKind::Settings) + 1);
+}
+
+const RefusedPath kRefusedPaths[] = {
+    {"a pipe", MakePipe, "not a regular file"},
+    {"a link to /dev/zero", LinkToZero, "not a regular file"},
+    {"a link to itself", LinkToItself, "cannot open file: Too many levels of symbolic links"},
+    {"a file over 1 MB", OneByteTooLarge, "larger than 1 MB"},
+};
+
+TEST(FileSystem, ReadsOnlyRegularFilesOfASizeThatFitsTheirKind) {
+  alarm(20);  // a reader that waits on the pipe fails the test instead of hanging it
+  const test::MemoryLimit bounded(256u << 20);  // and one that reads /dev/zero runs out
+  for (const RefusedPath& c : kRefusedPaths) {
+    TempDir dir;
+    const std::string path = dir.File("config.ini");
+    c.make(path);
+    try {
+      FileSystem::ReadFile(path, FileKind::Settings);
+      ADD_FAILURE() << "no error for " << c.what;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), path + ": " + c.reason) << c.what;
+    }
+    EXPECT_THROW(close(FileSystem::OpenRegularFile(path, FileKind::Settings)), LoadError) << c.what;
+    EXPECT_FALSE(FileSystem::TryReadFile(path, FileKind::Settings).has_value()) << c.what;
+  }
+  alarm(0);
+}
+
+TEST(FileSystem, AFileOfExactlyItsKindsLimitIsRead) {
+  TempDir dir;
+  const std::string path = dir.Write("names.txt", std::string(MaxFileBytes(FileKind::Settings), 'x'));
+  EXPECT_EQ(FileSystem::ReadFile(path, FileKind::Settings).size(), MaxFileBytes(FileKind::Settings));
+  // A larger kind takes a file too large for settings.
+  dir.Write("names.txt", std::string(MaxFileBytes(FileKind::Settings) + 1, 'x'));
+  EXPECT_EQ(FileSystem::ReadFile(path, FileKind::Document).size(), MaxFileBytes(FileKind::Settings) + 1);
+}
+
+TEST(FileSystem, TellsWhyWhatIsThereWouldBeRefused) {
+  TempDir dir;
+  EXPECT_EQ(FileSystem::WhyRefused(dir.File("missing"), FileKind::Settings), std::nullopt);
+  EXPECT_EQ(FileSystem::WhyRefused(dir.Path().string(), FileKind::Settings), std::nullopt);
+  EXPECT_EQ(FileSystem::WhyRefused(dir.Write("fine.ini", "[A]"), FileKind::Settings), std::nullopt);
+  MakePipe(dir.File("pipe"));
+  EXPECT_EQ(FileSystem::WhyRefused(dir.File("pipe"), FileKind::Settings), "not a regular file");
+  OneByteTooLarge(dir.File("big"));
+  EXPECT_EQ(FileSystem::WhyRefused(dir.File("big"), FileKind::Settings), "larger than 1 MB");
 }
 
 TEST(FileSystem, AtomicWriteReplacesContentExactly) {

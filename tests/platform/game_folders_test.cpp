@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/load_error.h"
 #include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
@@ -43,6 +44,42 @@ TEST(GameFolders, ThePlayersFilesComeFromThePlayerFolderEverythingElseFromTheGam
   EXPECT_EQ(GameFolders("game").Path("save/a.kvr"), "game/save/a.kvr");
   EXPECT_EQ(GameFolders(".").Path("data/config.ini"), "data/config.ini");
   EXPECT_FALSE(GameFolders("game").Separate());
+}
+
+// The files of fixed names are refused, as any name from a file is, when they are links that lead
+// out of their folder; a link that stays inside is fine.
+TEST(GameFolders, AFileOfFixedNameThatLinksOutOfItsFolderIsRefused) {
+  TempDir game;
+  TempDir player;
+  TempDir outside;
+  const std::string secret = outside.Write("secret.ini", "[General]");
+  const GameFolders folders(game.Path().string(), player.Path().string());
+  std::filesystem::create_directories(game.Path() / "data");
+  std::filesystem::create_directories(player.Path() / "data");
+  std::filesystem::create_directories(player.Path() / "save");
+  const struct {
+    const char* relative;
+    const std::filesystem::path& folder;
+  } cases[] = {
+      {"data/config.ini", player.Path()},
+      {"save/lastsave.ini", player.Path()},
+      {"data/CarList.txt", game.Path()},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path link = c.folder / c.relative;
+    std::filesystem::create_symlink(secret, link);
+    try {
+      folders.FixedFile(c.relative);
+      ADD_FAILURE() << c.relative << " was taken";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), link.string() + ": \"" + c.relative +
+                                           "\" is a link that leads outside its folder");
+    }
+    std::filesystem::remove(link);
+    const std::string inside = std::string(c.relative) + ".real";
+    std::filesystem::create_symlink(std::filesystem::path(inside).filename(), link);
+    EXPECT_EQ(folders.FixedFile(c.relative), link.string());
+  }
 }
 
 TEST(GameFolders, ThePlayerDataFolderFollowsTheXdgRules) {

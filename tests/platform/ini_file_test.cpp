@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <stdexcept>
 
+#include "platform/load_error.h"
+#include "support/memory_limit.h"
+#include "support/memory_limit.h"
 #include "support/temp_dir.h"
 
 namespace kvr {
@@ -143,6 +150,30 @@ TEST(IniFile, MissingFileGivesDefaultsEverywhere) {
   EXPECT_EQ(ini.ReadFloat("Medium", "ViewDistance", 256), 256.0);
   EXPECT_TRUE(ini.ReadSections().empty());
   EXPECT_FALSE(ini.SectionExists("General"));
+}
+
+// A pipe would block the game before its window opens, and /dev/zero fill its memory: both are
+// errors naming the file, for reads and writes alike, while a missing file still reads as empty.
+TEST(IniFile, APipeOrADeviceInPlaceOfTheFileIsAnError) {
+  alarm(20);  // a read that waits on the pipe fails the test instead of hanging it
+  const test::MemoryLimit bounded(256u << 20);  // and one that reads /dev/zero runs out
+  TempDir dir;
+  const std::string pipe = dir.File("config.ini");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string zero = dir.File("zero.ini");
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const std::string& path : {pipe, zero}) {
+    IniFile ini(path);
+    try {
+      ini.ReadString("General", "Language", "ENG");
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const LoadError& e) {
+      EXPECT_EQ(std::string(e.what()), path + ": not a regular file");
+    }
+    EXPECT_THROW(ini.WriteString("General", "Language", "CZE"), LoadError);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  alarm(0);
 }
 
 TEST_F(IniFileTest, WritingChangesOnlyWhatItMust) {

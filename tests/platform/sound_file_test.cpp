@@ -2,13 +2,17 @@
 #include "platform/sound_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include "platform/load_error.h"
+#include "platform/mp3_decoder.h"
 #include "sound_test_util.h"
+#include "support/memory_limit.h"
 #include "support/temp_dir.h"
 
 namespace kvr {
@@ -98,6 +102,28 @@ TEST(SoundFile, FailedWriteKeepsTheOldFile) {
   EXPECT_THROW(WriteWav(path, PcmSound{0, 1, {1}}), std::invalid_argument);
   EXPECT_THROW(WriteWav(path, PcmSound{8000, 2, {1, 2, 3}}), std::invalid_argument);
   EXPECT_EQ(TempDir::Read(path), before);
+}
+
+TEST(SoundFile, SoundsAndMusicRefuseAPipeOrADeviceInPlaceOfTheirFile) {
+  alarm(20);  // a reader that waits on the pipe fails the test instead of hanging it
+  const test::MemoryLimit bounded(256u << 20);  // and one that reads /dev/zero runs out
+  TempDir dir;
+  const std::string pipe = dir.File("tune.mp3");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string zero = dir.File("engine.wav");
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const std::string& path : {pipe, zero}) {
+    for (const auto& read : {+[](const std::string& p) { ReadSoundFile(p); },
+                             +[](const std::string& p) { DecodeMp3(p); }}) {
+      try {
+        read(path);
+        ADD_FAILURE() << "read " << path;
+      } catch (const LoadError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": not a regular file");
+      }
+    }
+  }
+  alarm(0);
 }
 
 }  // namespace

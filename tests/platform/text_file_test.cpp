@@ -124,6 +124,29 @@ TEST(TextFile, MissingFileThrowsOrGivesNothing) {
   EXPECT_EQ(TextFile::TryReadLines(present, TextEncoding::Utf8), (Lines{"a", "b"}));
 }
 
+TEST(TextLineCursor, GivesTheLinesOfTheWholeDecodedText) {
+  const struct {
+    std::string bytes;
+    TextEncoding encoding;
+  } cases[] = {
+      {"A\r\nB\rC\nD", TextEncoding::Windows1250},
+      {"A\r\r\nB\r", TextEncoding::Windows1250},
+      {"\n", TextEncoding::Windows1250},
+      {"", TextEncoding::Windows1250},
+      {kCzech1250 + "\r\n" + kCzech1250, TextEncoding::Windows1250},
+      // Taken as UTF-8 for the whole text: a later line in Windows-1250 keeps its bytes too.
+      {"\xEF\xBB\xBF" + kCzechUtf8 + "\n\xF8", TextEncoding::Windows1250},
+      {"\xEF\xBB\xBF" "ASCII\r\n", TextEncoding::Windows1250},
+      {"\xEF\xBB\xBF" + kCzech1250, TextEncoding::Utf8},
+  };
+  for (const auto& c : cases) {
+    TextLineCursor cursor(c.bytes, c.encoding);
+    Lines lines;
+    for (std::string line; cursor.Next(line);) lines.push_back(line);
+    EXPECT_EQ(lines, TextFile::SplitLines(DecodeText(c.bytes, c.encoding))) << "\"" << c.bytes << "\"";
+  }
+}
+
 TEST(TextFile, WritesCrLfLinesInTheEncoding) {
   TempDir dir;
   const std::string path = dir.File("save.kvr");

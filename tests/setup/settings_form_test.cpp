@@ -472,6 +472,16 @@ void SettingsFormTest::SavingWithNoDataFolderReportsItAndWritesNothing() {
   QVERIFY2(error->text().startsWith(QString::fromUtf8("Nastavení nelze uložit")), qPrintable(error->text()));
   QVERIFY(form->isVisible());
   QVERIFY(std::filesystem::is_empty(dir.Path()));
+
+  // A data folder that is a link to itself is no folder either: the same report, not an abort.
+  TempDir looped;
+  std::filesystem::create_symlink("data", looped.Path() / "data");
+  const auto again = OpenDialog(looped.File("data/config.ini"));
+  Click(again->ButtonSave);
+  auto* loopError = again->findChild<QMessageBox*>("SaveError");
+  QVERIFY(loopError != nullptr);
+  QVERIFY2(loopError->text().contains(QString::fromStdString(looped.File("data"))), qPrintable(loopError->text()));
+  QVERIFY(again->isVisible());
 }
 
 void SettingsFormTest::AFileThatCannotBeWrittenIsReportedAndTheDialogStays() {

@@ -1,8 +1,10 @@
 // kvrtool as track makers run it: exit codes, JSON on stdout, "file:line: reason" on stderr.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/image.h"
@@ -309,6 +311,66 @@ TEST(Kvrtool, RaceRecordsAReplayThatCheckReplayReads) {
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.err.find("bad.rpl:"), std::string::npos);
   EXPECT_NE(refused.err.find(": the racer index 6 is outside 0..5"), std::string::npos) << refused.err;
+}
+
+// Files that are not files, as a mutation of a game folder leaves them: each check ends with the
+// file, the reason and exit 1, never an abort nor a wait on a pipe (the test's TIMEOUT bounds it).
+TEST(Kvrtool, ChecksGivenLinksToThemselvesOrPipesSayWhyAndExitOne) {
+  test::GameFolder folder;
+  std::filesystem::create_directories(folder.Path() / "save");
+  std::filesystem::create_directories(folder.Path() / "replays");
+  std::filesystem::create_directories(folder.Path() / "tracks");
+  const std::string selfSave = folder.File("save/self.kvr");
+  std::filesystem::create_symlink("self.kvr", selfSave);
+  const std::string selfTrack = folder.File("tracks/self.trk");
+  std::filesystem::create_symlink("self.trk", selfTrack);
+  const std::string selfFolder = folder.File("loop");
+  std::filesystem::create_symlink("loop", selfFolder);
+  const std::string pipe = folder.File("replays/pipe.rpl");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string save = folder.Write("save/mine.kvr", SaveOfTester("10"));
+  const std::string loop = ": cannot open file: Too many levels of symbolic links\n";
+  const struct {
+    std::string arguments;
+    std::string err;
+  } cases[] = {
+      {"check-save " + selfSave, selfSave + loop},
+      {"check-track " + selfTrack, selfTrack + loop},
+      {"check-replay " + selfSave, selfSave + loop},
+      {"check-save " + save + " --game-folder " + selfFolder,
+       selfFolder + ": not a game folder: it has no data folder\n"},
+      {"check-track " + folder.File("tracks/none.trk") + " --game-folder " + selfFolder,
+       folder.File("tracks/none.trk") + ": the track file does not exist\n"},
+      {"check-replay " + pipe, pipe + ": not a regular file\n"},
+      {"check-menu " + pipe, pipe + ": not a regular file\n"},
+      {"check-track " + selfFolder + "/inside.trk", selfFolder + "/inside.trk" + loop},
+      {"check-save " + pipe, pipe + ": not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Kvrtool(c.arguments, folder);
+    EXPECT_EQ(run.exitCode, 1) << c.arguments;
+    EXPECT_EQ(run.err, c.err) << c.arguments;
+  }
+}
+
+// check-replay refuses what the game refuses to play: a track named outside the tracks folder.
+TEST(Kvrtool, CheckReplayRefusesATrackOutsideTheTracksFolderAsTheGameDoes) {
+  test::GameFolder folder;
+  const struct {
+    std::string track;
+    std::string reason;
+  } cases[] = {
+      {"../secret", "the track \"../secret.trk\" climbs out of its folder with \"..\""},
+      {"/etc/passwd", "the track \"/etc/passwd.trk\" is an absolute path, not a name inside its folder"},
+  };
+  for (const auto& c : cases) {
+    for (const char* where : {"replays/escape.rpl", "escape.rpl"}) {
+      const std::string replay = folder.Write(where, "REPLAY_FILE\r\n" + c.track + "\r\n50\r\n5\r\n-1\r\n");
+      const ToolRun run = Kvrtool("check-replay " + replay, folder);
+      EXPECT_EQ(run.exitCode, 1) << where;
+      EXPECT_EQ(run.err, replay + ":2: " + c.reason + "\n") << where;
+    }
+  }
 }
 
 TEST(Kvrtool, RaceWithThePlayerEndsWhenThePlayerFinishesAndGivesEveryCarItsPlace) {

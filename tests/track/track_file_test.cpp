@@ -2,9 +2,14 @@
 #include "track/track_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <initializer_list>
 #include <string>
+
+#include "platform/load_error.h"
+#include "support/temp_dir.h"
 
 namespace kvr {
 namespace {
@@ -194,6 +199,21 @@ TEST(TrackFile, LineEndingsAndIdentifiers) {
   EXPECT_EQ(Singles(c)[1].Text, "map.bmp");
   for (const char* good : {"", "_", "a1", "Rock_2", "VIEW_START"}) EXPECT_TRUE(IsTrackName(good));
   for (const char* bad : {"1a", "a-b", "a b", "Ž"}) EXPECT_FALSE(IsTrackName(bad));
+}
+
+TEST(TrackFile, APipeInPlaceOfTheTrackIsAnErrorAndAMissingTrackNone) {
+  alarm(20);  // a read that waits on the pipe fails the test instead of hanging it
+  test::TempDir dir;
+  const std::string pipe = dir.File("Pipe.trk");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  try {
+    ReadTrackFile(pipe);
+    ADD_FAILURE() << "the pipe was read";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), pipe + ": not a regular file");
+  }
+  EXPECT_FALSE(ReadTrackFile(dir.File("Missing.trk")).has_value());
+  alarm(0);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
+#include <string>
 
 #include "platform/text_file.h"
+#include "support/memory_limit.h"
 #include "support/race_fixture.h"
+#include "support/temp_dir.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
 #include "vehicle/replay_file.h"
@@ -99,6 +103,31 @@ TEST(Replay, ARealBeyondAFloatsRangeTakesItsDefault) {
   ASSERT_EQ(replay.Cars.size(), 1u);
   EXPECT_EQ(replay.Cars[0].Setup.UpgradeTopSpeed, 1.0f);
   EXPECT_EQ(replay.Cars[0].Setup.UpgradeAcceleration, 2020.0f);
+}
+
+// A replay of a million samples (7 million lines, 21 MB) is read within far less memory than a
+// string for each of its lines would take (about 220 MB): the lines go into the samples as read.
+TEST(Replay, ALongReplayIsReadWithoutKeepingItsLines) {
+  constexpr int kSamples = 1000000;
+  test::TempDir dir;
+  std::string text = "REPLAY_FILE\r\nStraight\r\n50\r\n5\r\n0\r\nCAR_PRESENT_ID\r\n0\r\nBob\r\nTester\r\n"
+                     "bandit\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n0\r\n0\r\n" +
+                     std::to_string(kSamples) + "\r\n";
+  text.reserve(text.size() + kSamples * 21);
+  for (int i = 0; i < kSamples; ++i) text += "S\r\n-1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+  const std::string file = dir.Write("long.rpl", text);
+  text = std::string();
+  ReplayFile replay;
+  try {
+    const test::MemoryLimit bounded(192u << 20);
+    replay = ReadReplayFile(file);
+  } catch (const std::bad_alloc&) {
+    FAIL() << "reading the replay took more than 192 MB";
+  }
+  ASSERT_EQ(replay.Cars.size(), 1u);
+  EXPECT_EQ(replay.Cars[0].DeclaredCount, kSamples);
+  ASSERT_EQ(replay.Cars[0].Samples.size(), static_cast<size_t>(kSamples));
+  EXPECT_TRUE(replay.Cars[0].Samples.back().Accelerate);
 }
 
 TEST(Replay, ABlockForIndexFourBuildsOneCarOnStartPointFour) {

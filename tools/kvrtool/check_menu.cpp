@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <optional>
 
+#include "checked_files.h"
 #include "command_line.h"
 #include "commands.h"
 #include "json_writer.h"
 #include "menu/menu_file.h"
 #include "menu/menu_manager.h"
-#include "platform/load_error.h"
 #include "scene/objects.h"
 
 namespace kvrtool {
@@ -51,29 +51,25 @@ int CheckMenu(const std::vector<std::string>& args) {
   const int height = cl.IntValue("height", 600, 1, 16384);
   const std::optional<std::string> language = cl.Value("language");
   if (language && *language != "ENG" && *language != "CZE") throw UsageError("--language is ENG or CZE");
-  try {
-    const std::string& file = cl.Positional()[0];
-    const std::vector<kvr::TMenu> menus =
-        language ? LaidOut(file, width, height, *language) : kvr::ReadMenuFile(file, width, height);
-    JsonWriter j;
-    j.BeginObject().Key("menus").BeginArray();
-    for (size_t i = 0; i < menus.size(); ++i) {
-      const kvr::TMenu& m = menus[i];
-      j.BeginObject().Field("index", static_cast<int>(i)).Field("name", m.Name);
-      j.Field("layout", static_cast<int>(m.Layout)).Field("width", m.Width).Field("height", m.Height);
-      j.Field("align", static_cast<int>(m.Align)).Field("self_destroy", ShortestFloat(m.SelfDestroy));
-      j.Field("esc_index", m.EscIndex).Field("first_display", m.FirstDisplay);
-      j.Key("items").BeginArray();
-      for (const kvr::TItem& item : m.Items) WriteItem(item, language.has_value(), j);
-      j.EndArray().EndObject();
-    }
+  const std::string& file = cl.Positional()[0];
+  RequireFile(file, "menu");
+  const std::vector<kvr::TMenu> menus =
+      language ? LaidOut(file, width, height, *language) : kvr::ReadMenuFile(file, width, height);
+  JsonWriter j;
+  j.BeginObject().Key("menus").BeginArray();
+  for (size_t i = 0; i < menus.size(); ++i) {
+    const kvr::TMenu& m = menus[i];
+    j.BeginObject().Field("index", static_cast<int>(i)).Field("name", m.Name);
+    j.Field("layout", static_cast<int>(m.Layout)).Field("width", m.Width).Field("height", m.Height);
+    j.Field("align", static_cast<int>(m.Align)).Field("self_destroy", ShortestFloat(m.SelfDestroy));
+    j.Field("esc_index", m.EscIndex).Field("first_display", m.FirstDisplay);
+    j.Key("items").BeginArray();
+    for (const kvr::TItem& item : m.Items) WriteItem(item, language.has_value(), j);
     j.EndArray().EndObject();
-    std::printf("%s\n", j.Text().c_str());
-    return kExitOk;
-  } catch (const kvr::LoadError& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return kExitFailed;
   }
+  j.EndArray().EndObject();
+  std::printf("%s\n", j.Text().c_str());
+  return kExitOk;
 }
 
 }  // namespace kvrtool

@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <optional>
-#include <stdexcept>
 #include <system_error>
 
+#include "checked_files.h"
 #include "command_line.h"
 #include "commands.h"
 #include "engine/config.h"
@@ -15,7 +14,6 @@
 #include "platform/file_system.h"
 #include "platform/game_folders.h"
 #include "platform/list_file.h"
-#include "platform/load_error.h"
 #include "platform/numbers.h"
 #include "platform/text_file.h"
 
@@ -23,31 +21,6 @@ namespace kvrtool {
 namespace {
 
 using namespace kvr;
-
-// The game folder the save belongs to: the one named, or the folder above the save's save folder.
-// Says why on stderr and gives nothing when there is none.
-std::optional<std::filesystem::path> GameFolderOfSave(const std::string& saveFile,
-                                                      const std::optional<std::string>& named) {
-  std::filesystem::path folder;
-  if (named) {
-    folder = *named;
-  } else {
-    const auto saveFolder = std::filesystem::absolute(saveFile).lexically_normal().parent_path();
-    if (saveFolder.filename() != "save") {
-      std::fprintf(stderr,
-                   "%s: the save is not in the save folder of a game folder; name the game folder "
-                   "with --game-folder DIR\n",
-                   saveFile.c_str());
-      return std::nullopt;
-    }
-    folder = saveFolder.parent_path();
-  }
-  if (!std::filesystem::is_directory(folder / "data")) {
-    std::fprintf(stderr, "%s: not a game folder: it has no data folder\n", folder.c_str());
-    return std::nullopt;
-  }
-  return folder;
-}
 
 // The folders of the game a save belongs to. A save in the player's folder of kvrtool's own
 // installed game is checked against that game's car list and the player's settings.
@@ -112,35 +85,22 @@ int CheckSave(const std::vector<std::string>& args) {
   const CommandLine cl(args, {"game-folder"});
   if (cl.Positional().size() != 1) throw UsageError("give exactly one save file");
   const std::string file = cl.Positional()[0];
-  if (!std::filesystem::is_regular_file(file)) {
-    std::fprintf(stderr, "%s: the save file does not exist\n", file.c_str());
-    return kExitFailed;
-  }
-  const auto gameFolder = GameFolderOfSave(file, cl.Value("game-folder"));
-  if (!gameFolder) return kExitFailed;
-  try {
-    const GameFolders folders = FoldersOf(*gameFolder);
-    TSaveReadRules rules;
-    rules.CarNames = ListNames(ReadListFile(folders.Path("data/CarList.txt"), BlankLines::Refused));
-    const TConfig config = ReadConfig(folders.Path(kConfigFile));
-    rules.CheatMoney = config.CHEAT_Money;
-    rules.CheatAllGo = config.CHEAT_AllGo;
-    // The cheat money is a new career's: it applies to the save the game starts careers from.
-    rules.IsStartSave = std::filesystem::path(file).filename() == std::string(kStartSaveName) + kSaveExtension;
-    TCareerRecord record{NewCareer(rules.CarNames), {}, {}};
-    ReadCareerSave(TextFile::ReadLines(file, TextEncoding::Windows1250), file, rules, record);
-    JsonWriter j;
-    WriteReport(record, j);
-    std::printf("%s\n", j.Text().c_str());
-    return kExitOk;
-  } catch (const LoadError& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return kExitFailed;
-  } catch (const std::runtime_error& e) {
-    // The player's folder could not be made.
-    std::fprintf(stderr, "%s\n", e.what());
-    return kExitFailed;
-  }
+  RequireFile(file, "save");
+  const GameFolders folders = FoldersOf(GameFolderOf(file, cl.Value("game-folder"), "save", "save"));
+  TSaveReadRules rules;
+  rules.CarNames = ListNames(ReadListFile(folders.FixedFile("data/CarList.txt"), BlankLines::Refused));
+  const TConfig config = ReadConfig(folders.FixedFile(kConfigFile));
+  rules.CheatMoney = config.CHEAT_Money;
+  rules.CheatAllGo = config.CHEAT_AllGo;
+  // The cheat money is a new career's: it applies to the save the game starts careers from.
+  rules.IsStartSave = std::filesystem::path(file).filename() == std::string(kStartSaveName) + kSaveExtension;
+  TCareerRecord record{NewCareer(rules.CarNames), {}, {}};
+  ReadCareerSave(TextFile::ReadLines(file, TextEncoding::Windows1250, FileKind::Settings), file,
+                 rules, record);
+  JsonWriter j;
+  WriteReport(record, j);
+  std::printf("%s\n", j.Text().c_str());
+  return kExitOk;
 }
 
 }  // namespace kvrtool

@@ -1,8 +1,8 @@
 // kvrtool check-track: loads a track headless through the game's own loader and reports what the
 // level holds with the warnings of the load, or the first error with its file and line.
 #include <cstdio>
-#include <filesystem>
 
+#include "checked_files.h"
 #include "command_line.h"
 #include "commands.h"
 #include "engine/engine.h"
@@ -30,31 +30,6 @@ TConfig AllSwitchesOn(const std::string& settingsFile) {
   c.AnimatedObjects = true;
   c.Reflections = 1;
   return c;
-}
-
-// The game folder the track belongs to: the one named, or the folder above the track's tracks
-// folder. Says why on stderr and gives nothing when there is none.
-std::optional<std::filesystem::path> GameFolderOf(const std::string& trackFile,
-                                                  const std::optional<std::string>& named) {
-  std::filesystem::path folder;
-  if (named) {
-    folder = *named;
-  } else {
-    const auto trackFolder = std::filesystem::absolute(trackFile).lexically_normal().parent_path();
-    if (trackFolder.filename() != "tracks") {
-      std::fprintf(stderr,
-                   "%s: the track is not in the tracks folder of a game folder; name the game "
-                   "folder with --game-folder DIR\n",
-                   trackFile.c_str());
-      return std::nullopt;
-    }
-    folder = trackFolder.parent_path();
-  }
-  if (!std::filesystem::is_directory(folder / "data")) {
-    std::fprintf(stderr, "%s: not a game folder: it has no data folder\n", folder.c_str());
-    return std::nullopt;
-  }
-  return folder;
 }
 
 void WriteReport(const TEngine& engine, const TLevel& level, const WarningSink& warnings,
@@ -190,43 +165,29 @@ int CheckTrack(const std::vector<std::string>& args) {
   const std::string file = cl.Positional()[0];
   const std::optional<std::string> detail = cl.Value("detail");
   CheckDetailName(detail);
-  if (!std::filesystem::is_regular_file(file)) {
-    std::fprintf(stderr, "%s: the track file does not exist\n", file.c_str());
-    return kExitFailed;
-  }
+  RequireFile(file, "track");
   // The game reads a track's models and pictures from the tracks folder beside data/, so the
   // track must stand in one, or the game folder be named.
-  const auto gameFolder = GameFolderOf(file, cl.Value("game-folder"));
-  if (!gameFolder) return kExitFailed;
+  const auto gameFolder = GameFolderOf(file, cl.Value("game-folder"), "tracks", "track");
 
   WarningSink warnings;
-  try {
-    ManualClock clock;
-    TEngineEnvironment env;
-    // The settings are the player's, where the game finds them.
-    const GameFolders folders = GameFolders::Open(gameFolder->string());
-    env.ProgramFolder = folders.Shipped();
-    env.PlayerFolder = folders.Player();
-    env.WallClock = &clock;
-    env.Warnings = &warnings;
-    const std::string settings = folders.Path(kConfigFile);
-    env.Config = detail ? ConfigAtDetail(settings, *detail) : AllSwitchesOn(settings);
-    TEngine engine(env);
-    engine.LoadTrack(file);
-    JsonWriter json;
-    WriteReport(engine, *engine.Level, warnings, json);
-    std::printf("%s\n", json.Text().c_str());
-    PrintWarnings(warnings);
-    return kExitOk;
-  } catch (const LoadError& e) {
-    PrintWarnings(warnings);
-    std::fprintf(stderr, "%s\n", e.what());
-    return kExitFailed;
-  } catch (const std::exception& e) {
-    // The player's folder could not be made.
-    std::fprintf(stderr, "%s\n", e.what());
-    return kExitFailed;
-  }
+  const WarningsPrintedAtEnd printed(warnings);
+  ManualClock clock;
+  TEngineEnvironment env;
+  // The settings are the player's, where the game finds them.
+  const GameFolders folders = GameFolders::Open(gameFolder.string());
+  env.ProgramFolder = folders.Shipped();
+  env.PlayerFolder = folders.Player();
+  env.WallClock = &clock;
+  env.Warnings = &warnings;
+  const std::string settings = folders.FixedFile(kConfigFile);
+  env.Config = detail ? ConfigAtDetail(settings, *detail) : AllSwitchesOn(settings);
+  TEngine engine(env);
+  engine.LoadTrack(file);
+  JsonWriter json;
+  WriteReport(engine, *engine.Level, warnings, json);
+  std::printf("%s\n", json.Text().c_str());
+  return kExitOk;
 }
 
 }  // namespace kvrtool

@@ -1,5 +1,6 @@
-// kvrtool's subcommands. Each takes the arguments after its name and returns the exit code;
-// a wrong command line throws UsageError.
+// kvrtool's subcommands. Each takes the arguments after its name and returns the exit code; a
+// wrong command line throws UsageError, and a failure throws (LoadError for a file that does not
+// load, CommandFailed, any other error), which main turns into a message on stderr and exit 1.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 #include "command_line.h"
 #include "platform/file_system.h"
@@ -66,7 +67,7 @@ HeadlessGame::HeadlessGame(const std::optional<std::string>& gameFolder,
   env.ViewerHeight = size.height;
   env.RandomSeed = seed;
   env.Warnings = &warnings;
-  if (detail) env.Config = ConfigAtDetail(folders.Path(kConfigFile), *detail);
+  if (detail) env.Config = ConfigAtDetail(folders.FixedFile(kConfigFile), *detail);
   Engine = std::make_unique<TEngine>(env);
   // Nothing here plays sound or listens to keys, and the engine's cadencer is driven by hand.
   Engine->Cadencer->Mode = TGLCadencerMode::Manual;
@@ -81,7 +82,7 @@ HeadlessGame::~HeadlessGame() {
 
 void HeadlessGame::LoadTrack(const std::string& name) {
   if (const auto why = WhyNameLeavesFolder(Engine->GamePath("tracks"), name + ".trk")) {
-    throw UsageError("--track: " + *why);
+    throw std::runtime_error("--track: " + *why);
   }
   const std::string path = Engine->GamePath("tracks/" + name + ".trk");
   if (!FileSystem::IsFile(path)) throw LoadError(path, 0, "the track file does not exist");

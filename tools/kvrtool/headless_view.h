@@ -33,6 +33,18 @@ void CheckDetailName(const std::optional<std::string>& detail);
 kvr::TConfig ConfigAtDetail(const std::string& settingsFile, const std::string& detail);
 // Each warning on stderr, one "file:line: reason" a line.
 void PrintWarnings(const kvr::WarningSink& warnings);
+// Prints the warnings when the subcommand ends, whether it returns or throws: a failed load
+// shows what it survived before the error that stopped it.
+class WarningsPrintedAtEnd {
+ public:
+  explicit WarningsPrintedAtEnd(const kvr::WarningSink& warnings) : warnings_(warnings) {}
+  ~WarningsPrintedAtEnd() { PrintWarnings(warnings_); }
+  WarningsPrintedAtEnd(const WarningsPrintedAtEnd&) = delete;
+  WarningsPrintedAtEnd& operator=(const WarningsPrintedAtEnd&) = delete;
+
+ private:
+  const kvr::WarningSink& warnings_;
+};
 
 class HeadlessGame {
  public:
@@ -44,8 +56,8 @@ class HeadlessGame {
                kvr::WarningSink& warnings);
   ~HeadlessGame();
 
-  // Loads tracks/<name>.trk; throws LoadError, or UsageError for a name that leads outside
-  // tracks/.
+  // Loads tracks/<name>.trk; throws LoadError, or std::runtime_error for a name that leads
+  // outside tracks/.
   void LoadTrack(const std::string& name);
   // count cars on start points 0 .. count - 1, the catalogue's cars in turn: computer cars made as
   // the game makes a race's opponents, and with withPlayer the first is the player's car (driven

@@ -2,12 +2,15 @@
 // stdout and exit 0 when the file loads, or print "file:line: reason" on stderr and exit 1;
 // a wrong command line exits 2.
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "checked_files.h"
 #include "command_line.h"
 #include "commands.h"
+#include "platform/load_error.h"
 
 namespace kvrtool {
 namespace {
@@ -23,7 +26,8 @@ const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       {"check-track", "check-track FILE [--detail PRESET] [--game-folder DIR]",
        "load a track as the game does and report it, with its warnings, as JSON", CheckTrack},
-      {"check-replay", "check-replay FILE", "read a replay file and report its cars as JSON",
+      {"check-replay", "check-replay FILE [--game-folder DIR]",
+       "read a replay file and report its cars as JSON",
        CheckReplay},
       {"check-menu", "check-menu FILE [--width W --height H]",
        "read a menu file at a screen size (800 x 600) and report its menus as JSON", CheckMenu},
@@ -77,6 +81,18 @@ int main(int argc, char** argv) {
     } catch (const UsageError& e) {
       std::fprintf(stderr, "kvrtool %s: %s\nusage: kvrtool %s\n", c.name, e.what(), c.usage);
       return kExitUsage;
+    } catch (const kvr::LoadError& e) {
+      // "file:line: reason", as the game reports it.
+      std::fprintf(stderr, "%s\n", e.what());
+      return kExitFailed;
+    } catch (const CommandFailed& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return kExitFailed;
+    } catch (const std::exception& e) {
+      // Anything else that stopped the run (a folder that cannot be made, the renderer, the file
+      // system), said by the subcommand it stopped.
+      std::fprintf(stderr, "kvrtool %s: %s\n", c.name, e.what());
+      return kExitFailed;
     }
   }
   std::fprintf(stderr, "kvrtool: unknown subcommand \"%s\" (kvrtool --help lists them)\n",

@@ -11,7 +11,6 @@
 #include "commands.h"
 #include "frame_timing.h"
 #include "headless_view.h"
-#include "platform/load_error.h"
 #include "platform/numbers.h"
 #include "render/renderer.h"
 #include "track/level.h"
@@ -80,84 +79,74 @@ int Race(const std::vector<std::string>& args) {
   std::optional<ViewSize> renderSize;
   if (auto r = cl.Value("render")) renderSize = ParseViewSize(*r);
   WarningSink warnings;
-  try {
-    HeadlessGame game(cl.Value("game-folder"), detail, renderSize.value_or(ViewSize{}),
-                      static_cast<uint64_t>(seed), warnings);
-    TEngine& engine = *game.Engine;
-    if (setDifficulty) engine.Config.Difficulty = static_cast<float>(difficulty);
-    game.LoadTrack(*track);
-    game.PlaceCars(cars, withPlayer);
-    if (renderSize) game.StartRenderer();
-    engine.StartRace(laps, 0, 0);
-    TLevel& level = *engine.Level;
-    std::optional<TTestDriver> driver;
-    if (withPlayer && level.PlayerIndex >= 0 && !level.AiPaths.empty()) {
-      driver.emplace(level, engine.Config, game.Keys);
-    }
-
-    // The game draws the scene once behind its loading curtain: the pictures go to the renderer
-    // then, not in the race's first frame.
-    if (renderSize) game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
-    const auto wallStart = std::chrono::steady_clock::now();
-    FrameTiming timing;
-    int frames = 0;
-    double simulated = 0;
-    while (simulated < seconds - 1e-9 && !RaceOver(level)) {
-      if (driver) driver->Drive(*level.Racer(level.PlayerIndex), dt);
-      game.Clock.Advance(dt);
-      simulated += dt;
-      engine.Step(dt);
-      ++frames;
-      if (renderSize) {
-        const auto start = std::chrono::steady_clock::now();
-        game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
-        timing.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                       .count());
-      }
-    }
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    // A replay asked for and not written fails the command, with the reason.
-    if (auto replay = cl.Value("replay-out")) level.WriteReplay(*replay);
-
-    const std::vector<int> places = PlacesByTime(FinalTimes(engine, level));
-    JsonWriter j;
-    j.BeginObject();
-    j.Field("track", *track).Field("laps", laps).Field("difficulty", engine.Config.Difficulty);
-    j.Field("sim_seconds", simulated).Field("wall_seconds", wall).Field("frames", frames);
-    j.Key("cars").BeginArray();
-    for (int i = 0; i < level.Racers->Count(); ++i) {
-      const TRacer& car = *level.Racer(i);
-      j.BeginObject().Field("index", i).Field("car", car.Setup.CarName);
-      j.Field("player", i == level.PlayerIndex).Field("place", places[static_cast<size_t>(i)]);
-      j.Field("lap", static_cast<int>(car.Lap)).Field("next_checkpoint", static_cast<int>(car.NextCheckpoint));
-      j.Key("finish_time_s");
-      if (car.FinishTime != 0) {
-        j.Number(car.FinishTime * kSecondsPerDay);
-      } else {
-        j.Null();
-      }
-      j.Field("resets", car.ResetCount).Field("nitro_pickups", car.NitroPickups);
-      j.Field("ai_power", car.AIPower).EndObject();
-    }
-    j.EndArray();
-    if (renderSize) {
-      j.Key("render");
-      timing.Write(j);
-    }
-    j.EndObject();
-    std::printf("%s\n", j.Text().c_str());
-    PrintWarnings(warnings);
-    return kExitOk;
-  } catch (const LoadError& e) {
-    PrintWarnings(warnings);
-    std::fprintf(stderr, "%s\n", e.what());
-    return kExitFailed;
-  } catch (const std::exception& e) {
-    PrintWarnings(warnings);
-    std::fprintf(stderr, "kvrtool race: %s\n", e.what());
-    return kExitFailed;
+  const WarningsPrintedAtEnd printed(warnings);
+  HeadlessGame game(cl.Value("game-folder"), detail, renderSize.value_or(ViewSize{}),
+                    static_cast<uint64_t>(seed), warnings);
+  TEngine& engine = *game.Engine;
+  if (setDifficulty) engine.Config.Difficulty = static_cast<float>(difficulty);
+  game.LoadTrack(*track);
+  game.PlaceCars(cars, withPlayer);
+  if (renderSize) game.StartRenderer();
+  engine.StartRace(laps, 0, 0);
+  TLevel& level = *engine.Level;
+  std::optional<TTestDriver> driver;
+  if (withPlayer && level.PlayerIndex >= 0 && !level.AiPaths.empty()) {
+    driver.emplace(level, engine.Config, game.Keys);
   }
+
+  // The game draws the scene once behind its loading curtain: the pictures go to the renderer
+  // then, not in the race's first frame.
+  if (renderSize) game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
+  const auto wallStart = std::chrono::steady_clock::now();
+  FrameTiming timing;
+  int frames = 0;
+  double simulated = 0;
+  while (simulated < seconds - 1e-9 && !RaceOver(level)) {
+    if (driver) driver->Drive(*level.Racer(level.PlayerIndex), dt);
+    game.Clock.Advance(dt);
+    simulated += dt;
+    engine.Step(dt);
+    ++frames;
+    if (renderSize) {
+      const auto start = std::chrono::steady_clock::now();
+      game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
+      timing.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+    }
+  }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  // A replay asked for and not written fails the command, with the reason.
+  if (auto replay = cl.Value("replay-out")) level.WriteReplay(*replay);
+
+  const std::vector<int> places = PlacesByTime(FinalTimes(engine, level));
+  JsonWriter j;
+  j.BeginObject();
+  j.Field("track", *track).Field("laps", laps).Field("difficulty", engine.Config.Difficulty);
+  j.Field("sim_seconds", simulated).Field("wall_seconds", wall).Field("frames", frames);
+  j.Key("cars").BeginArray();
+  for (int i = 0; i < level.Racers->Count(); ++i) {
+    const TRacer& car = *level.Racer(i);
+    j.BeginObject().Field("index", i).Field("car", car.Setup.CarName);
+    j.Field("player", i == level.PlayerIndex).Field("place", places[static_cast<size_t>(i)]);
+    j.Field("lap", static_cast<int>(car.Lap)).Field("next_checkpoint", static_cast<int>(car.NextCheckpoint));
+    j.Key("finish_time_s");
+    if (car.FinishTime != 0) {
+      j.Number(car.FinishTime * kSecondsPerDay);
+    } else {
+      j.Null();
+    }
+    j.Field("resets", car.ResetCount).Field("nitro_pickups", car.NitroPickups);
+    j.Field("ai_power", car.AIPower).EndObject();
+  }
+  j.EndArray();
+  if (renderSize) {
+    j.Key("render");
+    timing.Write(j);
+  }
+  j.EndObject();
+  std::printf("%s\n", j.Text().c_str());
+  return kExitOk;
 }
 
 }  // namespace kvrtool

@@ -8,7 +8,6 @@
 #include "frame_timing.h"
 #include "headless_view.h"
 #include "platform/image.h"
-#include "platform/load_error.h"
 #include "render/renderer.h"
 
 namespace kvrtool {
@@ -25,44 +24,34 @@ int RenderView(const std::vector<std::string>& args) {
   const int frames = cl.IntValue("frames", 1, 1, 100000);
   const std::string view = cl.Value("view").value_or("VIEW_START");
   kvr::WarningSink warnings;
-  try {
-    HeadlessGame game(cl.Value("game-folder"), detail, size, 1, warnings);
-    game.LoadTrack(*track);
-    game.PlaceCars(cars);
-    game.Engine->SetCameraView(view, true);
-    game.StartRenderer();
-    // A first pass long enough for animated scenery to take its first step (before it, a
-    // proxy of an animated object shows every frame at once).
-    game.Clock.Advance(0.05);
-    game.Engine->Step(0.05);
-    FrameTiming timing;
-    kvr::Image picture;
-    for (int i = 0; i < frames; ++i) {
-      // One scene pass puts the camera on the view (and lets water and sprites move).
-      game.Clock.Advance(1.0 / 60);
-      game.Engine->Step(1.0 / 60);
-      const auto start = std::chrono::steady_clock::now();
-      picture = game.Renderer().RenderToImage(*game.Engine->Scene, *game.Engine->Viewer);
-      timing.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count());
-    }
-    kvr::SaveImagePng(*out, picture);
-    if (cl.Has("frames")) {
-      JsonWriter json;
-      timing.Write(json);
-      std::printf("%s\n", json.Text().c_str());
-    }
-    PrintWarnings(warnings);
-    return kExitOk;
-  } catch (const kvr::LoadError& e) {
-    PrintWarnings(warnings);
-    std::fprintf(stderr, "%s\n", e.what());
-    return kExitFailed;
-  } catch (const std::exception& e) {
-    PrintWarnings(warnings);
-    std::fprintf(stderr, "kvrtool render: %s\n", e.what());
-    return kExitFailed;
+  const WarningsPrintedAtEnd printed(warnings);
+  HeadlessGame game(cl.Value("game-folder"), detail, size, 1, warnings);
+  game.LoadTrack(*track);
+  game.PlaceCars(cars);
+  game.Engine->SetCameraView(view, true);
+  game.StartRenderer();
+  // A first pass long enough for animated scenery to take its first step (before it, a
+  // proxy of an animated object shows every frame at once).
+  game.Clock.Advance(0.05);
+  game.Engine->Step(0.05);
+  FrameTiming timing;
+  kvr::Image picture;
+  for (int i = 0; i < frames; ++i) {
+    // One scene pass puts the camera on the view (and lets water and sprites move).
+    game.Clock.Advance(1.0 / 60);
+    game.Engine->Step(1.0 / 60);
+    const auto start = std::chrono::steady_clock::now();
+    picture = game.Renderer().RenderToImage(*game.Engine->Scene, *game.Engine->Viewer);
+    timing.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                   .count());
   }
+  kvr::SaveImagePng(*out, picture);
+  if (cl.Has("frames")) {
+    JsonWriter json;
+    timing.Write(json);
+    std::printf("%s\n", json.Text().c_str());
+  }
+  return kExitOk;
 }
 
 }  // namespace kvrtool
