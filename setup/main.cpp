@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     const kvr::GameFolders folders = kvr::GameFolders::Open(kvr::FileSystem::ProgramFolder());
     std::error_code ignored;  // a path that stays relative still names the same file
     std::filesystem::current_path(folders.Shipped(), ignored);
-    TForm1 form(folders.Path(kvr::kSettingsFile));
+    // A settings file that links out of the game folder is refused, as the game refuses it.
+    TForm1 form(folders.FixedFile(kvr::kSettingsFile));
     form.show();
     return QApplication::exec();
   } catch (const std::runtime_error& e) {
