@@ -157,6 +157,21 @@ struct FtFaceDeleter {
 }  // namespace
 
 Font::Font(const std::string& path, int pixelSize) : glyphs_(std::make_unique<Glyphs>()) {
+  Render(path, pixelSize, AtlasCharacters());
+}
+
+Font::Font(const std::string& path, int pixelSize, std::u32string_view only)
+    : glyphs_(std::make_unique<Glyphs>()) {
+  std::vector<char32_t> characters = AtlasCharacters();
+  characters.erase(std::remove_if(characters.begin(), characters.end(),
+                                  [only](char32_t c) {
+                                    return c != kFallbackCharacter && only.find(c) == std::u32string_view::npos;
+                                  }),
+                   characters.end());
+  Render(path, pixelSize, characters);
+}
+
+void Font::Render(const std::string& path, int pixelSize, const std::vector<char32_t>& characters) {
   if (pixelSize < 1 || pixelSize > kMaxPixelSize) {
     throw std::invalid_argument(path + ": font size " + std::to_string(pixelSize) +
                                 " out of range");
@@ -180,7 +195,7 @@ Font::Font(const std::string& path, int pixelSize) : glyphs_(std::make_unique<Gl
   glyphs_->ascent = RoundUp26Dot6(size.ascender);
   glyphs_->lineHeight = glyphs_->ascent + RoundUp26Dot6(-size.descender);
 
-  for (char32_t character : AtlasCharacters()) {
+  for (char32_t character : characters) {
     const FT_UInt index = FT_Get_Char_Index(face.get(), character);
     if (index == 0 && character != U' ') continue;
     if (FT_Load_Glyph(face.get(), index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) continue;

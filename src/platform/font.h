@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/image.h"
 
@@ -44,6 +45,9 @@ class Font {
   // Throws LoadError(path, 0, reason) when the file is missing or not a font FreeType reads.
   // pixelSize is the em size in pixels (1..512).
   Font(const std::string& path, int pixelSize);
+  // The same face rendering only the listed characters (and "?"), for an atlas of the few a large
+  // text needs; characters outside the covered set are left out, as they are drawn as "?".
+  Font(const std::string& path, int pixelSize, std::u32string_view only);
   ~Font();
   Font(Font&&) noexcept;
   Font& operator=(Font&&) noexcept;
@@ -58,6 +62,8 @@ class Font {
   FontAtlas BuildAtlas() const;
 
  private:
+  void Render(const std::string& path, int pixelSize, const std::vector<char32_t>& characters);
+
   struct Glyphs;
   std::unique_ptr<Glyphs> glyphs_;
 };

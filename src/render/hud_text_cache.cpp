@@ -3,13 +3,29 @@
 
 namespace kvr {
 
-const GpuMesh& HudTextCache::Mesh(const TGLHUDText& text, const FontEntry& font, glm::vec2 anchor,
-                                  glm::vec2 viewSize, uint64_t frame) {
-  const Placement placement{&font, glm::vec2(text.Scale()), anchor, viewSize, text.Alignment, text.Layout};
+HudTextCache::Drawn HudTextCache::Mesh(const TGLHUDText& text, FontCache& fonts, glm::vec2 anchor,
+                                       glm::vec2 viewSize, uint64_t frame) {
+  const FontEntry* font = fonts.Find(text.FontName, text.FontSize, text.Bold, frame);
+  if (font == nullptr) return {};
+  const glm::vec2 scale(text.Scale());
+  const PictureSize size = PictureSizeFor(text.FontSize, scale, FontCache::kLargestPixelSize);
+  const FontEntry* pictures = fonts.Pictures(text.FontName, size.pixelSize, text.Bold, frame);
+  if (pictures == nullptr) return {};
+  Placement placement{font, pictures, pictures->revision, scale, anchor, viewSize, text.Alignment, text.Layout};
   Entry& entry = entries_[&text];
   if (entry.frame == 0 || entry.placement != placement || entry.text != text.Text) {
+    // Only a text laid out anew can bring a character its atlas lacks.
+    pictures = fonts.Pictures(text.FontName, size.pixelSize, text.Bold, frame, &text.Text);
+    if (pictures == nullptr) {
+      ReleaseMesh(gl_, &entry.mesh);
+      entries_.erase(&text);
+      return {};
+    }
+    placement.pictures = pictures;
+    placement.picturesRevision = pictures->revision;
     glyphs_.clear();
-    LayoutHudText(text, font.atlas, anchor, placement.scale, &glyphs_, viewSize);
+    LayoutHudText(text, font->atlas, GlyphPictures{&pictures->atlas, size.scale}, anchor, scale, &glyphs_,
+                  viewSize);
     mesh_.vertices.clear();
     mesh_.indices.clear();
     const glm::vec3 facing(0.0f, 0.0f, 1.0f);
@@ -28,7 +44,7 @@ const GpuMesh& HudTextCache::Mesh(const TGLHUDText& text, const FontEntry& font,
     entry.placement = placement;
   }
   entry.frame = frame;
-  return entry.mesh;
+  return {&entry.mesh, pictures};
 }
 
 void HudTextCache::EndFrame(uint64_t frame) {

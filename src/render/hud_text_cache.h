@@ -1,6 +1,6 @@
 // The glyph meshes of the HUD texts on the GPU: a text is laid out and uploaded when it first
-// shows and again only when its text, font, scale, place, alignment or layout changes; a mesh no
-// text drew in a frame is let go after it.
+// shows and again only when its text, font, scale, place, alignment or layout changes (or the
+// atlas its glyphs are drawn from is made again); a mesh no text drew in a frame is let go after it.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +24,17 @@ class HudTextCache {
   HudTextCache(const HudTextCache&) = delete;
   HudTextCache& operator=(const HudTextCache&) = delete;
 
-  // The mesh of the text in that font at anchor (pixels) in a view of that size, its glyphs in
-  // screen pixels; laid out and uploaded again only when the text, font, scale, anchor, view,
-  // alignment or layout differ from the last time this object was drawn. Marks the mesh as drawn
-  // in the frame.
-  const GpuMesh& Mesh(const TGLHUDText& text, const FontEntry& font, glm::vec2 anchor, glm::vec2 viewSize,
-                      uint64_t frame);
+  // What draws a text: its glyphs and the atlas they are cut from.
+  struct Drawn {
+    const GpuMesh* mesh = nullptr;
+    const FontEntry* pictures = nullptr;
+  };
+  // The mesh of the text at anchor (pixels) in a view of that size, its glyphs in screen pixels,
+  // measured in its font size's atlas and drawn from one at the size it shows; laid out and
+  // uploaded again only when the text, font, scale, anchor, view, alignment, layout or atlas
+  // differ from the last time this object was drawn. Marks the mesh as drawn in the frame. No
+  // mesh when the font cannot be loaded.
+  Drawn Mesh(const TGLHUDText& text, FontCache& fonts, glm::vec2 anchor, glm::vec2 viewSize, uint64_t frame);
   // Lets go of the meshes not drawn in the frame.
   void EndFrame(uint64_t frame);
   void ReleaseAll();
@@ -42,6 +47,8 @@ class HudTextCache {
   // What places the glyphs besides the text.
   struct Placement {
     const FontEntry* font = nullptr;
+    const FontEntry* pictures = nullptr;
+    uint64_t picturesRevision = 0;
     glm::vec2 scale{1.0f};
     glm::vec2 anchor{0.0f};
     glm::vec2 viewSize{0.0f};

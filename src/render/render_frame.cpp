@@ -120,6 +120,7 @@ void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
     DrawHud(width, height);
   }
   hudTexts_.EndFrame(frame_);
+  fonts_.EndFrame(frame_);
   stats_.hudGlyphsLaidOut = hudTexts_.TakeGlyphsLaidOut();
   glBindVertexArray(0);
   glUseProgram(0);
@@ -249,13 +250,10 @@ void RenderFrame::DrawSprites(const glm::mat4& view) {
   }
 }
 
-void RenderFrame::DrawHud(int width, int height) {
-  const std::vector<HudItem>& hud = collector_.Hud();
-  if (hud.empty()) return;
+void RenderFrame::CollectHud(const std::vector<HudItem>& hud, glm::vec2 viewSize) {
   streamVertices_.clear();
   hudDraws_.clear();
   const glm::vec3 facing(0.0f, 0.0f, 1.0f);
-  const glm::vec2 viewSize(static_cast<float>(width), static_cast<float>(height));
   for (const HudItem& item : hud) {
     HudDraw draw;
     draw.item = &item;
@@ -272,13 +270,25 @@ void RenderFrame::DrawHud(int width, int height) {
     } else {
       // A text's glyphs stay on the GPU from frame to frame while it stays the same.
       const auto& text = static_cast<const TGLHUDText&>(*item.object);
-      draw.font = fonts_.Find(text.FontName, text.FontSize, text.Bold);
-      if (draw.font == nullptr) continue;
-      draw.mesh = &hudTexts_.Mesh(text, *draw.font, item.position, viewSize, frame_);
+      const HudTextCache::Drawn drawn = hudTexts_.Mesh(text, fonts_, item.position, viewSize, frame_);
+      if (drawn.mesh == nullptr) continue;
+      draw.font = drawn.pictures;
+      draw.mesh = drawn.mesh;
       draw.count = draw.mesh->indexCount;
     }
     if (draw.count > 0) hudDraws_.push_back(draw);
   }
+}
+
+void RenderFrame::DrawHud(int width, int height) {
+  const std::vector<HudItem>& hud = collector_.Hud();
+  if (hud.empty()) return;
+  const glm::vec2 viewSize(static_cast<float>(width), static_cast<float>(height));
+  // An atlas made again for a text's new character moves the glyphs of the texts laid out over it
+  // before in the frame: they are gathered once more, and laid out again over the new atlas.
+  const uint64_t remakes = fonts_.Remakes();
+  CollectHud(hud, viewSize);
+  if (fonts_.Remakes() != remakes) CollectHud(hud, viewSize);
   if (hudDraws_.empty()) return;
   if (!streamVertices_.empty()) stream_.Upload(streamVertices_);
 

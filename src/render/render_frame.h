@@ -78,6 +78,8 @@ class RenderFrame {
   void DrawSurfaces(const std::vector<DrawItem>& items);
   void DrawSprites(const glm::mat4& view);
   void DrawHud(int width, int height);
+  // The HUD's sprites into the stream and its texts' meshes, in drawing order, into hudDraws_.
+  void CollectHud(const std::vector<HudItem>& hud, glm::vec2 viewSize);
 
   // Sets the material's state for a layer, unless the last call had the same arguments. False
   // when its program cannot be built (the surface is then left out).
@@ -115,7 +117,7 @@ class RenderFrame {
   std::vector<Vertex> streamVertices_;
   struct HudDraw {
     const HudItem* item = nullptr;
-    const FontEntry* font = nullptr;  // texts
+    const FontEntry* font = nullptr;  // texts: the atlas their glyphs are cut from
     const GpuMesh* mesh = nullptr;    // texts: their glyphs, kept by hudTexts_
     GLint first = 0;                  // sprites: in the stream
     GLsizei count = 0;

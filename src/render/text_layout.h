@@ -25,6 +25,23 @@ struct GlyphQuad {
 // The pen's travel over one line, font pixels.
 int LineAdvance(const FontAtlas& atlas, std::u32string_view line);
 
+// Where a text's glyph pictures come from: an atlas of the face rasterised at the size the text is
+// drawn (or the measuring atlas itself), and the screen pixels per atlas pixel.
+struct GlyphPictures {
+  const FontAtlas* atlas = nullptr;
+  glm::vec2 scale{1.0f};
+};
+
+// The em size in pixels at which to rasterise a text of fontSize drawn at scale, and the screen
+// pixels per pixel of that rendering: 1 across the lines when the size is a whole number of
+// pixels away from the drawn one, so the glyphs land texel for texel and stay sharp. A scale of
+// zero or less keeps the font size, stretched.
+struct PictureSize {
+  int pixelSize = 1;
+  glm::vec2 scale{1.0f};
+};
+PictureSize PictureSizeFor(int fontSize, glm::vec2 scale, int largest);
+
 // The glyphs of the text's lines (TGLHUDText::Lines) placed at anchor (the text's absolute x, y in
 // pixels) and scaled by scale (the text's scale x, y). Alignment puts anchor.x at each line's
 // left end, centre or right end; Layout puts anchor.y at the block's top, middle or bottom. Lines
@@ -33,6 +50,11 @@ int LineAdvance(const FontAtlas& atlas, std::u32string_view line);
 // so a text costs what of it is shown.
 void LayoutHudText(const TGLHUDText& text, const FontAtlas& atlas, glm::vec2 anchor, glm::vec2 scale,
                    std::vector<GlyphQuad>* out,
+                   glm::vec2 viewSize = glm::vec2(std::numeric_limits<float>::infinity()));
+// The same, the pens, lines and widths from the measuring atlas at scale, the glyphs drawn from
+// pictures: each picture stands on its pen by its own bearing, on a whole pixel.
+void LayoutHudText(const TGLHUDText& text, const FontAtlas& metrics, const GlyphPictures& pictures, glm::vec2 anchor,
+                   glm::vec2 scale, std::vector<GlyphQuad>* out,
                    glm::vec2 viewSize = glm::vec2(std::numeric_limits<float>::infinity()));
 
 }  // namespace kvr
