@@ -93,7 +93,9 @@ TEST_F(MenuSceneRender, PagesOverTheirScenesForLookingAt) {
   if (IsSkipped()) return;
   const std::vector<Shot> shots = {
       {"intro", "intro", "VIEW_START", "intro", {}, {{"FPS", "FPS: 60"}}},
+      {"intro_1600", "intro", "VIEW_START", "intro", {}, {{"FPS", "FPS: 60"}}, "ENG", 1600, 1200},
       {"main_menu", "MainMenu", "VIEW_MAIN_MENU", "MainMenu", {}, {}, "ENG", 800, 600, 3},
+      {"main_menu_1600", "MainMenu", "VIEW_MAIN_MENU", "MainMenu", {}, {}, "ENG", 1600, 1200, 3},
       {"play_cze_1600", "MainMenu", "VIEW_MAP", "MainMenu", {"Play"}, {}, "CZE", 1600, 1200, 3},
       {"race", "Green Valley", "VIEW_START", "QuickRace", {"RaceMenu", "go"},
        {{"Time:", "Time: 0:01:23"}, {"Position:", "Position: 2/6"}, {"Lap:", "Lap: 1/3"}, {"Nitros:", "Tarvina: 2"}}},
