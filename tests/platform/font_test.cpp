@@ -137,6 +137,26 @@ TEST_F(FontTest, AtlasHoldsEveryLetterWithInk) {
   SaveImagePng((test::TestOutputDir() / "font_atlas.png").string(), atlas.image);
 }
 
+TEST_F(FontTest, APartialAtlasHoldsTheAskedCharactersAsTheFullOneDrawsThem) {
+  const FontAtlas full = font_.BuildAtlas();
+  // "?" always comes along; a character outside the covered set ("→") is left out, as it is
+  // drawn as "?"; a blank has no picture but is listed.
+  const FontAtlas partial = Font(path_, kPixelSize, U"KVŘ →").BuildAtlas();
+  EXPECT_EQ(partial.glyphs.size(), 5u);
+  EXPECT_EQ(partial.glyphs.count(U'\u2192'), 0u);
+  EXPECT_EQ(partial.ascent, full.ascent);
+  EXPECT_EQ(partial.lineHeight, full.lineHeight);
+  for (char32_t c : U"KVŘ ?") {
+    if (c == 0) continue;
+    SCOPED_TRACE(static_cast<uint32_t>(c));
+    ASSERT_EQ(partial.glyphs.count(c), 1u);
+    EXPECT_EQ(partial.glyphs.at(c).size, full.glyphs.at(c).size);
+    EXPECT_EQ(partial.glyphs.at(c).bearing, full.glyphs.at(c).bearing);
+    EXPECT_EQ(partial.glyphs.at(c).advance, full.glyphs.at(c).advance);
+  }
+  EXPECT_LT(partial.image.rgba.size(), full.image.rgba.size() / 10);
+}
+
 TEST(Font, UnreadableFilesAreLoadErrors) {
   test::TempDir dir;
   EXPECT_THROW(Font(dir.File("missing.ttf"), kPixelSize), LoadError);

@@ -241,6 +241,37 @@ TEST_F(RenderResources, HudTextsAreLaidOutAgainOnlyWhenTheyChange) {
 }
 
 // A text of a megabyte costs the glyphs the view shows, on one line or on many.
+// Two large texts at one size share an atlas of their characters. When the second brings a new
+// one, the atlas is made again in the frame and the first, laid out over the old one, is laid out
+// again: it looks the same as before.
+TEST_F(RenderResources, ALargeTextStaysWholeWhenAnotherAtItsSizeBringsANewCharacter) {
+  viewer_.BackgroundColor = glm::vec4(0, 0, 0, 1);
+  const auto addText = [&](const char* text, float x) {
+    auto* hud = scene_.Objects()->AddNewChild<TGLHUDText>();
+    hud->Text = text;
+    hud->SetScale(6, 6, 6);  // 96 pixels: an atlas of the characters drawn at that size
+    hud->SetPosition(x, 60, 0);
+    return hud;
+  };
+  addText("KV", 10);
+  const Image before = renderer_->RenderToImage(scene_, viewer_);
+  addText("GO", 170);
+  const Image after = renderer_->RenderToImage(scene_, viewer_);
+  int inked = 0;
+  int changed = 0;
+  for (int y = 0; y < before.height; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      inked += test::Brightness(before.Pixel(x, y)) > 300;
+      changed += !test::ColourNear(after.Pixel(x, y), before.Pixel(x, y), 2);
+    }
+  }
+  EXPECT_GT(inked, 500);
+  EXPECT_EQ(changed, 0);
+  const Image later = renderer_->RenderToImage(scene_, viewer_);
+  EXPECT_TRUE(later.rgba == after.rgba) << "the next frame draws the same";
+  EXPECT_EQ(renderer_->ResourceCounts().fontAtlases, 2);  // the measuring one and the large one
+}
+
 TEST_F(RenderResources, AHugeHudTextLaysOutOnlyTheGlyphsInTheView) {
   std::string lines;
   while (lines.size() < 1000000) lines += "WWWWWWWWWWWWWWWWWWW\r";
