@@ -171,17 +171,18 @@ TEST_F(MenuSceneRender, PagesOverTheirScenesForLookingAt) {
   for (const Shot& shot : shots) Render(shot);
 }
 
-// The pause and results pages over a race, seen from behind a red car in the middle of the screen
-// (the worst case for red items), in both languages and at two sizes.
+// The pause and results pages over a race, seen from behind a red-orange car that stands in the
+// middle of the screen under the red items, in both languages and at three sizes.
 TEST_F(MenuSceneRender, PagesOverARaceReadWellOverTheCar) {
   if (IsSkipped()) return;
   // The results page as the game fills it, in the page's language.
   auto results = [](const TScreenTexts& t) {
-    const std::string S = " ";
+    const std::string none = " ";
     return std::vector<std::pair<std::string, std::string>>{
         {"1.", "1."}, {"1name", "Jiřina Dvořáková"}, {"1time", "0:02:11"}, {"2.", "2."}, {"2name", "Tomáš Krejčí"},
-        {"2time", "0:02:14"}, {"3.", "3."}, {"3name", "Pilot"}, {"3time", "0:02:20"}, {"4.", S}, {"4name", S},
-        {"4time", S}, {"5.", S}, {"5name", S}, {"5time", S}, {"6.", S}, {"6name", S}, {"6time", S},
+        {"2time", "0:02:14"}, {"3.", "3."}, {"3name", "Pilot"}, {"3time", "0:02:20"}, {"4.", none}, {"4name", none},
+        {"4time", none}, {"5.", none}, {"5name", none}, {"5time", none}, {"6.", none}, {"6name", none},
+        {"6time", none},
         {"Time:", std::string(t.ResultTime) + "0:02:11"}, {"Nitro bottles:", std::string(t.Bottles) + "4"},
         {"You placed:", std::string(t.YouPlaced) + "1" + t.PlaceEnd}, {"Qualified", t.Qualified},
         {"Prize money:", std::string(t.PrizeMoney) + "400"}};
@@ -192,10 +193,10 @@ TEST_F(MenuSceneRender, PagesOverARaceReadWellOverTheCar) {
        3, true},
       {"paused_desert_1280", "Desert crossing", "VIEW_START", "Desert crossing", {"RaceMenu", "PauseMenu"}, {}, "ENG",
        1280, 1024, 3, true},
-      {"results_over_race", "Green Valley", "VIEW_START", "Championship", {"RaceFinished"}, results(kEnglishTexts), "ENG", 800, 600,
-       3, true},
-      {"results_over_race_cze_1024", "Sunset Lake", "VIEW_START", "Championship", {"RaceFinished"}, results(kCzechTexts), "CZE",
-       1024, 768, 3, true},
+      {"results_over_race", "Green Valley", "VIEW_START", "Championship", {"RaceFinished"},
+       results(kEnglishTexts), "ENG", 800, 600, 3, true},
+      {"results_over_race_cze_1024", "Sunset Lake", "VIEW_START", "Championship", {"RaceFinished"},
+       results(kCzechTexts), "CZE", 1024, 768, 3, true},
   };
   for (const Shot& shot : shots) Render(shot);
 }
