@@ -89,6 +89,7 @@ struct TMenu {
   std::string Name;
   bool Closed = true;  // not shown; the scene objects below exist only while open
   bool FirstDisplay = false;  // opened as soon as the file is loaded
+  ObjectRef<TGLHUDSprite> Backdrop;  // the dark plane under a dialog skin's frame; null for the others
   ObjectRef<TGLHUDSprite> Plane;  // the background; the frame pieces are its children
   std::array<ObjectRef<TGLHUDSprite>, kFramePieceCount> FramePieces;  // by TFramePiece
   ObjectRef<TGLDummyCube> TextRoot;  // parent of the items' texts

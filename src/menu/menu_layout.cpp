@@ -54,6 +54,13 @@ void TMenuManager::LayoutMenu(int index) {
     piece->SetPosition(static_cast<float>(offsets[p].x), static_cast<float>(offsets[p].y), 0.0f);
     if (p == fpT || p == fpB) piece->Width = static_cast<float>(std::max(0, menu.DrawWidth - 2 * kPieceSize));
   }
+  // The backdrop fills the whole frame but for a margin that keeps its corners inside the rim.
+  if (TGLHUDSprite* backdrop = menu.Backdrop.Get()) {
+    const int margin = 2 * kMenuBackdropInset[menu.Layout];
+    backdrop->SetPosition(plane.Position());
+    backdrop->Width = static_cast<float>(std::max(0, menu.DrawWidth - margin));
+    backdrop->Height = static_cast<float>(std::max(0, menu.DrawHeight + kMenuRimHeight - margin));
+  }
 
   // The texts in the menu's language, at the screen's scale.
   const double wrapWidth = kLayoutWrap * static_cast<double>(plane.Width);

@@ -70,6 +70,18 @@ void TMenuManager::OpenMenu(int index) {
   TMenu& menu = Menus[static_cast<size_t>(index)];
   if (!menu.Closed) return;
 
+  // Sprites are drawn in tree order: the backdrop first, then the frame over it.
+  if (menu.Layout < kMenuLayoutCount && kMenuBackdropOpacity[menu.Layout] > 0.0f) {
+    auto* backdrop = root_->AddNewChild<TGLHUDSprite>();
+    backdrop->Name = "Backdrop";
+    // Black, as opaque as the skin asks.
+    backdrop->Material.SetDiffuseColor({0.0f, 0.0f, 0.0f, 1.0f});
+    backdrop->Material.SetBlending(TBlendingMode::Transparency);
+    backdrop->Material.SetLit(false);
+    backdrop->Material.SetFogged(false);
+    backdrop->AlphaChannel = kMenuBackdropOpacity[menu.Layout];
+    menu.Backdrop = backdrop;
+  }
   auto* plane = root_->AddNewChild<TGLHUDSprite>();
   plane->Name = menu.Name;
   plane->Width = 4.0f;
@@ -114,6 +126,7 @@ void TMenuManager::CloseMenu(int index) {
   // The references are null already when the parent freed the whole tree.
   if (menu.TextRoot) menu.TextRoot->Parent()->DeleteChild(menu.TextRoot.Get());
   if (menu.Plane) menu.Plane->Parent()->DeleteChild(menu.Plane.Get());
+  if (menu.Backdrop) menu.Backdrop->Parent()->DeleteChild(menu.Backdrop.Get());
   menu.Closed = true;
 }
 

@@ -25,6 +25,14 @@ inline constexpr bool kMenuFontBold = true;
 inline const glm::vec4 kSelectableTextColour{1.0f, 0.0f, 0.0f, 1.0f};
 inline const glm::vec4 kPlainTextColour{1.0f, 1.0f, 1.0f, 1.0f};
 
+// How much of the scene the dark plane under a frame hides, by skin. The dialog skins (2: the pause
+// and save pages, 3: the results) stand over a race whose car the camera keeps in the middle of
+// the screen; their see-through panels alone leave the red items on whatever is behind them.
+inline constexpr float kMenuBackdropOpacity[kMenuLayoutCount] = {0.0f, 0.0f, 0.9f, 0.9f};
+// Pixels between the frame's outer edge and its backdrop's, so that a square backdrop stays inside
+// the skin's rounded corners (rounded by 4 and by 30 pixels, the rim 4 and 2.5 wide).
+inline constexpr int kMenuBackdropInset[kMenuLayoutCount] = {0, 0, 4, 11};
+
 // The answer while the mouse is over a selectable item (or clicks one without an answer).
 inline constexpr const char* kAnswerSelected = "SELECTED";
 
@@ -50,8 +58,8 @@ class TMenuManager {
   // On a LoadError nothing changes: the menus loaded before stay as they were.
   void LoadMenus(const std::string& fileName);
 
-  // Shows a closed menu: frame, texts, self-destroy time restarted, laid out, CurrentMenu set to
-  // its name. An open menu stays as it is.
+  // Shows a closed menu: frame (over its backdrop, see kMenuBackdropOpacity), texts, self-destroy
+  // time restarted, laid out, CurrentMenu set to its name. An open menu stays as it is.
   void OpenMenu(int index);
   // Frees the menu's frame and texts; the menu keeps its file texts for the next opening.
   void CloseMenu(int index);

@@ -2,6 +2,7 @@
 #include "content/menu_preview.h"
 
 #include <glm/common.hpp>
+#include <cmath>
 #include <utility>
 
 #include "common/picture.h"
@@ -50,6 +51,11 @@ void MenuPainter::Draw(Image& picture, const TMenu& menu) {
   auto piece = [&](const char* name, int left, int top, int width, int height) {
     if (width > 0 && height > 0) Blit(picture, SkinPiece(menu.Layout, name), left, top, width, height);
   };
+  if (const TGLHUDSprite* backdrop = menu.Backdrop.Get()) {
+    const glm::vec2 centre(backdrop->Position()), half(backdrop->Width * 0.5f, backdrop->Height * 0.5f);
+    content::FillRect(picture, centre - half, centre + half,
+                      Rgb(0, 0, 0, static_cast<int>(std::lround(backdrop->AlphaChannel * 255.0f))));
+  }
   piece("Plane", cx - hw, cy - hh, menu.DrawWidth, menu.DrawHeight);
   piece("TL", cx - hw, cy - hh - 32, 32, 32);
   piece("TR", cx + hw - 32, cy - hh - 32, 32, 32);

@@ -1,5 +1,6 @@
 // A picture of a menu page as the manager lays it out, for a person to look at: the frame
-// from the game folder's skin pictures and the texts in the menus' font, over a plain backdrop.
+// from the game folder's skin pictures (over the dark plane of a dialog skin) and the texts in the
+// menus' font, over a plain backdrop.
 #pragma once
 
 #include <map>

@@ -1,12 +1,13 @@
 // The starting career the game ships, save/start.kvr: it reads through the game's own reader with
 // the shipped car list, is written exactly as the game writes saves, and makes a championship
 // worth playing: enough locations and races, conditions that vary, opponents and difficulty that
-// rise, every race on a track and a menu set the game folder has.
+// rise, every race on a track and a menu set the game folder has, described as its own circuit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gameflow/save_file.h"
@@ -104,6 +105,57 @@ TEST(StartingCareerContent, LocationsOfVariedRacesOnTracksAndMenusTheGameHas) {
   EXPECT_GT(bottleRaces, 0);
   EXPECT_GT(timeRaces, 0);
   EXPECT_GT(lastFactor, career.Championships[0][0].DifficultyFactor);
+}
+
+// The shipped race circuits by their English and Czech names, as the career's races name them.
+struct CircuitName {
+  const char* english;
+  const char* czech;
+};
+constexpr CircuitName kCircuits[] = {
+    {"Green Valley", "Zelené údolí"},
+    {"Coastal", "Pobřežní okruh"},
+    {"Harbour Sprint", "Přístavní sprint"},
+    {"Lighthouse Loop", "Okruh u majáku"},
+    {"Pine Forest", "Borový les"},
+    {"Tarvina hunt", "Hon na Tarvinu"},
+    {"Highland Ring", "Horský okruh"},
+    {"Desert crossing", "Přejezd pouště"},
+    {"Sunset Lake", "Jezero při západu slunce"},
+    {"Serpentine", "Serpentiny"},
+    {"Red Canyon", "Rudý kaňon"},
+    {"Maze", "Bludiště"},
+    {"Grand finale", "Velké finále"},
+};
+
+// A description read on the track page tells of its own circuit: it names no other one in either
+// language, and one that opens with a circuit's name ("Maze: many turns ...") opens with its own.
+TEST(StartingCareerContent, EveryRaceIsDescribedAsItsOwnCircuit) {
+  const TGameInfo career = ReadShipped().record.Career;
+  for (const auto& races : career.Championships) {
+    for (const TRaceConditions& race : races) {
+      const CircuitName* own = nullptr;
+      for (const CircuitName& circuit : kCircuits) {
+        if (race.Track == circuit.english) own = &circuit;
+      }
+      ASSERT_NE(own, nullptr) << race.Track << " is not a shipped circuit";
+      EXPECT_EQ(race.TrackCz, own->czech) << race.Track;
+      const std::pair<std::string, const char*> descriptions[] = {{race.Description, own->english},
+                                                                  {race.DescriptionCz, own->czech}};
+      for (const auto& [description, ownName] : descriptions) {
+        for (const CircuitName& other : kCircuits) {
+          if (&other == own) continue;
+          for (const char* name : {other.english, other.czech}) {
+            EXPECT_EQ(description.find(name), std::string::npos) << race.Track << ": " << description;
+          }
+        }
+        const size_t lead = description.find(": ");
+        if (lead != std::string::npos) {
+          EXPECT_EQ(description.substr(0, lead), ownName) << race.Track;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

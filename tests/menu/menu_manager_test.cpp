@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/menu_frame.h"
 #include "menu_fixture.h"
 #include "platform/load_error.h"
 
@@ -91,6 +92,51 @@ TEST_F(MenuManager, OpeningMakesTheFrameAndTextsAndClosingFreesThem) {
   m.CloseAllMenus();
   EXPECT_EQ(root->Count(), 0);
   EXPECT_EQ(m.CurrentMenu, "Options") << "closing does not change the current menu";
+}
+
+// The dialog skins are drawn over a dark plane: before the frame in the tree (so under it), inside
+// the frame's rounded rim, laid out again with the frame and freed with it. The other skins have
+// none.
+TEST_F(MenuManager, TheDialogSkinsFramesLieOverABackdropInsideTheirRim) {
+  struct Case {
+    int layout;
+    bool backdrop;
+    int inset;  // pixels inside the frame's outer edge
+  };
+  const Case cases[] = {{0, false, 0}, {1, false, 0}, {2, true, 4}, {3, true, 11}};
+  for (const Case& c : cases) {
+    TMenuManager& m = Make(1024, 768);
+    Load({{With(MenuNamed("Dialog"), "Layout", std::to_string(c.layout)), {ItemAttributes("Paused")}}});
+    m.OpenMenu(0);
+    TGLDummyCube* root = m.Root();
+    const TMenu& menu = Menu(0);
+    if (!c.backdrop) {
+      EXPECT_FALSE(menu.Backdrop) << c.layout;
+      EXPECT_EQ(root->Count(), 2) << c.layout;
+      continue;
+    }
+    ASSERT_TRUE(menu.Backdrop) << c.layout;
+    ASSERT_EQ(root->Count(), 3) << c.layout;
+    EXPECT_EQ(root->Child(0), menu.Backdrop.Get()) << "drawn first, under the frame";
+    EXPECT_EQ(root->Child(1), menu.Plane.Get());
+    const TGLHUDSprite& backdrop = *menu.Backdrop;
+    EXPECT_FLOAT_EQ(backdrop.AlphaChannel, kMenuBackdropOpacity[c.layout]);
+    EXPECT_GE(backdrop.AlphaChannel, 0.5f) << "hides most of the scene";
+    EXPECT_EQ(backdrop.Material.DiffuseColor(), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(backdrop.Position(), menu.Plane->Position());
+    EXPECT_EQ(backdrop.Width, static_cast<float>(menu.DrawWidth - 2 * c.inset)) << c.layout;
+    EXPECT_EQ(backdrop.Height, static_cast<float>(menu.DrawHeight + kMenuRimHeight - 2 * c.inset)) << c.layout;
+
+    m.ScreenWidth = 800;
+    m.ScreenHeight = 600;
+    Menu(0).Width = 300;
+    m.LayoutMenu(0);
+    EXPECT_EQ(backdrop.Width, static_cast<float>(Menu(0).DrawWidth - 2 * c.inset)) << "laid out with the frame";
+
+    m.CloseMenu(0);
+    EXPECT_FALSE(Menu(0).Backdrop);
+    EXPECT_EQ(root->Count(), 0);
+  }
 }
 
 TEST_F(MenuManager, IndexesOutsideTheListDoNothing) {
