@@ -42,9 +42,10 @@ const std::vector<Subcommand>& Subcommands() {
       {"race",
        "race --track NAME [--laps N] [--cars K] [--player] [--difficulty D] [--seconds S]\n"
        "    [--dt D] [--seed N] [--replay-out FILE] [--render WxH [--detail PRESET]]\n"
-       "    [--game-folder DIR]",
+       "    [--game-folder DIR] [--spectate]",
        "a headless race of computer cars, or of the player's car driven by a test driver\n"
-       "      against them, reported as JSON with each car's place", Race},
+       "      against them, reported as JSON with each car's place; --spectate adds the share\n"
+       "      of frames in which the TV camera's car is seen", Race},
   };
   return table;
 }
