@@ -57,12 +57,12 @@ TvCameraPlace PlaceTvCamera(const CentreLine& line, const GroundMesh& ground, fl
   for (float along : {0.45f, 0.55f, 0.35f, 0.65f, 0.25f, 0.75f}) {
     const RoadSample r = line.At(s0 + (s1 - s0) * along);
     for (float side : {1.0f, -1.0f}) {
-      for (float away : {7.0f, 11.0f, 16.0f}) {
+      for (float away : {5.0f, 8.0f, 12.0f, 17.0f}) {
         const glm::vec2 p = r.position + r.right * (side * (r.width * 0.5f + away));
         if (line.EdgeDistance(p) < kRoadClearance) continue;
         const float groundHeight = ground.Height(p);
         if (waterLevel > 0 && groundHeight < waterLevel + 0.5f) continue;
-        for (float up : {4.0f, 7.0f, 11.0f, 16.0f}) {
+        for (float up : {4.0f, 7.0f, 11.0f, 16.0f, 22.0f}) {
           const glm::vec3 camera(p.x, std::max(groundHeight, r.height) + up, p.y);
           int seen = 0;
           for (const glm::vec3& q : road) seen += SeesWell(ground, camera, q);
