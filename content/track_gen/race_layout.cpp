@@ -90,7 +90,7 @@ void PlanCheckpoints(const TrackDescription& d, const CentreLine& line, const Gr
                      const std::string& id, float waterLevel, RaceLayout& out) {
   const float length = line.Length();
   const int count = d.checkpoints > 0 ? d.checkpoints
-                                      : std::clamp(static_cast<int>(std::lround(length / 90.0f)) + 2, 8, 20);
+                                      : std::clamp(static_cast<int>(std::lround(length / 90.0f)) + 2, 8, 26);
   for (int k = 1; k <= count; ++k) {
     float s;
     if (k <= count - 2) {
