@@ -2,6 +2,7 @@
 // frame time, reported as JSON: computer cars, or the player's car driven by the test driver
 // against them; optionally recorded and drawn every frame, and with --spectate how well the TV
 // camera films the computer cars' race.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "commands.h"
 #include "frame_timing.h"
 #include "headless_view.h"
+#include "platform/image.h"
 #include "platform/numbers.h"
 #include "render/renderer.h"
 #include "tv_camera_measure.h"
@@ -59,7 +61,7 @@ std::vector<double> FinalTimes(const TEngine& engine, const TLevel& level) {
 int Race(const std::vector<std::string>& args) {
   const CommandLine cl(args,
                        {"track", "laps", "cars", "seconds", "dt", "seed", "replay-out", "render",
-                        "detail", "game-folder", "difficulty"},
+                        "detail", "game-folder", "difficulty", "shots"},
                        {"player", "spectate"});
   const auto track = cl.Value("track");
   if (!track) throw UsageError("--track is needed");
@@ -83,6 +85,9 @@ int Race(const std::vector<std::string>& args) {
   CheckDetailName(detail);
   std::optional<ViewSize> renderSize;
   if (auto r = cl.Value("render")) renderSize = ParseViewSize(*r);
+  // A picture every two seconds of the race, for a look at what the camera shows.
+  const auto shots = cl.Value("shots");
+  if (shots && !renderSize) throw UsageError("--shots needs --render WxH");
   WarningSink warnings;
   const WarningsPrintedAtEnd printed(warnings);
   HeadlessGame game(cl.Value("game-folder"), detail, renderSize.value_or(ViewSize{}),
@@ -116,7 +121,12 @@ int Race(const std::vector<std::string>& args) {
     if (spectate) filmed.AddFrame(engine);
     if (renderSize) {
       const auto start = std::chrono::steady_clock::now();
-      game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
+      const Image picture = game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
+      if (shots && frames % std::max(1, static_cast<int>(std::lround(2.0 / dt))) == 0) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/race_%04d.png", frames);
+        SaveImagePng(*shots + name, picture);
+      }
       timing.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
     }
