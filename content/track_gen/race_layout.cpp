@@ -10,6 +10,7 @@
 
 #include "platform/name_compare.h"
 #include "track_gen/props.h"
+#include "track_gen/tv_cameras.h"
 
 namespace kvr::content {
 namespace {
@@ -86,10 +87,10 @@ void PlanGrid(const CentreLine& line, const GroundMesh& ground, const std::strin
 }
 
 void PlanCheckpoints(const TrackDescription& d, const CentreLine& line, const GroundMesh& ground,
-                     const std::string& id, RaceLayout& out) {
+                     const std::string& id, float waterLevel, RaceLayout& out) {
   const float length = line.Length();
   const int count = d.checkpoints > 0 ? d.checkpoints
-                                      : std::clamp(static_cast<int>(std::lround(length / 120.0f)) + 2, 8, 20);
+                                      : std::clamp(static_cast<int>(std::lround(length / 90.0f)) + 2, 8, 26);
   for (int k = 1; k <= count; ++k) {
     float s;
     if (k <= count - 2) {
@@ -112,21 +113,16 @@ void PlanCheckpoints(const TrackDescription& d, const CentreLine& line, const Gr
     // to it and a little past it is straight.
     const float spacing = length / static_cast<float>(count - 1);
     c.AiCanGoNitro = k < count && MaxCurvature(line, s - std::min(70.0f, spacing * 0.8f), s + 20.0f) < kStraight;
-    // A TV camera beside most checkpoints, on the outside of the bend the cars come through,
-    // a little past the box, looking back at them.
-    if (k < count && k % 4 != 3) {
-      const float bend = MeanCurvature(line, s - 60.0f, s);
-      const float side = bend > 0 ? -1.0f : 1.0f;
-      // Local x runs to the right, local -z along the road (a car's nose), so z = -8 is past the box.
-      const glm::vec2 local(side * (r.width * 0.5f + 9.0f), -8.0f);
-      const glm::vec2 world = r.position + Turned(local, c.Turn);
-      glm::vec3 camera(world.x, std::max(ground.Height(world) + 5.0f, c.Position.y + 6.0f), world.y);
-      // High enough to see the cars coming over the crests before the box.
-      for (float back : {30.0f, 60.0f, 90.0f}) {
-        camera = ClearSight(ground, camera, At(ground, line.At(s - back).position, 1.0f));
-      }
-      c.CameraPoint = glm::vec3(local.x, camera.y - c.Position.y, local.y) / c.Size;
-      out.clearZones.push_back({world, world, 5.0f});
+    // Every checkpoint the cars head for has a TV camera beside the stretch that leads to it.
+    if (k < count) {
+      const float from = k == 1 ? 0.0f : length * static_cast<float>(k - 1) / static_cast<float>(count - 1);
+      const float to = k == count - 1 ? length : s;
+      const TvCameraPlace camera = PlaceTvCamera(line, ground, from, to, waterLevel);
+      const glm::vec2 offset(camera.position.x - r.position.x, camera.position.z - r.position.y);
+      const glm::vec2 local = Turned(offset, -c.Turn);
+      c.CameraPoint = glm::vec3(local.x, camera.position.y - c.Position.y, local.y) / c.Size;
+      if (c.CameraPoint.x == 0) c.CameraPoint.x = 1e-4f;  // x = 0 would mean no camera
+      AddTvCameraClearZones(camera, out.clearZones);
     }
     out.checkpoints.push_back(c);
     out.checkpointS.push_back(s);
@@ -228,7 +224,7 @@ RaceLayout PlanRace(const TrackDescription& d, const CentreLine& line, const Gro
                     const std::string& id, float waterLevel) {
   RaceLayout out;
   PlanGrid(line, ground, id, out);
-  PlanCheckpoints(d, line, ground, id, out);
+  PlanCheckpoints(d, line, ground, id, waterLevel, out);
   PlanAiPaths(line, ground, out);
   PlanBottles(d, line, ground, id, out);
   PlanViews(line, ground, waterLevel, out);

@@ -211,7 +211,7 @@ class Parser {
       d_.bottleRespawn = real(0, 600);
     } else if (key == "checkpoints") {
       Count(w, line, 1);
-      d_.checkpoints = Integer(w[1], line, key, 8, 20);
+      d_.checkpoints = Integer(w[1], line, key, 8, 26);
     } else if (key == "water_level") {
       d_.waterLevel = real(0, 200);
     } else if (key == "fog") {

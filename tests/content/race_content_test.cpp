@@ -1,7 +1,7 @@
 // Races on the shipped circuits through `kvrtool race`, as a track maker runs them: on every circuit
 // of the starting career and the attract race's, six computer cars all finish two laps without
-// being put back on the road more than once in a while, and the test driver brings a player's car
-// home.
+// being put back on the road more than once in a while, the test driver brings a player's car
+// home, and the TV camera keeps its car in the picture.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -91,6 +91,19 @@ TEST_P(ShippedCircuit, TheTestDriverBringsThePlayersCarHome) {
   ASSERT_TRUE(cars[0].player);
   EXPECT_TRUE(cars[0].finishTime.has_value());
   EXPECT_LE(cars[0].resets, 1);
+}
+
+// The TV camera of a race of computer cars keeps the car it follows in the picture: on the
+// screen, in sight past the ground and the collision blocks, and at least 3 % of its height.
+TEST_P(ShippedCircuit, TheTvCameraKeepsItsCarInThePicture) {
+  const std::string arguments = "race --track \"" + GetParam() + "\" --cars 6 --laps 1 --spectate";
+  const test::ProgramRun run = test::RunProgram(KVRTOOL_PATH, arguments);
+  ASSERT_EQ(run.exitCode, 0) << arguments << "\n" << run.err.substr(0, 400);
+  const size_t spectate = run.out.find("\"spectate\":");
+  ASSERT_NE(spectate, std::string::npos) << run.out.substr(0, 400);
+  const std::optional<double> share = ParseReal(Field(run.out.substr(spectate), "visible_share"));
+  ASSERT_TRUE(share.has_value()) << run.out.substr(spectate, 400);
+  EXPECT_GE(*share, 0.9) << run.out.substr(spectate, 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tracks, ShippedCircuit, ::testing::ValuesIn(RaceTracks()),

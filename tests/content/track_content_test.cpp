@@ -187,7 +187,7 @@ TEST_P(GeneratedTrack, SurfaceMapIsWhiteExactlyOnTheRoad) {
 TEST_P(GeneratedTrack, CheckpointsRunInOrderRoundTheLapAndSpanTheRoad) {
   const int n = level_->Checkpoints->Count();
   ASSERT_GE(n, 8);
-  ASSERT_LE(n, 20);
+  ASSERT_LE(n, 26);
   // 1 .. N-2 in order round the lap, N-1 on the start/finish line (the first control point),
   // N just past it, never needed.
   float previous = 0.0f;
@@ -217,7 +217,7 @@ TEST_P(GeneratedTrack, CheckpointsRunInOrderRoundTheLapAndSpanTheRoad) {
     const float road = GroundHeight(r.position);
     EXPECT_LE(c->Position().y - c->Scale().y * 0.5f, road - 1.0f) << "checkpoint " << k;
     EXPECT_GE(c->Position().y + c->Scale().y * 0.5f, road + 3.0f) << "checkpoint " << k;
-    // A TV camera beside most of them: outside the road, above the ground.
+    // A TV camera beside every one the cars head for: outside the road, above the ground.
     const TGLSceneObject* camera = c->Child(0);
     if (camera->Position().x != 0.0f && k < n) {
       const glm::vec3 world = c->AbsoluteMatrix() * glm::vec4(camera->Position(), 1.0f);
@@ -231,7 +231,7 @@ TEST_P(GeneratedTrack, CheckpointsRunInOrderRoundTheLapAndSpanTheRoad) {
     cameras += camera->Position().x != 0.0f;
     nitro += camera->TagObject.Get() == level_->CarMarkerTouched.get();
   }
-  EXPECT_GT(cameras, (n - 1) / 2) << "most checkpoints have a TV camera";
+  EXPECT_EQ(cameras, n - 1) << "every checkpoint the cars head for has a TV camera";
   EXPECT_GE(nitro, 1) << "computer cars may fire nitro on some straight";
 }
 

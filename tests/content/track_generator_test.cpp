@@ -73,7 +73,7 @@ TEST(TrackDescription, ErrorsNameTheLine) {
       {head + "light 1 1 4\n" + square, "t.track:4: light: 4 is outside 0 .. 3"},
       {head + "point 1 1\npoint 2 2\n", "t.track:5: the centre line needs at least 4 \"point\" lines, found 2"},
       {"music m.mp3\ntheme meadow\n" + square, "t.track:6: the key \"name\" is missing"},
-      {head + "checkpoints 30\n" + square, "t.track:4: checkpoints: 30 is outside 8 .. 20"},
+      {head + "checkpoints 30\n" + square, "t.track:4: checkpoints: 30 is outside 8 .. 26"},
       {head + "id 9lives\n" + square, "t.track:4: id: \"9lives\" must be an identifier of 1 to 8 letters, "
                                       "digits or _"},
       {head + "prop statue 10 10\n" + square, "t.track:4: prop: unknown kind \"statue\" (showroom, board, cup, "

@@ -401,6 +401,31 @@ TEST(Kvrtool, RaceWithThePlayerEndsWhenThePlayerFinishesAndGivesEveryCarItsPlace
   EXPECT_NE(wrong.err.find("--difficulty takes 1 to 5"), std::string::npos) << wrong.err;
 }
 
+TEST(Kvrtool, RaceSpectateMeasuresEveryFrameOfTheTvCamera) {
+  test::RaceFixture f;
+  f.LoadStraightWithPath(4);
+  const std::string folder = " --game-folder " + f.Folder.Path().string();
+  const ToolRun race = Kvrtool("race --track test --cars 2 --seconds 3 --spectate" + folder, f.Folder);
+  ASSERT_EQ(race.exitCode, 0) << race.err;
+  const size_t spectate = race.out.find("\"spectate\":{\"frames\":180,\"visible_share\":");
+  EXPECT_NE(spectate, std::string::npos) << race.out;
+  EXPECT_NE(race.out.find("\"stretches\":[{\"checkpoint\":1,\"tv_camera\":false,"), std::string::npos)
+      << race.out;
+
+  const struct {
+    const char* arguments;
+    const char* reason;
+  } wrong[] = {
+      {"--spectate --player", "--spectate films a race of computer cars"},
+      {"--shots pictures", "--shots needs --render WxH"},
+  };
+  for (const auto& w : wrong) {
+    const ToolRun run = Kvrtool(std::string("race --track test --cars 2 --seconds 1 ") + w.arguments + folder, f.Folder);
+    EXPECT_EQ(run.exitCode, 2) << w.arguments;
+    EXPECT_NE(run.err.find(w.reason), std::string::npos) << run.err;
+  }
+}
+
 TEST(Kvrtool, RaceFailsWithTheReasonForAReplayItCannotWriteAndATrackOutsideTracks) {
   test::RaceFixture f;
   f.LoadStraightWithPath(4);

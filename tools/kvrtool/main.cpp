@@ -41,10 +41,11 @@ const std::vector<Subcommand>& Subcommands() {
        "draw a view of a track offscreen into a PNG (--frames: frame cost as JSON)", RenderView},
       {"race",
        "race --track NAME [--laps N] [--cars K] [--player] [--difficulty D] [--seconds S]\n"
-       "    [--dt D] [--seed N] [--replay-out FILE] [--render WxH [--detail PRESET]]\n"
-       "    [--game-folder DIR]",
+       "    [--dt D] [--seed N] [--replay-out FILE] [--render WxH [--detail PRESET] [--shots DIR]]\n"
+       "    [--game-folder DIR] [--spectate]",
        "a headless race of computer cars, or of the player's car driven by a test driver\n"
-       "      against them, reported as JSON with each car's place", Race},
+       "      against them, reported as JSON with each car's place; --spectate adds the share\n"
+       "      of frames in which the TV camera's car is seen; --shots keeps a PNG every 2 s", Race},
   };
   return table;
 }

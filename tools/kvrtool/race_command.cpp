@@ -1,6 +1,8 @@
 // kvrtool race: a headless race on a track of the game folder with a manual clock and a fixed
 // frame time, reported as JSON: computer cars, or the player's car driven by the test driver
-// against them; optionally recorded and drawn every frame.
+// against them; optionally recorded and drawn every frame, and with --spectate how well the TV
+// camera films the computer cars' race.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -11,8 +13,10 @@
 #include "commands.h"
 #include "frame_timing.h"
 #include "headless_view.h"
+#include "platform/image.h"
 #include "platform/numbers.h"
 #include "render/renderer.h"
+#include "tv_camera_measure.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
 #include "vehicle/test_driver.h"
@@ -57,8 +61,8 @@ std::vector<double> FinalTimes(const TEngine& engine, const TLevel& level) {
 int Race(const std::vector<std::string>& args) {
   const CommandLine cl(args,
                        {"track", "laps", "cars", "seconds", "dt", "seed", "replay-out", "render",
-                        "detail", "game-folder", "difficulty"},
-                       {"player"});
+                        "detail", "game-folder", "difficulty", "shots"},
+                       {"player", "spectate"});
   const auto track = cl.Value("track");
   if (!track) throw UsageError("--track is needed");
   const int laps = cl.IntValue("laps", 1, 1, 255);
@@ -68,6 +72,9 @@ int Race(const std::vector<std::string>& args) {
   const int seed = cl.IntValue("seed", 1, 0, 2147483647);
   if (!(seconds > 0) || !(dt > 0) || dt > 1) throw UsageError("--seconds and --dt must be above 0 (dt at most 1)");
   const bool withPlayer = cl.Has("player");
+  // The TV camera films only a race without the player's car, as in the game.
+  const bool spectate = cl.Has("spectate");
+  if (spectate && withPlayer) throw UsageError("--spectate films a race of computer cars: leave out --player");
   // The configured difficulty unless the command line names one.
   const bool setDifficulty = cl.Has("difficulty");
   const double difficulty = cl.RealValue("difficulty", 2.5);
@@ -78,6 +85,9 @@ int Race(const std::vector<std::string>& args) {
   CheckDetailName(detail);
   std::optional<ViewSize> renderSize;
   if (auto r = cl.Value("render")) renderSize = ParseViewSize(*r);
+  // A picture every two seconds of the race, for a look at what the camera shows.
+  const auto shots = cl.Value("shots");
+  if (shots && !renderSize) throw UsageError("--shots needs --render WxH");
   WarningSink warnings;
   const WarningsPrintedAtEnd printed(warnings);
   HeadlessGame game(cl.Value("game-folder"), detail, renderSize.value_or(ViewSize{}),
@@ -99,6 +109,7 @@ int Race(const std::vector<std::string>& args) {
   if (renderSize) game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
   const auto wallStart = std::chrono::steady_clock::now();
   FrameTiming timing;
+  TvCameraMeasure filmed;
   int frames = 0;
   double simulated = 0;
   while (simulated < seconds - 1e-9 && !RaceOver(level)) {
@@ -107,9 +118,15 @@ int Race(const std::vector<std::string>& args) {
     simulated += dt;
     engine.Step(dt);
     ++frames;
+    if (spectate) filmed.AddFrame(engine);
     if (renderSize) {
       const auto start = std::chrono::steady_clock::now();
-      game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
+      const Image picture = game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
+      if (shots && frames % std::max(1, static_cast<int>(std::lround(2.0 / dt))) == 0) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/race_%04d.png", frames);
+        SaveImagePng(*shots + name, picture);
+      }
       timing.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
     }
@@ -143,6 +160,10 @@ int Race(const std::vector<std::string>& args) {
   if (renderSize) {
     j.Key("render");
     timing.Write(j);
+  }
+  if (spectate) {
+    j.Key("spectate");
+    filmed.Write(j);
   }
   j.EndObject();
   std::printf("%s\n", j.Text().c_str());
