@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "fx/fx_manager.h"
 #include "track/level.h"
+#include "track/view_sight.h"
 #include "vehicle/racer.h"
 
 namespace kvr {
@@ -37,6 +38,24 @@ void TLevel::HandleCollision(TGLSceneObject* a, TGLSceneObject* b) {
   takeBottle(b, a);
 }
 
+namespace {
+
+// A glide between views settles in about two seconds: what is left of the way after t seconds is
+// about exp(-rate t), a quarter of a percent at 2 s (half a unit of the 200 between the menu
+// scene's farthest views).
+constexpr float kViewGlideRate = 3.0f;
+
+// A gliding camera never enters the ground or a solid block: where the straight way would take
+// it in, it rises over.
+glm::vec3 ClearOfScenery(const TLevel& level, glm::vec3 p) {
+  constexpr float kRiseStep = 0.25f;
+  constexpr int kMostSteps = 400;  // 100 units: higher than any scenery
+  for (int i = 0; i < kMostSteps && (InsideSolid(level, p) || UnderGround(level, p)); ++i) p.y += kRiseStep;
+  return p;
+}
+
+}  // namespace
+
 void TLevel::IdleCamera(double dt) {
   TEngine& e = OwnerEngine;
   TGLSceneObject* camera = ViewCameras->Child(ViewIndex);
@@ -46,8 +65,9 @@ void TLevel::IdleCamera(double dt) {
     e.CameraTarget->SetPosition(target->Position());
     e.Camera->SetPosition(camera->Position());
   } else {
-    e.CameraTarget->SetPosition(SmoothApproach(e.CameraTarget->Position(), target->Position(), dt, 0.25f));
-    e.Camera->SetPosition(SmoothApproach(e.Camera->Position(), camera->Position(), dt, 0.25f));
+    e.CameraTarget->SetPosition(SmoothApproach(e.CameraTarget->Position(), target->Position(), dt, kViewGlideRate));
+    const glm::vec3 next = SmoothApproach(e.Camera->Position(), camera->Position(), dt, kViewGlideRate);
+    e.Camera->SetPosition(next == camera->Position() ? next : ClearOfScenery(*this, next));
   }
 }
 

@@ -1,0 +1,77 @@
+// The menu scene's camera played through the main form: every page of the scene opened in turn,
+// the garage's cars browsed, and on every frame the camera kept out of the ground and the solid
+// scenery, and at its view within two seconds of the page that chose it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "engine/engine.h"
+#include "menu/menu_manager.h"
+#include "shell/main_form.h"
+#include "support/played_game.h"
+#include "track/level.h"
+#include "track/view_sight.h"
+
+namespace kvr {
+namespace {
+
+// A view chosen on a tick is being glided to from the next frame on: a tick later than the page.
+constexpr double kSettleSeconds = 2.0 + 0.04;
+// Settled: the camera and the point it looks at this near their view's.
+constexpr float kSettledWithin = 1.0f;
+
+struct PageStep {
+  std::string page;    // opened as its link opens it
+  std::string answer;  // and the answer that link gives, if any
+};
+
+// Frames until the camera has settled at the view it is given, each checked; false when it does
+// not settle in time.
+bool GlideIsClearAndSettles(test::PlayedGame& game, const std::string& step) {
+  for (double t = 0; t < kSettleSeconds; t += 1.0 / 60) {
+    TEngine& e = game.Engine();
+    const TLevel& level = *e.Level;
+    const glm::vec3 camera = e.Camera->Position();
+    EXPECT_FALSE(InsideSolid(level, camera)) << step << ": the camera is inside solid scenery at " << t << " s";
+    EXPECT_FALSE(UnderGround(level, camera)) << step << ": the camera is under the ground at " << t << " s";
+    if (InsideSolid(level, camera) || UnderGround(level, camera)) return false;
+    const glm::vec3 view = level.ViewCameras->Child(level.ViewIndex)->Position();
+    const glm::vec3 target = level.ViewTargets->Child(level.ViewIndex)->Position();
+    if (t > 0.05 && glm::length(camera - view) < kSettledWithin &&
+        glm::length(e.CameraTarget->Position() - target) < kSettledWithin) {
+      return true;
+    }
+    game.Run(1.0 / 60);
+  }
+  return false;
+}
+
+TEST(MenuSceneCamera, EveryPageChangeKeepsTheCameraOutOfTheSceneryAndSettlesWithinTwoSeconds) {
+  test::PlayedGame game;
+  game.Start();
+  game.ClickPastIntro();
+  EXPECT_TRUE(GlideIsClearAndSettles(game, "the main menu after the intro"));
+  std::vector<PageStep> steps;
+  for (const TMenu& menu : game.Menus().Menus) steps.push_back({menu.Name, ""});
+  // The garage looks at each car of the list in turn and comes back to the first.
+  const std::vector<PageStep> garage = {{"Garage", "ADgarage"}, {"Garage", "Acarnext"}, {"Garage", "Acarnext"},
+                                        {"Garage", "Acarprevious"}, {"Garage", "Acarprevious"},
+                                        {"BuyCar", "ADbuycar"}, {"Upgrade", "ADupgrade"},
+                                        {"CarColor", "ADcarcolor"}, {"MainMenu", ""}, {"Garage", "ADgarage"}};
+  steps.insert(steps.end(), garage.begin(), garage.end());
+  for (const PageStep& s : steps) {
+    const std::string name = s.page + (s.answer.empty() ? "" : " (" + s.answer + ")");
+    game.Menus().CloseAllMenus();
+    const int index = game.Menus().FindMenu(s.page);
+    ASSERT_NE(index, -1) << s.page;
+    game.Menus().OpenMenu(index);
+    if (!s.answer.empty()) game.Form().DispatchAnswer(s.answer);
+    EXPECT_TRUE(GlideIsClearAndSettles(game, name)) << name << ": the camera has not settled within 2 s";
+  }
+}
+
+}  // namespace
+}  // namespace kvr
