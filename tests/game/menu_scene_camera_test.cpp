@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "menu/menu_manager.h"
+#include "shell/game_modes.h"
 #include "shell/main_form.h"
 #include "support/played_game.h"
 #include "track/level.h"
@@ -70,6 +71,27 @@ TEST(MenuSceneCamera, EveryPageChangeKeepsTheCameraOutOfTheSceneryAndSettlesWith
     game.Menus().OpenMenu(index);
     if (!s.answer.empty()) game.Form().DispatchAnswer(s.answer);
     EXPECT_TRUE(GlideIsClearAndSettles(game, name)) << name << ": the camera has not settled within 2 s";
+  }
+}
+
+// A race loaded from the menu scene: the countdown's glide to VIEW_START starts at the view the
+// load cut to, so the grid is in the picture from "3" on rather than after a flight from wherever
+// the menu scene left the camera.
+TEST(CountdownCamera, ShowsTheGridFromTheFirstCount) {
+  test::PlayedGame game;
+  game.Start();
+  game.ClickPastIntro();
+  game.Run(3);
+  game.Form().SwitchGameMode("QuickRace", "Green Valley", kModeQuickRace, "");
+  ASSERT_EQ(game.CurrentMenu(), "3");
+  const TLevel& level = *game.Engine().Level;
+  const int start = level.ViewCameras->IndexOf(level.ViewCameras->FindChild("VIEW_START"));
+  ASSERT_GE(start, 0);
+  for (const char* count : {"3", "2"}) {
+    ASSERT_TRUE(game.RunUntil([&] { return game.CurrentMenu() == count; }, 2)) << count;
+    const glm::vec3 camera = game.Engine().Camera->Position();
+    EXPECT_LT(glm::length(camera - level.ViewCameras->Child(start)->Position()), kSettledWithin) << "under " << count;
+    game.Run(0.5);
   }
 }
 
