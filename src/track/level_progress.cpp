@@ -45,12 +45,18 @@ namespace {
 // scene's farthest views).
 constexpr float kViewGlideRate = 3.0f;
 
-// A gliding camera never enters the ground or a solid block: where the straight way would take
-// it in, it rises over.
-glm::vec3 ClearOfScenery(const TLevel& level, glm::vec3 p) {
+// A gliding camera never enters the ground or a solid block, nor passes through one between two
+// frames: where the straight way from `from` would take it in, it rises over.
+glm::vec3 ClearOfScenery(const TLevel& level, const glm::vec3& from, glm::vec3 p) {
   constexpr float kRiseStep = 0.25f;
   constexpr int kMostSteps = 400;  // 100 units: higher than any scenery
-  for (int i = 0; i < kMostSteps && (InsideSolid(level, p) || UnderGround(level, p)); ++i) p.y += kRiseStep;
+  // From inside (a camera the last scene left there) every way out passes through: only the
+  // new place counts then.
+  const bool sweep = !InsideSolid(level, from) && !UnderGround(level, from);
+  for (int i = 0; i < kMostSteps; ++i, p.y += kRiseStep) {
+    if (InsideSolid(level, p) || UnderGround(level, p)) continue;
+    if (!sweep || SightBlockedBy(level, from, p) == TSightBlock::None) break;
+  }
   return p;
 }
 
@@ -67,7 +73,7 @@ void TLevel::IdleCamera(double dt) {
   } else {
     e.CameraTarget->SetPosition(SmoothApproach(e.CameraTarget->Position(), target->Position(), dt, kViewGlideRate));
     const glm::vec3 next = SmoothApproach(e.Camera->Position(), camera->Position(), dt, kViewGlideRate);
-    e.Camera->SetPosition(next == camera->Position() ? next : ClearOfScenery(*this, next));
+    e.Camera->SetPosition(next == camera->Position() ? next : ClearOfScenery(*this, e.Camera->Position(), next));
   }
 }
 

@@ -29,16 +29,22 @@ struct PageStep {
   std::string answer;  // and the answer that link gives, if any
 };
 
-// Frames until the camera has settled at the view it is given, each checked; false when it does
-// not settle in time.
+// Frames until the camera has settled at the view it is given, each checked, and the way between
+// each two; false when it does not settle in time.
 bool GlideIsClearAndSettles(test::PlayedGame& game, const std::string& step) {
+  glm::vec3 last = game.Engine().Camera->Position();
   for (double t = 0; t < kSettleSeconds; t += 1.0 / 60) {
     TEngine& e = game.Engine();
     const TLevel& level = *e.Level;
     const glm::vec3 camera = e.Camera->Position();
     EXPECT_FALSE(InsideSolid(level, camera)) << step << ": the camera is inside solid scenery at " << t << " s";
     EXPECT_FALSE(UnderGround(level, camera)) << step << ": the camera is under the ground at " << t << " s";
-    if (InsideSolid(level, camera) || UnderGround(level, camera)) return false;
+    // Nor has it passed through something since the last frame.
+    EXPECT_EQ(SightBlockedBy(level, last, camera), TSightBlock::None) << step << ": the camera passed through at " << t << " s";
+    if (InsideSolid(level, camera) || UnderGround(level, camera) || SightBlockedBy(level, last, camera) != TSightBlock::None) {
+      return false;
+    }
+    last = camera;
     const glm::vec3 view = level.ViewCameras->Child(level.ViewIndex)->Position();
     const glm::vec3 target = level.ViewTargets->Child(level.ViewIndex)->Position();
     if (t > 0.05 && glm::length(camera - view) < kSettledWithin &&
