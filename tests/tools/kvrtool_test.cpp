@@ -310,6 +310,32 @@ TEST(Kvrtool, CheckViewsSaysWhatHidesOrCoversAViewsSubject) {
   }
 }
 
+// The shipped menus over the shipped scenes: each subject has the pages the game shows over it,
+// so a check that passes has looked at them.
+TEST(Kvrtool, CheckViewsFindsThePagesTheGameShowsOverEachView) {
+  test::TempDir scratch;
+  const std::string game = std::filesystem::path(KVRTOOL_PATH).parent_path().string();
+  const struct {
+    const char* track;
+    const char* menu;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"MainMenu", "MainMenu",
+       {"\"name\":\"VIEW_MAP\",", "{\"page\":\"Location\",", "{\"page\":\"Track\",", "\"name\":\"VIEW_CAR_3\",",
+        "{\"page\":\"Garage\",", "{\"page\":\"Upgrade\",", "\"name\":\"VIEW_MAIN_MENU\","}},
+      {"Green Valley", "Championship", {"\"name\":\"VIEW_START\",", "{\"page\":\"3\",", "{\"page\":\"1\","}},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Kvrtool("check-views \"" + game + "/tracks/" + c.track + ".trk\" --menu \"" + game +
+                                    "/tracks/" + c.menu + ".xml\"",
+                                scratch);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& e : c.expected) EXPECT_NE(run.out.find(e), std::string::npos) << c.track << ": " << e;
+    // The race starts at "go": from there the chase camera films, whatever page stands.
+    EXPECT_EQ(run.out.find("{\"page\":\"go\","), std::string::npos) << c.track;
+  }
+}
+
 TEST(Kvrtool, CheckSaveReportsTheCareerAsJson) {
   test::GameFolder folder("[General]\r\nCHEAT_Money=5000\r\n");
   const std::string mine = folder.Write("save/mine.kvr", SaveOfTester("1060"));
