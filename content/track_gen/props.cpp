@@ -22,10 +22,12 @@ constexpr float kCupTarget = 2.0f;      // the cup's middle above the podium's t
 constexpr float kCupClearing = 14.0f;   // flat ground round the podium, units either way
 constexpr float kBoatScale = 1.4f;      // fishing boats a little longer than a car
 // Where the views put their subjects: the parked car left of the garage's pages, which stand on
-// the right, and the map board right of the track pages, which stand on the left and reach three
-// quarters across the screen.
+// the right, the map board right of the track pages, which stand on the left and reach three
+// quarters across the screen, and the cup over the champion's page.
 constexpr glm::vec2 kParkedCarInPicture{-0.42f, -0.1f};
 constexpr glm::vec2 kMapBoardInPicture{0.74f, 0.0f};
+// The champion's page stands at the bottom of the screen: the cup above it.
+constexpr glm::vec2 kTrophyInPicture{0.0f, 0.35f};
 constexpr float kBoardViewDistance = 42.0f;  // the board a fifth of the picture wide
 
 // A prop's footprint: half its size across its front (x) and from front to back (z).
@@ -109,7 +111,7 @@ void PlaceCup(const DescribedProp& p, const GroundMesh& ground, RaceLayout& race
   auto view = [&](const std::string& name, float angle, float distance, float rise) {
     const glm::vec2 at = World(p, Turned({0.0f, -distance}, angle));
     const glm::vec3 camera = ClearSight(ground, {at.x, cup.y + rise, at.y}, cup);
-    SetView(race, name, camera, cup);
+    SetView(race, name, camera, AimWithSubjectAt(camera, cup, kTrophyInPicture));
   };
   // Ten looks from all round, near and far, low and high; the camera jumps between them, so
   // neighbours in the list stand apart.

@@ -21,7 +21,6 @@ namespace kvr {
 namespace {
 
 constexpr double kRandomViewChance = 0.02;  // per tick: a new view about every 50 ticks
-constexpr int kRandomViews = 10;
 
 }  // namespace
 

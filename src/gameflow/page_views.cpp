@@ -40,4 +40,9 @@ std::span<const std::string_view> GaragePages() {
   return kPages;
 }
 
+std::span<const std::string_view> RandomViewScenes() {
+  static constexpr std::string_view kScenes[] = {"GameOver", "intro"};
+  return kScenes;
+}
+
 }  // namespace kvr

@@ -25,6 +25,10 @@ std::span<const TPageView> CreditsPageViews();
 inline constexpr std::string_view kParkedCarViewPrefix = "VIEW_CAR_";
 // The pages the garage's handlers open (garage_pages.cpp), each with the view of its car.
 std::span<const std::string_view> GaragePages();
+// The scenes filmed from random views, "VIEW_1" .. "VIEW_<kRandomViews>", whatever page is open:
+// the champion's scene and the attract race (dispatcher.cpp, ChooseRandomView).
+inline constexpr int kRandomViews = 10;
+std::span<const std::string_view> RandomViewScenes();
 // The page at which the race starts and the chase camera takes over.
 inline constexpr std::string_view kRaceStartPage = "go";
 

@@ -78,12 +78,9 @@ struct SceneLevel {
   std::unique_ptr<TEngine> engine;
 };
 
-bool Inside(const glm::vec3& p, const BoundingBox& box, float margin) {
-  return glm::all(glm::greaterThanEqual(p, box.min - margin)) && glm::all(glm::lessThanEqual(p, box.max + margin));
-}
-
 // The game adds tracks/Cup.3ds to the champion's scene as the model stands, so the model stands
-// where the scene's ten views look: on the podium, the views round it from near and far.
+// where the scene's ten views look: on the podium, the views round it from near and far, each
+// with the cup above the champion's page.
 TEST(SpecialScenes, TheTrophyStandsWhereTheChampionsViewsLook) {
   const std::string path = GameFile("tracks/Cup.3ds");
   ASSERT_TRUE(FileSystem::IsFile(path));
@@ -103,9 +100,12 @@ TEST(SpecialScenes, TheTrophyStandsWhereTheChampionsViewsLook) {
     const std::string name = "VIEW_" + std::to_string(k);
     ASSERT_NE(scene.View(name), nullptr) << name;
     const glm::vec3 camera = scene.View(name)->Position(), target = scene.View(name, true)->Position();
-    EXPECT_TRUE(Inside(target, box, 0.1f)) << name << " looks at the cup";
-    EXPECT_GT(glm::length(camera - target), 10.0f) << name;
-    EXPECT_LT(glm::length(camera - target), 25.0f) << name;
+    // The cup in the upper half of the picture, over the champion's page.
+    const glm::vec3 look = glm::normalize(target - camera), toCup = middle - camera;
+    EXPECT_GT(glm::dot(glm::normalize(toCup), look), 0.8f) << name << " looks at the cup";
+    EXPECT_GT(glm::normalize(toCup).y, look.y) << name << " has the cup above the middle";
+    EXPECT_GT(glm::length(toCup), 10.0f) << name;
+    EXPECT_LT(glm::length(toCup), 25.0f) << name;
   }
 }
 

@@ -213,7 +213,7 @@ int CheckViews(const std::vector<std::string>& args) {
     const auto found = lines.find(NameKey(name));
     return found != lines.end() ? found->second : 0;
   };
-  const PageViews pageViews = menuFile.empty() ? PageViews{} : PagesOverViews(menuFile);
+  const PageViews pageViews = menuFile.empty() ? PageViews{} : PagesOverViews(menuFile, level.TrackName);
   const std::optional<Subject> trophy = level.TrackName == "GameOver"
                                             ? std::optional<Subject>(TrophySubject(engine.GamePath("tracks/Cup.3ds")))
                                             : std::nullopt;

@@ -132,8 +132,16 @@ Subject SubjectOfView(const TLevel& level, const std::string& view, const glm::v
   return TargetSubject(target);
 }
 
-PageViews PagesOverViews(const std::string& menuFile) {
+PageViews PagesOverViews(const std::string& menuFile, const std::string& trackName) {
   const std::vector<TMenu> menus = ReadMenuFile(menuFile, kMenuDesignWidth, kMenuDesignHeight);
+  const auto scenes = RandomViewScenes();
+  if (std::find(scenes.begin(), scenes.end(), trackName) != scenes.end()) {
+    PageViews out;
+    for (int k = 1; k <= kRandomViews; ++k) {
+      for (const TMenu& menu : menus) out[NameKey("VIEW_" + std::to_string(k))].push_back(menu.Name);
+    }
+    return out;
+  }
   std::map<std::string, std::string> own;  // page -> its own view
   for (auto table : {MenuScenePageViews(), RacePageViews(), CreditsPageViews()}) {
     for (const TPageView& v : table) own[std::string(v.page)] = v.view;

@@ -39,8 +39,9 @@ Subject SubjectOfView(const kvr::TLevel& level, const std::string& view, const g
 using PageViews = std::map<std::string, std::vector<std::string>>;
 // The pages of a menu file by the views behind them: a page with a view of its own brings it,
 // and a page opened from it (by a click or when it closes) keeps it, until the race starts.
-// The garage's pages stand over every VIEW_CAR_n.
-PageViews PagesOverViews(const std::string& menuFile);
+// The garage's pages stand over every VIEW_CAR_n; in a scene filmed from random views every page
+// stands over each of them.
+PageViews PagesOverViews(const std::string& menuFile, const std::string& trackName);
 // The pages over one view.
 std::vector<std::string> PagesOver(const PageViews& pages, const std::string& view);
 
