@@ -36,6 +36,16 @@ glm::vec3 InBlock(const TGLSceneObject& block, const glm::vec3& world) {
   return glm::vec3(glm::inverse(block.AbsoluteMatrix()) * glm::vec4(world, 1.0f));
 }
 
+// A block whose bounding sphere the segment a .. b stays clear of (by more than margin) cannot
+// hold it: most blocks are far away, and this spares turning the segment into their frame.
+bool FarFrom(const TGLSceneObject& block, const glm::vec3& a, const glm::vec3& b, float margin) {
+  const glm::vec3 middle = block.AbsolutePosition();
+  const float reach = glm::length(block.Scale()) * 0.5f + margin;
+  const glm::vec3 d = b - a;
+  const float along = glm::dot(d, d) > 0 ? std::clamp(glm::dot(middle - a, d) / glm::dot(d, d), 0.0f, 1.0f) : 0.0f;
+  return glm::length(a + d * along - middle) > reach;
+}
+
 }  // namespace
 
 TSightBlock SightBlockedBy(const TLevel& level, const glm::vec3& from, const glm::vec3& to) {
@@ -56,6 +66,7 @@ TSightBlock SightBlockedBy(const TLevel& level, const glm::vec3& from, const glm
   if (level.CollisionBlocks != nullptr) {
     for (int i = 0; i < level.CollisionBlocks->Count(); ++i) {
       const TGLSceneObject& block = *level.CollisionBlocks->Child(i);
+      if (FarFrom(block, from, to, 0.0f)) continue;
       const float t = SegmentEntersBox(InBlock(block, from), InBlock(block, to), 0.5f);
       if (t >= 0.0f && t * length < nearest) {
         nearest = t * length;
@@ -70,6 +81,7 @@ bool InsideSolid(const TLevel& level, const glm::vec3& point) {
   if (level.CollisionBlocks == nullptr) return false;
   for (int i = 0; i < level.CollisionBlocks->Count(); ++i) {
     const TGLSceneObject& block = *level.CollisionBlocks->Child(i);
+    if (FarFrom(block, point, point, kCameraClearance * 2)) continue;
     const glm::vec3 size = block.Scale();
     const glm::vec3 local = InBlock(block, point) * size;  // in units from the block's middle
     const glm::vec3 half = size * 0.5f + kCameraClearance;
