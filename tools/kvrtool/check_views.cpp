@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <map>
 #include <optional>
-#include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -21,14 +20,10 @@
 #include "menu/menu_frame.h"
 #include "menu/menu_manager.h"
 #include "platform/clock.h"
-#include "platform/file_system.h"
 #include "platform/game_folders.h"
-#include "platform/model_file.h"
 #include "platform/name_compare.h"
 #include "platform/warning_sink.h"
 #include "scene/camera.h"
-#include "scene/free_form.h"
-#include "track/k_object.h"
 #include "track/level.h"
 #include "track/track_file.h"
 #include "track/view_sight.h"

@@ -1,7 +1,10 @@
 #include "view_subjects.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <deque>
+#include <set>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>

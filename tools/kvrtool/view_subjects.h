@@ -2,9 +2,7 @@
 // must reach, and which pages of a menu file the game shows over each view.
 #pragma once
 
-#include <array>
 #include <map>
-#include <set>
 #include <optional>
 #include <string>
 #include <vector>
