@@ -12,6 +12,7 @@
 #include "platform/name_compare.h"
 #include "platform/numbers.h"
 #include "track_gen/prop_models.h"
+#include "track_gen/view_aim.h"
 
 namespace kvr::content {
 namespace {
@@ -20,6 +21,14 @@ constexpr float kPadMargin = 1.5f;      // flat ground beyond a prop's own footp
 constexpr float kCupTarget = 2.0f;      // the cup's middle above the podium's top
 constexpr float kCupClearing = 14.0f;   // flat ground round the podium, units either way
 constexpr float kBoatScale = 1.4f;      // fishing boats a little longer than a car
+// Where the views put their subjects: the parked car left of the garage's pages, which stand on
+// the right, the map board right of the track pages, which stand on the left and reach three
+// quarters across the screen, and the cup over the champion's page.
+constexpr glm::vec2 kParkedCarInPicture{-0.42f, -0.1f};
+constexpr glm::vec2 kMapBoardInPicture{0.74f, 0.0f};
+// The champion's page stands at the bottom of the screen: the cup above it.
+constexpr glm::vec2 kTrophyInPicture{0.0f, 0.35f};
+constexpr float kBoardViewDistance = 42.0f;  // the board a fifth of the picture wide
 
 // A prop's footprint: half its size across its front (x) and from front to back (z).
 glm::vec2 HalfOf(PropKind kind) {
@@ -79,22 +88,22 @@ void PlaceShowroom(const DescribedProp& p, const GroundMesh& ground, const std::
     const glm::vec2 at = World(p, place.position);
     const glm::vec2 nose = Turned(place.nose, p.turn);
     race.startPoints[k] = {id + "_Start" + std::to_string(k + 1), {at.x, ground.Height(at), at.y}, HeadingOf(nose)};
-    // From in front of the car and a little to its right, at a person's height. The car stands a
-    // little left of the middle of the picture: the garage pages take the right.
+    // From in front of the car and a little to its right, at a person's height. The car stands in
+    // the left of the picture: the garage pages take the right.
     const glm::vec2 right = Turned({1.0f, 0.0f}, HeadingOf(nose));
     const glm::vec2 middle = at + nose * 1.3f;
     const glm::vec2 camera = middle + nose * 9.8f + right * 3.6f;
-    const glm::vec2 pictureRight = Turned({1.0f, 0.0f}, HeadingOf(middle - camera));
-    const glm::vec2 target = middle + pictureRight * 1.8f;
-    SetView(race, "VIEW_CAR_" + std::to_string(k + 1), {camera.x, floor + 2.6f, camera.y},
-            {target.x, floor + 0.7f, target.y});
+    const glm::vec3 eye(camera.x, floor + 2.6f, camera.y);
+    SetView(race, "VIEW_CAR_" + std::to_string(k + 1), eye,
+            AimWithSubjectAt(eye, {middle.x, floor + 0.7f, middle.y}, kParkedCarInPicture));
   }
 }
 
 void PlaceBoard(const DescribedProp& p, const GroundMesh& ground, RaceLayout& race) {
   const float middle = ground.Height(p.position) + kBoardBottom + kBoardHalf;
-  const glm::vec2 camera = World(p, {0.0f, -24.0f});
-  SetView(race, "VIEW_MAP", {camera.x, middle + 1.0f, camera.y}, {p.position.x, middle, p.position.y});
+  const glm::vec2 camera = World(p, {0.0f, -kBoardViewDistance});
+  const glm::vec3 eye(camera.x, middle + 1.0f, camera.y);
+  SetView(race, "VIEW_MAP", eye, AimWithSubjectAt(eye, {p.position.x, middle, p.position.y}, kMapBoardInPicture));
 }
 
 void PlaceCup(const DescribedProp& p, const GroundMesh& ground, RaceLayout& race) {
@@ -102,7 +111,7 @@ void PlaceCup(const DescribedProp& p, const GroundMesh& ground, RaceLayout& race
   auto view = [&](const std::string& name, float angle, float distance, float rise) {
     const glm::vec2 at = World(p, Turned({0.0f, -distance}, angle));
     const glm::vec3 camera = ClearSight(ground, {at.x, cup.y + rise, at.y}, cup);
-    SetView(race, name, camera, cup);
+    SetView(race, name, camera, AimWithSubjectAt(camera, cup, kTrophyInPicture));
   };
   // Ten looks from all round, near and far, low and high; the camera jumps between them, so
   // neighbours in the list stand apart.

@@ -11,6 +11,7 @@
 #include "platform/name_compare.h"
 #include "track_gen/props.h"
 #include "track_gen/tv_cameras.h"
+#include "track_gen/view_aim.h"
 
 namespace kvr::content {
 namespace {
@@ -73,6 +74,11 @@ glm::vec3 ClearSight(const GroundMesh& ground, glm::vec3 camera, const glm::vec3
 }
 
 namespace {
+
+// The start view stands this far behind the last car of the grid, and shows the front of the grid
+// below the middle of the picture.
+constexpr float kStartViewBack = 20.0f;
+constexpr glm::vec2 kGridFrontInPicture{0.0f, -0.25f};
 
 void PlanGrid(const CentreLine& line, const GroundMesh& ground, const std::string& id, RaceLayout& out) {
   for (int k = 0; k < kStartSlots; ++k) {
@@ -163,14 +169,15 @@ void PlanBottles(const TrackDescription& d, const CentreLine& line, const Ground
 
 void PlanViews(const CentreLine& line, const GroundMesh& ground, float waterLevel,
                RaceLayout& out) {
-  // VIEW_START: from behind and above the grid, looking along it to the line.
+  // VIEW_START: from behind and above the grid, looking along it to the line, with the grid in
+  // the lower part of the picture: the countdown stands over the upper part.
   {
-    const float back = kGridFront + kGridStep * kStartSlots + 12.0f;
+    const float back = kGridFront + kGridStep * kStartSlots + kStartViewBack;
     const RoadSample r = line.At(-back);
     glm::vec3 camera = At(ground, r.position, 7.0f);
-    const glm::vec3 target = At(ground, line.At(-kGridFront).position, 1.0f);
-    camera = ClearSight(ground, camera, target);
-    out.views.push_back({"VIEW_START", camera, "VIEW_START_AT", target});
+    const glm::vec3 front = At(ground, line.At(-kGridFront).position, 1.0f);
+    camera = ClearSight(ground, camera, front);
+    out.views.push_back({"VIEW_START", camera, "VIEW_START_AT", AimWithSubjectAt(camera, front, kGridFrontInPicture)});
   }
   // VIEW_1 .. VIEW_10: spread round the lap, beside the road on the outside of the bend, looking
   // at the road a little ahead; heights and distances vary so the attract mode does not repeat.

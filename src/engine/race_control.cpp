@@ -135,6 +135,9 @@ void TEngine::SetCameraView(const std::string& name, bool cut) {
   TGLSceneObject* view = Level->ViewCameras->FindChild(name);
   Level->ViewIndex = view != nullptr ? Level->ViewCameras->IndexOf(view) : 0;
   Level->CutToView = cut;
+  // A cut is there at once: a glide asked for before the next frame (the countdown's, when a
+  // track has just loaded) starts from the view, not from where the last scene left the camera.
+  if (cut) Level->IdleCamera(0);
 }
 
 bool TEngine::SetRacerInput(int index, const ReplaySample& sample) {

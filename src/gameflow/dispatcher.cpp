@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "gameflow/answer_table.h"
 #include "gameflow/page_texts.h"
+#include "gameflow/page_views.h"
 #include "gameflow/screen_texts.h"
 #include "menu/menu_manager.h"
 #include "platform/warning_sink.h"
@@ -20,7 +21,6 @@ namespace kvr {
 namespace {
 
 constexpr double kRandomViewChance = 0.02;  // per tick: a new view about every 50 ticks
-constexpr int kRandomViews = 10;
 
 }  // namespace
 
@@ -37,11 +37,9 @@ void TFormKMain::DispatchAnswer(const std::string& given) {
   if (!Engine || Engine->Level == nullptr) return;
   if (Engine->Level->RaceState == kRaceFinished) ShowRaceResults();
   const std::string& menu = MenuManager->CurrentMenu;
-  if (menu == "3") Engine->SetCameraView("VIEW_START", false);
-  if (menu == "brief1") Engine->SetCameraView("VIEW_BRIEF1", true);
-  if (menu == "brief2") Engine->SetCameraView("VIEW_BRIEF2", false);
-  if (menu == "brief3") Engine->SetCameraView("VIEW_BRIEF3", false);
-  if (menu == "brief4") Engine->SetCameraView("VIEW_BRIEF4", false);
+  for (const TPageView& v : RacePageViews()) {
+    if (menu == v.page) Engine->SetCameraView(std::string(v.view), v.cut);
+  }
   if (track == SceneTrack(TAnswerScene::Attract)) {
     AttractMode(answer, texts);
     return;
@@ -52,8 +50,8 @@ void TFormKMain::DispatchAnswer(const std::string& given) {
     return;
   }
   if (track == "credits") {
-    for (const char* c : {"C1", "C2", "C3", "C4"}) {
-      if (menu == c) Engine->SetCameraView(std::string("VIEW_") + c, false);
+    for (const TPageView& v : CreditsPageViews()) {
+      if (menu == v.page) Engine->SetCameraView(std::string(v.view), v.cut);
     }
   }
 }
@@ -140,7 +138,7 @@ void TFormKMain::RestartRace(int) {
 void TFormKMain::UpkeepByMenu(const TScreenTexts& texts) {
   TLevel& level = *Engine->Level;
   const std::string menu = MenuManager->CurrentMenu;
-  if (menu == "go") {
+  if (menu == kRaceStartPage) {
     const TRaceConditions* race = CurrentRace(Career);
     // Without a career race (the test track setting) the race is one lap.
     if (race != nullptr && !TestTrackRace) {
@@ -206,20 +204,10 @@ void TFormKMain::AttractMode(const std::string& answer, const TScreenTexts& text
 }
 
 void TFormKMain::MenuSceneViews() {
-  static const struct {
-    const char* menu;
-    const char* view;
-  } kViews[] = {
-      {"MainMenu", "VIEW_MAIN_MENU"}, {"Quit", "VIEW_QUIT"},
-      {"Options", "VIEW_OPTIONS"},    {"Load", "VIEW_LOAD"},
-      {"Save", "VIEW_SAVE"},          {"Play", "VIEW_MAP"},
-      {"VideoMaster", "VIEW_OPTIONS_GRAPHICS"}, {"Sound", "VIEW_OPTIONS_SOUND"},
-      {"controls", "VIEW_OPTIONS_CONTROLS"},    {"Language", "VIEW_OPTIONS_LANGUAGE"},
-  };
   std::string open;
   MenuManager->GetOpenMenuName(open);
-  for (const auto& v : kViews) {
-    if (open == v.menu) Engine->SetCameraView(v.view, false);
+  for (const TPageView& v : MenuScenePageViews()) {
+    if (open == v.page) Engine->SetCameraView(std::string(v.view), v.cut);
   }
 }
 

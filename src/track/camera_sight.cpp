@@ -10,59 +10,11 @@
 #include <glm/glm.hpp>
 
 #include "scene/camera.h"
-#include "scene/free_form.h"
 #include "track/level.h"
+#include "track/view_sight.h"
 #include "vehicle/racer.h"
 
 namespace kvr {
-namespace {
-
-// Whether the segment from a to b passes through the unit box (edges 1, centred) that matrix
-// places in the world.
-bool SegmentThroughBox(const glm::mat4& matrix, const glm::vec3& a, const glm::vec3& b) {
-  const glm::mat4 toLocal = glm::inverse(matrix);
-  const glm::vec3 p = glm::vec3(toLocal * glm::vec4(a, 1.0f));
-  const glm::vec3 d = glm::vec3(toLocal * glm::vec4(b, 1.0f)) - p;
-  float enter = 0.0f, leave = 1.0f;
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(d[i]) < 1e-9f) {
-      if (std::abs(p[i]) > 0.5f) return false;
-      continue;
-    }
-    float t0 = (-0.5f - p[i]) / d[i], t1 = (0.5f - p[i]) / d[i];
-    if (t0 > t1) std::swap(t0, t1);
-    enter = std::max(enter, t0);
-    leave = std::min(leave, t1);
-    if (enter > leave) return false;
-  }
-  return true;
-}
-
-bool GroundBetween(const TLevel& level, const glm::vec3& a, const glm::vec3& b) {
-  if (level.Ground == nullptr) return false;
-  glm::vec3 hit;
-  if (!level.Ground->OctreeRayCastIntersect(a, b - a, &hit)) return false;
-  // A hit at the car itself is the road under it, not ground in the way.
-  return glm::length(hit - a) < glm::length(b - a) - 0.3f;
-}
-
-bool SolidBetween(const TLevel& level, const glm::vec3& a, const glm::vec3& b) {
-  if (level.CollisionBlocks == nullptr) return false;
-  const float reach = glm::length(b - a);
-  for (int i = 0; i < level.CollisionBlocks->Count(); ++i) {
-    const glm::mat4 matrix = level.CollisionBlocks->Child(i)->AbsoluteMatrix();
-    // A block whose bounding sphere lies off the segment cannot be in the way.
-    const glm::vec3 centre(matrix[3]);
-    const float radius = 0.5f * (glm::length(glm::vec3(matrix[0])) + glm::length(glm::vec3(matrix[1])) +
-                                 glm::length(glm::vec3(matrix[2])));
-    const float along = std::clamp(glm::dot(centre - a, b - a) / std::max(reach * reach, 1e-9f), 0.0f, 1.0f);
-    if (glm::length(a + (b - a) * along - centre) > radius) continue;
-    if (SegmentThroughBox(matrix, a, b)) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 TCarSight SightOfCar(const TLevel& level, const TGLCamera& camera, int width, int height, const TRacer& car) {
   TCarSight sight;
@@ -100,11 +52,9 @@ TCarSight SightOfCar(const TLevel& level, const TGLCamera& camera, int width, in
   // Hidden when fewer than half of the sight points are seen; the ground is named first.
   int byGround = 0, bySolid = 0;
   for (const glm::vec3& p : sightPoints) {
-    if (GroundBetween(level, eye, p)) {
-      ++byGround;
-    } else if (SolidBetween(level, eye, p)) {
-      ++bySolid;
-    }
+    const TSightBlock block = SightBlockedBy(level, eye, p);
+    if (block == TSightBlock::Ground) ++byGround;
+    if (block == TSightBlock::Solid) ++bySolid;
   }
   const int seen = static_cast<int>(sightPoints.size()) - byGround - bySolid;
   if (2 * seen < static_cast<int>(sightPoints.size())) {

@@ -95,6 +95,9 @@ class TLevel : public TGLDummyCube {
 
   // The per-frame progress handler: cameras, race end, bottles, animations, water, collisions.
   void LevelProgress(double dt);
+  // The camera of an idle level: at the view ViewIndex, or gliding there. SetCameraView takes a
+  // cut at once with it.
+  void IdleCamera(double dt);
   // The collision manager's event for two touching boxes.
   void HandleCollision(TGLSceneObject* a, TGLSceneObject* b);
   // Before a replay on the loaded track: no cars, idle, every start point free.
@@ -192,7 +195,6 @@ class TLevel : public TGLDummyCube {
   void BuildGroundDetail();
   void FinishLoad();
   // The parts of LevelProgress.
-  void IdleCamera(double dt);
   void ChaseCamera(double dt);
   void TvCamera(double dt);
   // True when the race has just ended.

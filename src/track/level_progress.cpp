@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "fx/fx_manager.h"
 #include "track/level.h"
+#include "track/view_sight.h"
 #include "vehicle/racer.h"
 
 namespace kvr {
@@ -37,6 +38,30 @@ void TLevel::HandleCollision(TGLSceneObject* a, TGLSceneObject* b) {
   takeBottle(b, a);
 }
 
+namespace {
+
+// The idle camera's unhurried drift between views: what is left of the way after t seconds is
+// about exp(-rate t), so the 200 units between the menu scene's farthest views close to a unit in
+// about 21 s, most of it in the first few.
+constexpr float kViewGlideRate = 0.25f;
+
+// A gliding camera never enters the ground or a solid block, nor passes through one between two
+// frames: where the straight way from `from` would take it in, it rises over.
+glm::vec3 ClearOfScenery(const TLevel& level, const glm::vec3& from, glm::vec3 p) {
+  constexpr float kRiseStep = 0.25f;
+  constexpr int kMostSteps = 400;  // 100 units: higher than any scenery
+  // From inside (a camera the last scene left there) every way out passes through: only the
+  // new place counts then.
+  const bool sweep = !InsideSolid(level, from) && !UnderGround(level, from);
+  for (int i = 0; i < kMostSteps; ++i, p.y += kRiseStep) {
+    if (InsideSolid(level, p) || UnderGround(level, p)) continue;
+    if (!sweep || SightBlockedBy(level, from, p) == TSightBlock::None) break;
+  }
+  return p;
+}
+
+}  // namespace
+
 void TLevel::IdleCamera(double dt) {
   TEngine& e = OwnerEngine;
   TGLSceneObject* camera = ViewCameras->Child(ViewIndex);
@@ -46,8 +71,9 @@ void TLevel::IdleCamera(double dt) {
     e.CameraTarget->SetPosition(target->Position());
     e.Camera->SetPosition(camera->Position());
   } else {
-    e.CameraTarget->SetPosition(SmoothApproach(e.CameraTarget->Position(), target->Position(), dt, 0.25f));
-    e.Camera->SetPosition(SmoothApproach(e.Camera->Position(), camera->Position(), dt, 0.25f));
+    e.CameraTarget->SetPosition(SmoothApproach(e.CameraTarget->Position(), target->Position(), dt, kViewGlideRate));
+    const glm::vec3 next = SmoothApproach(e.Camera->Position(), camera->Position(), dt, kViewGlideRate);
+    e.Camera->SetPosition(next == camera->Position() ? next : ClearOfScenery(*this, e.Camera->Position(), next));
   }
 }
 

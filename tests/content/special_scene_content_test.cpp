@@ -45,14 +45,16 @@ TEST(SpecialScenes, HaveTheirNamesAndTheViewsTheGameChooses) {
     for (const std::string& view : scene.views) {
       ASSERT_TRUE(views.count(view)) << scene.file << " " << view;
       if (view.rfind("VIEW_CAR_", 0) != 0) continue;
-      // The car's view looks straight at its start point from close by.
+      // The car's view looks at its start point from close by, with the car left of the middle of
+      // the picture: the garage's pages stand on the right.
       const int car = std::stoi(view.substr(9)) - 1;
       const glm::vec3 camera = level->ViewCameras->Child(views[view])->Position();
       const glm::vec3 target = level->ViewTargets->Child(views[view])->Position();
       const glm::vec3 slot = level->StartPoints->Child(car)->Position();
       const glm::vec3 look = glm::normalize(target - camera);
       EXPECT_LT(glm::length(slot - camera), 15.0f) << view;
-      EXPECT_GT(glm::dot(glm::normalize(slot - camera), look), 0.97f) << view;
+      EXPECT_GT(glm::dot(glm::normalize(slot - camera), look), 0.8f) << view;
+      EXPECT_LT(glm::dot(slot - camera, glm::cross(look, glm::vec3(0, 1, 0))), 0.0f) << view << " left of the middle";
     }
   }
 }
@@ -76,12 +78,9 @@ struct SceneLevel {
   std::unique_ptr<TEngine> engine;
 };
 
-bool Inside(const glm::vec3& p, const BoundingBox& box, float margin) {
-  return glm::all(glm::greaterThanEqual(p, box.min - margin)) && glm::all(glm::lessThanEqual(p, box.max + margin));
-}
-
 // The game adds tracks/Cup.3ds to the champion's scene as the model stands, so the model stands
-// where the scene's ten views look: on the podium, the views round it from near and far.
+// where the scene's ten views look: on the podium, the views round it from near and far, each
+// with the cup above the champion's page.
 TEST(SpecialScenes, TheTrophyStandsWhereTheChampionsViewsLook) {
   const std::string path = GameFile("tracks/Cup.3ds");
   ASSERT_TRUE(FileSystem::IsFile(path));
@@ -101,14 +100,18 @@ TEST(SpecialScenes, TheTrophyStandsWhereTheChampionsViewsLook) {
     const std::string name = "VIEW_" + std::to_string(k);
     ASSERT_NE(scene.View(name), nullptr) << name;
     const glm::vec3 camera = scene.View(name)->Position(), target = scene.View(name, true)->Position();
-    EXPECT_TRUE(Inside(target, box, 0.1f)) << name << " looks at the cup";
-    EXPECT_GT(glm::length(camera - target), 10.0f) << name;
-    EXPECT_LT(glm::length(camera - target), 25.0f) << name;
+    // The cup in the upper half of the picture, over the champion's page.
+    const glm::vec3 look = glm::normalize(target - camera), toCup = middle - camera;
+    EXPECT_GT(glm::dot(glm::normalize(toCup), look), 0.8f) << name << " looks at the cup";
+    EXPECT_GT(glm::normalize(toCup).y, look.y) << name << " has the cup above the middle";
+    EXPECT_GT(glm::length(toCup), 10.0f) << name;
+    EXPECT_LT(glm::length(toCup), 25.0f) << name;
   }
 }
 
 // The track page shows the chosen track's picture in the material "ManiMenuMap.jpg" of the menu
-// scene: a board carries it, and VIEW_MAP looks at the board.
+// scene: a board carries it, and VIEW_MAP has the board in the right of its picture, beside the
+// track pages, which stand on the left.
 TEST(SpecialScenes, TheMenuSceneHasTheMapBoardInView) {
   const SceneLevel scene("MainMenu");
   ASSERT_TRUE(scene.Level().Loaded);
@@ -121,7 +124,12 @@ TEST(SpecialScenes, TheMenuSceneHasTheMapBoardInView) {
   ASSERT_NE(board, nullptr);
   EXPECT_FALSE(board->IsMaster || board->HighDetail) << "shown at every detail level";
   ASSERT_NE(scene.View("VIEW_MAP"), nullptr);
-  EXPECT_TRUE(Inside(scene.View("VIEW_MAP", true)->Position(), board->LocalBoundingBox(), 0.5f));
+  const glm::vec3 camera = scene.View("VIEW_MAP")->Position();
+  const glm::vec3 look = glm::normalize(scene.View("VIEW_MAP", true)->Position() - camera);
+  const BoundingBox& face = board->LocalBoundingBox();
+  const glm::vec3 middle = glm::vec3(board->AbsoluteMatrix() * glm::vec4((face.min + face.max) * 0.5f, 1.0f));
+  EXPECT_GT(glm::dot(glm::normalize(middle - camera), look), 0.7f);
+  EXPECT_GT(glm::dot(middle - camera, glm::cross(look, glm::vec3(0, 1, 0))), 0.0f) << "right of the middle";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/image.h"
 #include "platform/load_error.h"
@@ -232,6 +233,107 @@ std::string SaveOfTester(const std::string& credits) {
           "OPPONENTS\r\n5\r\nPLACE_TO_WIN\r\n3\r\nNITROS_TO_COLLECT\r\n0\r\nTIME_TO_BEAT\r\n0:01:30\r\n"
           "NUMBER_OF_LAPS\r\n3\r\nTRACK_DESCRIPTION\r\nThree laps.\r\nT\xF8i kola.\r\nDIFFICULTY_FACTOR\r\n1,25\r\n";
   return save;
+}
+
+// A showroom of one car on start point 0 and the view that looks at it from 12 units in front.
+std::string ShowroomTrack(const test::GameFolder& folder, const std::string& name,
+                          std::initializer_list<std::string> extra, const char* target = "0") {
+  std::vector<std::string> lines = {"TRACK_NAME", "Showroom", "START_POINT", "S1", "0", "0", "0", "0",
+                                    "VIEW_POSITION", "VIEW_CAR_1", "0", "2", "12", "VIEW_CAR_1_AT", "0", "0,7",
+                                    target};
+  lines.insert(lines.end(), extra.begin(), extra.end());
+  const std::string file = folder.File("tracks/" + name + ".trk");
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  folder.Write("tracks/" + name + ".trk", text);
+  return file;
+}
+
+// One page, the garage's, whose frame stands over the middle of the screen, and a page it opens
+// that stands over the left: that one keeps the garage's view.
+std::string Page(const char* name, const char* horizontal, const char* opens) {
+  return std::string("<menu Name=\"") + name +
+         "\" Layout=\"0\" Width=\"120\" Height=\"80\" Top=\"0\" Bottom=\"1\" Left=\"0\" Right=\"1\" "
+         "maLeft=\"" + (std::string(horizontal) == "left" ? "True" : "False") +
+         "\" maRight=\"False\" maTop=\"False\" maBottom=\"False\" maVertCenter=\"True\" maHorizCenter=\"" +
+         (std::string(horizontal) == "middle" ? "True" : "False") +
+         "\" maVertStretch=\"False\" maHorizStretch=\"False\" SelfDestroy=\"-1\" EscIndex=\"-1\" "
+         "FirstDisplay=\"False\">\n"
+         "<item Text=\"Go\" TextCZE=\"Go\" PosX=\"0\" PosY=\"0\" FontScale=\"1\" maTop=\"False\" maBottom=\"False\" "
+         "maVertCenter=\"True\" maLeft=\"False\" maRight=\"False\" maHorizCenter=\"True\" Selectable=\"True\" "
+         "SelfDestroy=\"True\" OpenMenu=\"" + opens + "\" AnswerString=\"\"/>\n</menu>\n";
+}
+
+// The garage's page, whose frame stands over the middle of the screen, and a page it opens that
+// stands at the left: that one keeps the garage's view.
+const std::string kGaragePages =
+    "<menus>\n" + Page("Garage", "middle", "1") + Page("Garage2", "left", "0") + "</menus>\n";
+
+TEST(Kvrtool, CheckViewsSaysWhatHidesOrCoversAViewsSubject) {
+  const struct {
+    const char* name;
+    std::initializer_list<std::string> extra;  // records after the view
+    const char* target;                        // the view target's z
+    bool withMenu;
+    std::vector<std::string> faults;  // after "<file>:10: VIEW_CAR_1: "
+  } cases[] = {
+      {"clear", {}, "0", false, {}},
+      {"wall", {"COLL_BOX", "Wall", "6", "4", "1", "0", "1", "6", "0"}, "0", false,
+       {"the parked car is hidden by solid scenery"}},
+      {"camera_in_wall", {"COLL_BOX", "Wall", "2", "6", "2", "0", "1", "12", "0"}, "0", false,
+       {"the camera stands inside solid scenery", "the parked car is hidden by solid scenery"}},
+      {"looking_away", {}, "24", false,
+       {"the parked car is behind the camera at 800x600", "the parked car is behind the camera at 1024x768",
+        "the parked car is behind the camera at 1280x1024", "the parked car is behind the camera at 1600x1200"}},
+      {"covered", {}, "0", true,
+       {"the frame of the page \"Garage\" covers the parked car at 800x600",
+        "the frame of the page \"Garage\" covers the parked car at 1024x768",
+        "the frame of the page \"Garage\" covers the parked car at 1280x1024",
+        "the frame of the page \"Garage\" covers the parked car at 1600x1200"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::GameFolder folder;
+    const std::string track = ShowroomTrack(folder, c.name, c.extra, c.target);
+    const std::string menu = folder.Write("tracks/garage.xml", kGaragePages);
+    const ToolRun run = Kvrtool("check-views " + track + (c.withMenu ? " --menu " + menu : ""), folder);
+    std::string expected;
+    for (const std::string& f : c.faults) expected += track + ":9: VIEW_CAR_1: " + f + "\n";
+    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(run.exitCode, c.faults.empty() ? 0 : 1);
+    EXPECT_NE(run.out.find("\"name\":\"VIEW_CAR_1\",\"line\":9,\"subject\":\"the parked car\""), std::string::npos)
+        << run.out;
+    if (c.withMenu) {
+      // The page opened from the garage stands over the same view, beside the car.
+      EXPECT_NE(run.out.find("{\"page\":\"Garage2\",\"covered\":0}"), std::string::npos) << run.out;
+    }
+  }
+}
+
+// The shipped menus over the shipped scenes: each subject has the pages the game shows over it,
+// so a check that passes has looked at them.
+TEST(Kvrtool, CheckViewsFindsThePagesTheGameShowsOverEachView) {
+  test::TempDir scratch;
+  const std::string game = std::filesystem::path(KVRTOOL_PATH).parent_path().string();
+  const struct {
+    const char* track;
+    const char* menu;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"MainMenu", "MainMenu",
+       {"\"name\":\"VIEW_MAP\",", "{\"page\":\"Location\",", "{\"page\":\"Track\",", "\"name\":\"VIEW_CAR_3\",",
+        "{\"page\":\"Garage\",", "{\"page\":\"Upgrade\",", "\"name\":\"VIEW_MAIN_MENU\","}},
+      {"Green Valley", "Championship", {"\"name\":\"VIEW_START\",", "{\"page\":\"3\",", "{\"page\":\"1\","}},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = Kvrtool("check-views \"" + game + "/tracks/" + c.track + ".trk\" --menu \"" + game +
+                                    "/tracks/" + c.menu + ".xml\"",
+                                scratch);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& e : c.expected) EXPECT_NE(run.out.find(e), std::string::npos) << c.track << ": " << e;
+    // The race starts at "go": from there the chase camera films, whatever page stands.
+    EXPECT_EQ(run.out.find("{\"page\":\"go\","), std::string::npos) << c.track;
+  }
 }
 
 TEST(Kvrtool, CheckSaveReportsTheCareerAsJson) {

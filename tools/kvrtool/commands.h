@@ -11,6 +11,7 @@ namespace kvrtool {
 int CheckTrack(const std::vector<std::string>& args);
 int CheckReplay(const std::vector<std::string>& args);
 int CheckMenu(const std::vector<std::string>& args);
+int CheckViews(const std::vector<std::string>& args);
 int CheckSave(const std::vector<std::string>& args);
 int RenderView(const std::vector<std::string>& args);
 int Race(const std::vector<std::string>& args);

@@ -31,6 +31,10 @@ const std::vector<Subcommand>& Subcommands() {
        CheckReplay},
       {"check-menu", "check-menu FILE [--width W --height H]",
        "read a menu file at a screen size (800 x 600) and report its menus as JSON", CheckMenu},
+      {"check-views", "check-views FILE [--menu FILE] [--game-folder DIR]",
+       "whether each camera view and checkpoint camera point of a track sees its subject, at\n"
+       "      every screen size, clear of the frames of the menu file's pages over it, as JSON",
+       CheckViews},
       {"check-save", "check-save FILE [--game-folder DIR]",
        "read a career save with its game folder's car list and settings and report the career\n"
        "      as JSON",
