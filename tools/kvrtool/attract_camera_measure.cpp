@@ -12,15 +12,25 @@ using namespace kvr;
 
 void AttractCameraMeasure::AddFrame(const TEngine& engine) {
   const TLevel& level = *engine.Level;
-  bool seen = false;
+  bool seen = false, onScreen = false, inSight = false;
   for (int i = 0; i < level.Racers->Count() && !seen; ++i) {
     const TRacer* car = level.Racer(i);
-    seen = car != nullptr &&
-           SightOfCar(level, *engine.Camera, engine.Viewer->Width, engine.Viewer->Height, *car)
-               .Visible(kSeenCarHeightShare);
+    if (car == nullptr) continue;
+    const TCarSight sight = SightOfCar(level, *engine.Camera, engine.Viewer->Width, engine.Viewer->Height, *car);
+    seen = sight.Visible(kSeenCarHeightShare);
+    onScreen = onScreen || sight.onScreen;
+    inSight = inSight || (sight.onScreen && !sight.Hidden());
   }
   ++frames_;
-  if (seen) ++visible_;
+  if (seen) {
+    ++visible_;
+  } else if (!onScreen) {
+    ++noCarOnScreen_;
+  } else if (!inSight) {
+    ++everyCarHidden_;
+  } else {
+    ++tooSmall_;
+  }
   const TGLSceneObject* camera = level.ViewCameras->Child(level.ViewIndex);
   if (camera == nullptr) return;
   if (views_.size() <= static_cast<size_t>(level.ViewIndex)) views_.resize(static_cast<size_t>(level.ViewIndex) + 1);
@@ -37,6 +47,8 @@ double AttractCameraMeasure::VisibleShare() const {
 void AttractCameraMeasure::Write(JsonWriter& j) const {
   j.BeginObject();
   j.Field("frames", frames_).Field("visible_share", VisibleShare());
+  j.Field("no_car_on_screen", noCarOnScreen_).Field("every_car_hidden", everyCarHidden_);
+  j.Field("too_small", tooSmall_);
   j.Key("views").BeginArray();
   for (const View& v : views_) {
     if (v.frames == 0) continue;

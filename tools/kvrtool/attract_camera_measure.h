@@ -28,6 +28,9 @@ class AttractCameraMeasure {
     long long frames = 0, visible = 0;
   };
   long long frames_ = 0, visible_ = 0;
+  // The frames without a car seen, by why: no car on the screen; those on it all hidden; those
+  // in sight all too small.
+  long long noCarOnScreen_ = 0, everyCarHidden_ = 0, tooSmall_ = 0;
   std::vector<View> views_;  // by the level's view index
 };
 
