@@ -83,7 +83,7 @@ constexpr glm::vec2 kGridFrontInPicture{0.0f, -0.25f};
 // line), how far back along the road a view sees its cars, how far beyond the road's edge it
 // stands (past the verge kept free of scenery) and how high above the road.
 constexpr float kViewReach = 60.0f;
-constexpr float kViewBesideRoad = kVerge + 20.0f;
+constexpr float kViewBesideRoad = kVerge + 10.0f;
 constexpr float kViewSpanStart = -60.0f;
 constexpr float kViewSpan = 200.0f;
 constexpr float kViewHeight = 25.0f;
