@@ -71,7 +71,7 @@ int Race(const std::vector<std::string>& args) {
   if (!track) throw UsageError("--track is needed");
   // The attract race is endless, as behind the title menus.
   const bool attract = cl.Has("attract");
-  const int laps = cl.IntValue("laps", attract ? kEndlessLaps : 1, 1, kEndlessLaps);
+  const int laps = attract && !cl.Value("laps") ? kEndlessLaps : cl.IntValue("laps", 1, 1, 255);
   const int cars = cl.IntValue("cars", kRacerSlots, 1, kRacerSlots);
   const double seconds = cl.RealValue("seconds", 600);
   const double dt = cl.RealValue("dt", 1.0 / 60);
