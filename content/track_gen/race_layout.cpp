@@ -79,6 +79,14 @@ namespace {
 // below the middle of the picture.
 constexpr float kStartViewBack = 20.0f;
 constexpr glm::vec2 kGridFrontInPicture{0.0f, -0.25f};
+// The random views: the stretch of road they stand along (from kViewSpanStart units before the
+// line), how far back along the road a view sees its cars, how far beyond the road's edge it
+// stands (past the verge kept free of scenery) and how high above the road.
+constexpr float kViewReach = 60.0f;
+constexpr float kViewBesideRoad = kVerge + 10.0f;
+constexpr float kViewSpanStart = -60.0f;
+constexpr float kViewSpan = 200.0f;
+constexpr float kViewHeight = 25.0f;
 
 void PlanGrid(const CentreLine& line, const GroundMesh& ground, const std::string& id, RaceLayout& out) {
   for (int k = 0; k < kStartSlots; ++k) {
@@ -179,13 +187,14 @@ void PlanViews(const CentreLine& line, const GroundMesh& ground, float waterLeve
     camera = ClearSight(ground, camera, front);
     out.views.push_back({"VIEW_START", camera, "VIEW_START_AT", AimWithSubjectAt(camera, front, kGridFrontInPicture)});
   }
-  // VIEW_1 .. VIEW_10: spread round the lap, beside the road on the outside of the bend, looking
-  // at the road a little ahead; heights and distances vary so the attract mode does not repeat.
-  const float length = line.Length();
+  // VIEW_1 .. VIEW_10: the camera glides from one to another at random and spends most of its
+  // time between them, so they stand together along the stretch round the start/finish line,
+  // each beside the road on the outside of the bend and up high, looking back along the road at
+  // the cars coming: whichever two views it glides between, it looks at that stretch of road.
   for (int k = 1; k <= kGeneratedViews; ++k) {
-    const float s = length * (static_cast<float>(k) - 0.5f) / kGeneratedViews;
+    const float s = kViewSpanStart + kViewSpan * (static_cast<float>(k) - 0.5f) / kGeneratedViews;
     const RoadSample r = line.At(s);
-    const float bend = MeanCurvature(line, s, s + 40.0f);
+    const float bend = MeanCurvature(line, s - kViewReach, s);
     float side = bend > 0 ? -1.0f : 1.0f;
     // By the water the camera stands on the land side and looks across the road out over it.
     for (float candidate : {side, -side}) {
@@ -194,11 +203,11 @@ void PlanViews(const CentreLine& line, const GroundMesh& ground, float waterLeve
         break;
       }
     }
-    const float away = r.width * 0.5f + 14.0f + 7.0f * static_cast<float>(k * 7 % 3);
-    const glm::vec2 p = r.position + r.right * (side * away) - r.tangent * 6.0f;
-    glm::vec3 camera = At(ground, p, 6.0f + 3.0f * static_cast<float>(k % 3));
-    camera.y = std::max(camera.y, r.height + 6.0f);
-    const glm::vec3 target = At(ground, line.At(s + 22.0f).position, 1.0f);
+    const float away = r.width * 0.5f + kViewBesideRoad;
+    const glm::vec2 p = r.position + r.right * (side * away);
+    glm::vec3 camera = At(ground, p, kViewHeight);
+    camera.y = std::max(camera.y, r.height + kViewHeight);
+    const glm::vec3 target = At(ground, line.At(s - kViewReach * 0.5f).position, 1.0f);
     camera = ClearSight(ground, camera, target);
     const std::string name = "VIEW_" + std::to_string(k);
     out.views.push_back({name, camera, name + "_AT", target});

@@ -9,6 +9,7 @@
 #include "gameflow/answer_table.h"
 #include "gameflow/page_texts.h"
 #include "gameflow/page_views.h"
+#include "gameflow/random_view.h"
 #include "gameflow/screen_texts.h"
 #include "menu/menu_manager.h"
 #include "platform/warning_sink.h"
@@ -18,12 +19,6 @@
 #include "vehicle/racer.h"
 
 namespace kvr {
-namespace {
-
-constexpr double kRandomViewChance = 0.02;  // per tick: a new view about every 50 ticks
-
-}  // namespace
-
 void TFormKMain::DispatchAnswer(const std::string& given) {
   if (!Engine || Engine->Level == nullptr || !Engine->Level->Loaded || !MenuManager) return;
   const TScreenTexts& texts = TextsFor(Engine->Config.Language);
@@ -184,10 +179,7 @@ void TFormKMain::ShowGhostTexts(const TScreenTexts& texts) {
   MenuManager->CurrentMenu = "GhostMenu";
 }
 
-void TFormKMain::ChooseRandomView() {
-  if (Engine->Random.Uniform() >= kRandomViewChance) return;
-  Engine->SetCameraView("VIEW_" + std::to_string(Engine->Random.Below(kRandomViews) + 1), false);
-}
+void TFormKMain::ChooseRandomView() { MaybeGlideToRandomView(*Engine); }
 
 void TFormKMain::AttractMode(const std::string& answer, const TScreenTexts& texts) {
   if (ActOnAnswer(answer, TAnswerScene::Attract)) return;

@@ -106,6 +106,20 @@ TEST_P(ShippedCircuit, TheTvCameraKeepsItsCarInThePicture) {
   EXPECT_GE(*share, 0.9) << run.out.substr(spectate, 2000);
 }
 
+// The title screen's race is filmed from random views that the camera glides between: some car
+// stays in the picture a good part of the time (before the views stood together round the line,
+// under 2 % of the frames showed one).
+TEST(AttractRace, SomeCarIsInThePictureOfTheRandomViews) {
+  const std::string arguments = "race --track intro --cars 6 --seconds 180 --attract";
+  const test::ProgramRun run = test::RunProgram(KVRTOOL_PATH, arguments);
+  ASSERT_EQ(run.exitCode, 0) << arguments << "\n" << run.err.substr(0, 400);
+  const size_t attract = run.out.find("\"attract\":");
+  ASSERT_NE(attract, std::string::npos) << run.out.substr(0, 400);
+  const std::optional<double> share = ParseReal(Field(run.out.substr(attract), "visible_share"));
+  ASSERT_TRUE(share.has_value()) << run.out.substr(attract, 400);
+  EXPECT_GE(*share, 0.12) << run.out.substr(attract, 2000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Tracks, ShippedCircuit, ::testing::ValuesIn(RaceTracks()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name;

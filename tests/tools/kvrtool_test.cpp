@@ -513,12 +513,20 @@ TEST(Kvrtool, RaceSpectateMeasuresEveryFrameOfTheTvCamera) {
   EXPECT_NE(spectate, std::string::npos) << race.out;
   EXPECT_NE(race.out.find("\"stretches\":[{\"checkpoint\":1,\"tv_camera\":false,"), std::string::npos)
       << race.out;
+  // The title screen's camera: every frame counted, the race endless unless laps are given.
+  const ToolRun attract = Kvrtool("race --track test --cars 2 --seconds 3 --attract" + folder, f.Folder);
+  ASSERT_EQ(attract.exitCode, 0) << attract.err;
+  EXPECT_NE(attract.out.find("\"laps\":999,"), std::string::npos) << attract.out;
+  EXPECT_NE(attract.out.find("\"attract\":{\"frames\":180,\"visible_share\":"), std::string::npos)
+      << attract.out;
 
   const struct {
     const char* arguments;
     const char* reason;
   } wrong[] = {
-      {"--spectate --player", "--spectate films a race of computer cars"},
+      {"--spectate --player", "--spectate and --attract film a race of computer cars"},
+      {"--attract --player", "--spectate and --attract film a race of computer cars"},
+      {"--attract --spectate", "--spectate and --attract are two cameras"},
       {"--shots pictures", "--shots needs --render WxH"},
   };
   for (const auto& w : wrong) {

@@ -46,10 +46,12 @@ const std::vector<Subcommand>& Subcommands() {
       {"race",
        "race --track NAME [--laps N] [--cars K] [--player] [--difficulty D] [--seconds S]\n"
        "    [--dt D] [--seed N] [--replay-out FILE] [--render WxH [--detail PRESET] [--shots DIR]]\n"
-       "    [--game-folder DIR] [--spectate]",
+       "    [--game-folder DIR] [--spectate | --attract]",
        "a headless race of computer cars, or of the player's car driven by a test driver\n"
        "      against them, reported as JSON with each car's place; --spectate adds the share\n"
-       "      of frames in which the TV camera's car is seen; --shots keeps a PNG every 2 s", Race},
+       "      of frames in which the TV camera's car is seen, --attract (an endless race filmed\n"
+       "      from the title screen's random views) that in which some car is; --shots keeps a\n"
+       "      PNG every 2 s", Race},
   };
   return table;
 }

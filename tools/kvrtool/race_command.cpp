@@ -1,7 +1,8 @@
 // kvrtool race: a headless race on a track of the game folder with a manual clock and a fixed
 // frame time, reported as JSON: computer cars, or the player's car driven by the test driver
-// against them; optionally recorded and drawn every frame, and with --spectate how well the TV
-// camera films the computer cars' race.
+// against them; optionally recorded and drawn every frame; with --spectate how well the TV
+// camera films the computer cars' race, and with --attract how well the title screen's random
+// views film it.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -9,13 +10,16 @@
 #include <optional>
 #include <vector>
 
+#include "attract_camera_measure.h"
 #include "command_line.h"
 #include "commands.h"
 #include "frame_timing.h"
+#include "gameflow/random_view.h"
 #include "headless_view.h"
 #include "platform/image.h"
 #include "platform/numbers.h"
 #include "render/renderer.h"
+#include "shell/main_form.h"
 #include "tv_camera_measure.h"
 #include "track/level.h"
 #include "vehicle/racer.h"
@@ -62,10 +66,12 @@ int Race(const std::vector<std::string>& args) {
   const CommandLine cl(args,
                        {"track", "laps", "cars", "seconds", "dt", "seed", "replay-out", "render",
                         "detail", "game-folder", "difficulty", "shots"},
-                       {"player", "spectate"});
+                       {"player", "spectate", "attract"});
   const auto track = cl.Value("track");
   if (!track) throw UsageError("--track is needed");
-  const int laps = cl.IntValue("laps", 1, 1, 255);
+  // The attract race is endless, as behind the title menus.
+  const bool attract = cl.Has("attract");
+  const int laps = attract && !cl.Value("laps") ? kEndlessLaps : cl.IntValue("laps", 1, 1, 255);
   const int cars = cl.IntValue("cars", kRacerSlots, 1, kRacerSlots);
   const double seconds = cl.RealValue("seconds", 600);
   const double dt = cl.RealValue("dt", 1.0 / 60);
@@ -74,7 +80,10 @@ int Race(const std::vector<std::string>& args) {
   const bool withPlayer = cl.Has("player");
   // The TV camera films only a race without the player's car, as in the game.
   const bool spectate = cl.Has("spectate");
-  if (spectate && withPlayer) throw UsageError("--spectate films a race of computer cars: leave out --player");
+  if ((spectate || attract) && withPlayer) {
+    throw UsageError("--spectate and --attract film a race of computer cars: leave out --player");
+  }
+  if (spectate && attract) throw UsageError("--spectate and --attract are two cameras: choose one");
   // The configured difficulty unless the command line names one.
   const bool setDifficulty = cl.Has("difficulty");
   const double difficulty = cl.RealValue("difficulty", 2.5);
@@ -99,6 +108,8 @@ int Race(const std::vector<std::string>& args) {
   if (renderSize) game.StartRenderer();
   engine.StartRace(laps, 0, 0);
   TLevel& level = *engine.Level;
+  // The random views, not the moving TV camera, as the title screen films its race.
+  if (attract) level.SpectatorRace = false;
   std::optional<TTestDriver> driver;
   if (withPlayer && level.PlayerIndex >= 0 && !level.AiPaths.empty()) {
     driver.emplace(level, engine.Config, game.Keys);
@@ -110,6 +121,8 @@ int Race(const std::vector<std::string>& args) {
   const auto wallStart = std::chrono::steady_clock::now();
   FrameTiming timing;
   TvCameraMeasure filmed;
+  AttractCameraMeasure attractFilmed;
+  double untilTick = kTickSeconds;
   int frames = 0;
   double simulated = 0;
   while (simulated < seconds - 1e-9 && !RaceOver(level)) {
@@ -119,6 +132,11 @@ int Race(const std::vector<std::string>& args) {
     engine.Step(dt);
     ++frames;
     if (spectate) filmed.AddFrame(engine);
+    if (attract) {
+      // The title screen's menu ticks choose the views, apart from the frames.
+      for (untilTick -= dt; untilTick <= 0; untilTick += kTickSeconds) MaybeGlideToRandomView(engine);
+      attractFilmed.AddFrame(engine);
+    }
     if (renderSize) {
       const auto start = std::chrono::steady_clock::now();
       const Image picture = game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
@@ -164,6 +182,10 @@ int Race(const std::vector<std::string>& args) {
   if (spectate) {
     j.Key("spectate");
     filmed.Write(j);
+  }
+  if (attract) {
+    j.Key("attract");
+    attractFilmed.Write(j);
   }
   j.EndObject();
   std::printf("%s\n", j.Text().c_str());
