@@ -173,13 +173,9 @@ int CheckTrack(const std::vector<std::string>& args) {
   WarningSink warnings;
   const WarningsPrintedAtEnd printed(warnings);
   ManualClock clock;
-  TEngineEnvironment env;
   // The settings are the player's, where the game finds them.
   const GameFolders folders = GameFolders::Open(gameFolder.string());
-  env.ProgramFolder = folders.Shipped();
-  env.PlayerFolder = folders.Player();
-  env.WallClock = &clock;
-  env.Warnings = &warnings;
+  TEngineEnvironment env = EnvironmentOnGameFolder(folders, clock, warnings);
   const std::string settings = folders.FixedFile(kConfigFile);
   env.Config = detail ? ConfigAtDetail(settings, *detail) : AllSwitchesOn(settings);
   TEngine engine(env);

@@ -193,12 +193,8 @@ int CheckViews(const std::vector<std::string>& args) {
   WarningSink warnings;
   const WarningsPrintedAtEnd printed(warnings);
   ManualClock clock;
-  TEngineEnvironment env;
   const GameFolders folders = GameFolders::Open(gameFolder.string());
-  env.ProgramFolder = folders.Shipped();
-  env.PlayerFolder = folders.Player();
-  env.WallClock = &clock;
-  env.Warnings = &warnings;
+  TEngineEnvironment env = EnvironmentOnGameFolder(folders, clock, warnings);
   env.Config = ConfigAtDetail(folders.FixedFile(kConfigFile), "Highest");
   TEngine engine(env);
   engine.LoadTrack(file);

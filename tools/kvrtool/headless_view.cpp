@@ -54,19 +54,25 @@ void PrintWarnings(const WarningSink& warnings) {
   }
 }
 
+TEngineEnvironment EnvironmentOnGameFolder(const GameFolders& folders, const Clock& clock,
+                                           WarningSink& warnings) {
+  TEngineEnvironment env;
+  env.ProgramFolder = folders.Shipped();
+  env.PlayerFolder = folders.Player();
+  env.WallClock = &clock;
+  env.Warnings = &warnings;
+  return env;
+}
+
 HeadlessGame::HeadlessGame(const std::optional<std::string>& gameFolder,
                            const std::optional<std::string>& detail, ViewSize size,
                            uint64_t seed, WarningSink& warnings) {
-  TEngineEnvironment env;
   const GameFolders folders = GameFolders::Open(gameFolder.value_or(FileSystem::ProgramFolder()));
-  env.ProgramFolder = folders.Shipped();
-  env.PlayerFolder = folders.Player();
-  env.WallClock = &Clock;
+  TEngineEnvironment env = EnvironmentOnGameFolder(folders, Clock, warnings);
   env.Keys = &Keys;
   env.ViewerWidth = size.width;
   env.ViewerHeight = size.height;
   env.RandomSeed = seed;
-  env.Warnings = &warnings;
   if (detail) env.Config = ConfigAtDetail(folders.FixedFile(kConfigFile), *detail);
   Engine = std::make_unique<TEngine>(env);
   // Nothing here plays sound or listens to keys, and the engine's cadencer is driven by hand.

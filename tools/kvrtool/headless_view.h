@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "platform/clock.h"
+#include "platform/game_folders.h"
 #include "platform/input.h"
 #include "platform/warning_sink.h"
 
@@ -45,6 +46,11 @@ class WarningsPrintedAtEnd {
  private:
   const kvr::WarningSink& warnings_;
 };
+
+// The engine's folders, clock and warnings on a game folder, as every kvrtool command that loads
+// a track sets them: the shipped folder, the player's settings folder, a clock, the sink.
+kvr::TEngineEnvironment EnvironmentOnGameFolder(const kvr::GameFolders& folders, const kvr::Clock& clock,
+                                           kvr::WarningSink& warnings);
 
 class HeadlessGame {
  public:
