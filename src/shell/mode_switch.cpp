@@ -190,8 +190,7 @@ void TFormKMain::PlaceRacers(uint8_t mode, const std::string& trackName) {
 
 void TFormKMain::HideRaceHud() {
   if (!Engine || Engine->Level == nullptr) return;
-  if (Engine->Level->HudSprite != nullptr) Engine->Level->HudSprite->Visible = false;
-  if (Engine->Level->ArrowSprite != nullptr) Engine->Level->ArrowSprite->Visible = false;
+  Engine->Level->HideRaceHud();
 }
 
 void TFormKMain::RestartEngine() {

@@ -98,6 +98,8 @@ class TLevel : public TGLDummyCube {
   // The camera of an idle level: at the view ViewIndex, or gliding there. SetCameraView takes a
   // cut at once with it.
   void IdleCamera(double dt);
+  // The race HUD's two sprites hidden, as races without a player car (the attract race) show them.
+  void HideRaceHud();
   // The collision manager's event for two touching boxes.
   void HandleCollision(TGLSceneObject* a, TGLSceneObject* b);
   // Before a replay on the loaded track: no cars, idle, every start point free.

@@ -397,10 +397,14 @@ void TLevel::FinishLoad() {
   OwnerEngine.PlaybackRunning = false;
   SpectatorRace = false;
   CutToView = true;
-  ArrowSprite->Visible = false;
-  HudSprite->Visible = false;
+  HideRaceHud();
   BottleMessageTime = -1;
   Loaded = true;
+}
+
+void TLevel::HideRaceHud() {
+  if (HudSprite != nullptr) HudSprite->Visible = false;
+  if (ArrowSprite != nullptr) ArrowSprite->Visible = false;
 }
 
 }  // namespace kvr

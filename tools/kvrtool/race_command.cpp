@@ -109,7 +109,10 @@ int Race(const std::vector<std::string>& args) {
   engine.StartRace(laps, 0, 0);
   TLevel& level = *engine.Level;
   // The random views, not the moving TV camera, as the title screen films its race.
-  if (attract) level.SpectatorRace = false;
+  if (attract) {
+    level.SpectatorRace = false;
+    level.HideRaceHud();
+  }
   std::optional<TTestDriver> driver;
   if (withPlayer && level.PlayerIndex >= 0 && !level.AiPaths.empty()) {
     driver.emplace(level, engine.Config, game.Keys);
