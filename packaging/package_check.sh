@@ -1,7 +1,7 @@
 #!/bin/bash
 # package_check.sh DEB OUT: run by scripts/package-test inside a fresh Debian root. Installs the
 # package with apt (which brings what it depends on), plays it as a player would (kvrtool, the
-# game under Xvfb until its intro moves), purges it and shows that nothing of it is left but the
+# game under Xvfb until its intro moves, the settings dialog until it shows), purges it and shows that nothing of it is left but the
 # player's own folder. Pictures and lists go to OUT. Every step prints one line; a failed step
 # ends the run with what went wrong.
 set -euo pipefail
@@ -79,12 +79,34 @@ for second in $(seq 120); do
 done
 kill "$game" 2> /dev/null || true
 wait "$game" 2> /dev/null || true
-kill "$xvfb" 2> /dev/null || true
-wait "$xvfb" 2> /dev/null || true
 [ -n "$shown" ] || { cat "$out/kvr.log"; fail "kvr showed no moving intro in 120 s"; }
 rm -f "$out/previous.xwd"
 mv "$out/screen.xwd" "$out/intro.xwd"
 step "kvr showed its intro after ${shown} s ($(lit "$out/intro.xwd") % of the picture lit)"
+
+# The settings dialog on the same screen: it has drawn its window when the screen changes.
+sleep 1
+cp /tmp/fb/Xvfb_screen0 "$out/before-setup.xwd"
+as_player env DISPLAY=:7 kvr-setup > "$out/kvr-setup.log" 2>&1 &
+dialog=$!
+shown=""
+for second in $(seq 60); do
+  sleep 1
+  kill -0 "$dialog" 2> /dev/null || { cat "$out/kvr-setup.log"; fail "kvr-setup ended before it showed"; }
+  if ! cmp -s "$out/before-setup.xwd" /tmp/fb/Xvfb_screen0; then
+    sleep 1
+    cp /tmp/fb/Xvfb_screen0 "$out/setup.xwd"
+    shown=$second
+    break
+  fi
+done
+kill "$dialog" 2> /dev/null || true
+wait "$dialog" 2> /dev/null || true
+kill "$xvfb" 2> /dev/null || true
+wait "$xvfb" 2> /dev/null || true
+rm -f "$out/before-setup.xwd"
+[ -n "$shown" ] || { cat "$out/kvr-setup.log"; fail "kvr-setup showed no window in 60 s"; }
+step "kvr-setup showed its window after ${shown} s"
 [ -f "$player_data/data/config.ini" ] || fail "the game made no player folder at $player_data"
 
 apt-get purge -y -qq kvr > "$out/purge.log" 2>&1 || { cat "$out/purge.log"; fail "apt-get purge kvr"; }
