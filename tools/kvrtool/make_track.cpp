@@ -4,8 +4,10 @@
 // no track, or whose files would replace another track's, leaves the folder as it was.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -64,6 +66,8 @@ std::vector<fs::path> FilesBuilt(const fs::path& built, const fs::path& trackFil
     const fs::path relative = fs::relative(entry.path(), built);
     if (entry.is_regular_file() && relative != trackFile) files.push_back(relative);
   }
+  // In order, so a refusal names the same file on every run.
+  std::sort(files.begin(), files.end());
   files.push_back(trackFile);
   return files;
 }
@@ -103,9 +107,13 @@ int MakeTrack(const std::vector<std::string>& args) {
   const fs::path tracks = cl.Value("out").value_or(game.PlayerTracks());
 
   const TrackDescription d = content::ReadTrackDescription(descriptionFile);
-  // The parser keeps the name and the file bare; the folder's own links are checked here.
-  if (const auto why = WhyNameLeavesFolder(tracks.string(), d.file + ".trk")) {
-    throw LoadError(descriptionFile, LineOfKey(d, "file"), "file: " + *why);
+  // The parser keeps the name and the file bare; the folder's own links are checked here, and a
+  // hidden name (".." among them) is no track a player would find again.
+  std::optional<std::string> why = WhyNameLeavesFolder(tracks.string(), d.file + ".trk");
+  if (!why && d.file.starts_with(".")) why = "\"" + d.file + "\" begins with a dot, as hidden files do";
+  if (why) throw LoadError(descriptionFile, LineOfKey(d, "file"), "file: " + *why);
+  if (const auto tuneWhy = WhyNameLeavesFolder(game.Path("tracks"), d.music)) {
+    throw LoadError(descriptionFile, LineOfKey(d, "music"), "music: " + *tuneWhy);
   }
   if (!FileSystem::IsFile(game.Path("tracks/" + d.music))) {
     throw LoadError(descriptionFile, LineOfKey(d, "music"),
