@@ -11,7 +11,7 @@
 #include "platform/load_error.h"
 #include "support/game_folder.h"
 #include "support/race_fixture.h"
-#include "kvrtool_run.h"
+#include "support/kvrtool_run.h"
 
 namespace kvr {
 namespace {

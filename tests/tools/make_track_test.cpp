@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "kvrtool_run.h"
+#include "support/kvrtool_run.h"
 #include "support/game_folder.h"
 
 namespace kvr {

@@ -1,4 +1,4 @@
-// kvrtool run as a program by the tests: its exit code, stdout and stderr.
+// kvrtool run as a program by the tests (KVRTOOL_PATH names it): its exit code, stdout and stderr.
 #pragma once
 
 #include <sys/wait.h>
