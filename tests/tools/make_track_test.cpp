@@ -60,6 +60,10 @@ TEST(MakeTrack, ADescriptionBecomesATrackThatCheckTrackAndCheckViewsPass) {
   EXPECT_NE(checked.out.find("\"camera\":\"VIEW_START\""), std::string::npos);
   const ToolRun views = Kvrtool("check-views '" + track + "' --menu '" KVR_GAME_DIR "/tracks/QuickRace.xml'", folder);
   EXPECT_EQ(views.exitCode, 0) << views.err;
+  // By its name, in the game folder named.
+  const ToolRun byName = Kvrtool("check-track 'Little Loop' --game-folder " + folder.Path().string(), folder);
+  EXPECT_EQ(byName.exitCode, 0) << byName.err;
+  EXPECT_NE(byName.out.find("\"track_name\":\"Little Loop\""), std::string::npos);
 }
 
 TEST(MakeTrack, ABadDescriptionIsNamedAtItsLineAndWritesNothing) {
