@@ -50,10 +50,7 @@ std::filesystem::path GameFolderOf(const std::string& file, const std::optional<
 kvr::GameFolders FoldersOfGame(const std::filesystem::path& gameFolder) {
   const kvr::GameFolders own = kvr::GameFolders::ForProgram(kvr::FileSystem::ProgramFolder());
   std::error_code ec;
-  if (own.Separate() && std::filesystem::equivalent(gameFolder, own.Player(), ec)) {
-    own.SeedPlayerFolder();
-    return own;
-  }
+  if (own.Separate() && std::filesystem::equivalent(gameFolder, own.Player(), ec)) return own;
   return kvr::GameFolders::Open(gameFolder.string());
 }
 

@@ -123,7 +123,7 @@ int MakeTrack(const std::vector<std::string>& args) {
   fs::create_directories(tracks);
   const StagingFolder staging(tracks);
   content::ContentOutput out(staging.Path().string());
-  const content::TrackBuildSummary summary = content::BuildTrack(d, out);
+  const content::TrackBuildSummary summary = content::BuildTrack(d, out, content::kMadeByThePlayer);
   const fs::path built = staging.Path() / "tracks";
   const fs::path trackFile = d.file + ".trk";
   const std::vector<fs::path> files = FilesBuilt(built, trackFile);
