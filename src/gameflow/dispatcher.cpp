@@ -25,6 +25,7 @@ namespace {
 constexpr int kPlayerTrackLaps = 3;
 
 }  // namespace
+
 void TFormKMain::DispatchAnswer(const std::string& given) {
   if (!Engine || Engine->Level == nullptr || !Engine->Level->Loaded || !MenuManager) return;
   const TScreenTexts& texts = TextsFor(Engine->Config.Language);

@@ -29,8 +29,8 @@ void TFormKMain::StepPlayerTrack(int step) {
 
 void TFormKMain::SelectPlayerTrack(int) {
   if (PlayerTrackIndex < 0 || PlayerTrackIndex >= static_cast<int>(PlayerTracks.size())) return;
-  const std::string track = PlayerTracks[static_cast<size_t>(PlayerTrackIndex)].File;
   if (GameKind != kModeQuickRace && GameKind != kModeGhostRace) return;
+  const std::string track = PlayerTracks[static_cast<size_t>(PlayerTrackIndex)].File;
   PlayerTrackRace = true;
   if (GameKind == kModeQuickRace) SwitchGameMode("QuickRace", track, kModeQuickRace, "");
   else SwitchGameMode("GhostRace", track, kModeGhostRace, "");

@@ -90,7 +90,7 @@ TEST(MakeTrack, ABadDescriptionIsNamedAtItsLineAndWritesNothing) {
     EXPECT_EQ(run.exitCode, 1) << c.text;
     EXPECT_EQ(run.err, description + ":" + c.error + "\n") << c.text;
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(Entries(folder.File("tracks")).empty()) << c.text;
+    EXPECT_FALSE(fs::exists(folder.File("tracks"))) << c.text;
   }
 }
 

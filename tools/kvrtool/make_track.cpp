@@ -97,6 +97,27 @@ void MoveInto(const fs::path& from, const fs::path& to) {
   fs::rename(from, to);
 }
 
+// Builds the track in a staging folder of tracks and moves its files in; the description's copy
+// beside the track marks it as the player's own and says what it was made from.
+content::TrackBuildSummary BuildInto(const TrackDescription& d, const fs::path& tracks, const GameFolders& game,
+                                     int& fileCount) {
+  const StagingFolder staging(tracks);
+  content::ContentOutput out(staging.Path().string());
+  const content::TrackBuildSummary summary = content::BuildTrack(d, out, content::kMadeByThePlayer);
+  const fs::path built = staging.Path() / "tracks";
+  const fs::path trackFile = d.file + ".trk";
+  const std::vector<fs::path> files = FilesBuilt(built, trackFile);
+  RefuseOtherTracksFiles(d, files, tracks, fs::path(game.Shipped()) / "tracks");
+  const fs::path description = d.file + ".track";
+  FileSystem::WriteFileAtomic((built / description).string(), FileSystem::ReadFile(d.source));
+  for (const fs::path& file : files) {
+    if (file == trackFile) MoveInto(built / description, tracks / description);
+    MoveInto(built / file, tracks / file);
+  }
+  fileCount = static_cast<int>(files.size()) + 1;
+  return summary;
+}
+
 }  // namespace
 
 int MakeTrack(const std::vector<std::string>& args) {
@@ -120,27 +141,24 @@ int MakeTrack(const std::vector<std::string>& args) {
                     "music: the game has no tune tracks/" + d.music);
   }
 
+  // A tracks folder made for a track that fails goes again: nothing is left of the run.
+  const bool folderMade = !FileSystem::IsDirectory(tracks.string());
   fs::create_directories(tracks);
-  const StagingFolder staging(tracks);
-  content::ContentOutput out(staging.Path().string());
-  const content::TrackBuildSummary summary = content::BuildTrack(d, out, content::kMadeByThePlayer);
-  const fs::path built = staging.Path() / "tracks";
-  const fs::path trackFile = d.file + ".trk";
-  const std::vector<fs::path> files = FilesBuilt(built, trackFile);
-  RefuseOtherTracksFiles(d, files, tracks, fs::path(game.Shipped()) / "tracks");
-
-  // The description beside the track marks it as the player's own and says what it was made from.
-  FileSystem::WriteFileAtomic((built / (d.file + ".track")).string(), FileSystem::ReadFile(descriptionFile));
-  for (const fs::path& file : files) {
-    if (file == trackFile) MoveInto(built / (d.file + ".track"), tracks / (d.file + ".track"));
-    MoveInto(built / file, tracks / file);
+  int fileCount = 0;
+  content::TrackBuildSummary summary;
+  try {
+    summary = BuildInto(d, tracks, game, fileCount);
+  } catch (...) {
+    std::error_code ignored;
+    if (folderMade) fs::remove(tracks, ignored);  // only while it is empty
+    throw;
   }
 
   JsonWriter json;
   json.BeginObject();
-  json.Field("track", (tracks / trackFile).string()).Field("name", d.name);
+  json.Field("track", (tracks / (d.file + ".trk")).string()).Field("name", d.name);
   json.Field("lap_length", summary.lapLength).Field("checkpoints", summary.checkpoints);
-  json.Field("scenery_objects", summary.sceneryObjects).Field("files", static_cast<int>(files.size()) + 1);
+  json.Field("scenery_objects", summary.sceneryObjects).Field("files", fileCount);
   json.EndObject();
   std::printf("%s\n", json.Text().c_str());
   return kExitOk;
