@@ -150,6 +150,26 @@ TEST_F(PlayerTracks, ABrokenTrackIsReportedAndLeftOutAndOnlyMadeTracksAreListed)
       << ::testing::PrintToString(warnings);
 }
 
+// A track that reads but does not load (a model it names is missing) is offered; chosen, it is
+// reported with its file and line and the game goes back to the main menu.
+TEST_F(PlayerTracks, ATrackThatDoesNotLoadIsReportedAndTheGameGoesBackToTheMainMenu) {
+  player_.Write("tracks/Hollow.trk", "TRACK_NAME\r\nHollow\r\nOBJECT\r\nNoSuch\r\nnone.jpg\r\n"
+                                     "IS_MASTER\r\nHIGH_DETAIL\r\nOPAQUE\r\n\r\n");
+  player_.Write("tracks/Hollow.track", "name Hollow\n");
+  auto game = StartGame();
+  OpenYourTracks(*game, "Quick race");
+  EXPECT_EQ(game->Shown("Track"), "Hollow (1/2)");
+  const CareerState before = StateOf(game->Form().Career);
+  game->ClickItem("Select");
+  // Its model is looked for where the game keeps the models it ships, and is not there either.
+  EXPECT_NE(game->Errors().find(Tracks() + "/Hollow.trk:3: OBJECT: model " + game->Folder() + "/tracks/NoSuch.3ds is missing"),
+            std::string::npos)
+      << game->Errors();
+  ASSERT_TRUE(game->RunUntil([&] { return game->Engine().Level->TrackName == "MainMenu"; }, 5));
+  EXPECT_FALSE(game->Form().PlayerTrackRace);
+  EXPECT_EQ(StateOf(game->Form().Career), before);
+}
+
 TEST_F(PlayerTracks, WithoutTracksThePageSaysHowToMakeOneInEitherLanguage) {
   fs::remove_all(Tracks());
   const struct {
