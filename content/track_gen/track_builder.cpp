@@ -136,10 +136,10 @@ std::vector<TrackRecord> TrackRecords(const TrackDescription& d, const TrackFile
   return records;
 }
 
-TrackFileLayout LayoutOf(const TrackDescription& d) {
+TrackFileLayout LayoutOf(const TrackDescription& d, const char* madeBy) {
   TrackFileLayout layout;
   // The description by its name only, so the file's bytes do not depend on where the tree lies.
-  layout.Heading = d.name + ": made by gen_tracks from content/tracks/" +
+  layout.Heading = d.name + ": made by " + madeBy +
                    std::filesystem::path(d.source).filename().string() + "; change that description, not this file.";
   // A millimetre is fine enough for a track, and round values keep the file short and readable.
   layout.Decimals = 3;
@@ -148,7 +148,7 @@ TrackFileLayout LayoutOf(const TrackDescription& d) {
 
 }  // namespace
 
-TrackBuildSummary BuildTrack(const TrackDescription& d, ContentOutput& out) {
+TrackBuildSummary BuildTrack(const TrackDescription& d, ContentOutput& out, const char* madeBy) {
   const TrackTheme theme = ThemeOf(d);
   const std::string& id = d.id;
   const TrackFileNames files = FileNamesOf(id);
@@ -183,7 +183,7 @@ TrackBuildSummary BuildTrack(const TrackDescription& d, ContentOutput& out) {
   }
 
   const std::string trackFile = "tracks/" + d.file + ".trk";
-  out.Bytes(trackFile, TrackFileText(TrackRecords(d, files, theme, terrain, race, scenery), LayoutOf(d)));
+  out.Bytes(trackFile, TrackFileText(TrackRecords(d, files, theme, terrain, race, scenery), LayoutOf(d, madeBy)));
 
   TrackBuildSummary summary;
   summary.trackFile = trackFile;

@@ -18,8 +18,14 @@ struct TrackBuildSummary {
   int sceneryObjects = 0, proxies = 0, collisionBlocks = 0;
 };
 
+// Who made a track from which description, for the track file's heading: the build's generator
+// from the game's own descriptions, or kvrtool make-track from a player's.
+inline constexpr const char* kMadeByTheBuild = "gen_tracks from content/tracks/";
+inline constexpr const char* kMadeByThePlayer = "kvrtool make-track from ";
+
 // Throws LoadError (naming the description's file and line) when the description describes no
 // drivable track.
-TrackBuildSummary BuildTrack(const TrackDescription& description, ContentOutput& out);
+TrackBuildSummary BuildTrack(const TrackDescription& description, ContentOutput& out,
+                             const char* madeBy = kMadeByTheBuild);
 
 }  // namespace kvr::content

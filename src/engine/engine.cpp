@@ -117,6 +117,8 @@ std::string TEngine::GamePath(const std::string& relative) const {
   return folders_.Path(relative);
 }
 
+std::string TEngine::PlayerTracksFolder() const { return folders_.PlayerTracks(); }
+
 double TEngine::Now() const { return wallClock_ ? wallClock_->Now() : 0.0; }
 
 void TEngine::Warn(const std::string& message) const {

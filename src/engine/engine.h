@@ -75,6 +75,8 @@ class TEngine {
   // The game file's path: in the player folder for the settings, saves and replays, else in the
   // program folder.
   std::string GamePath(const std::string& relative) const;
+  // The folder of the tracks the player made (GameFolders::PlayerTracks).
+  std::string PlayerTracksFolder() const;
   const Clock& WallClock() const { return *wallClock_; }
   double Now() const;
   // Reports a failure the game goes on after (a picture that does not decode, a replay that

@@ -65,6 +65,10 @@ std::span<const TAnswerRow> TFormKMain::AnswerTable() {
       {"Atracknext", kMenu, &F::StepTrack, +1},
       {"Atracklast", kMenu, &F::StepTrack, -1},
       {"Aselecttrack", kMenu, &F::SelectTrack},
+      {"Ayourtracks", kMenu, &F::ShowPlayerTracks},
+      {"Ayourtracknext", kMenu, &F::StepPlayerTrack, +1},
+      {"Ayourtracklast", kMenu, &F::StepPlayerTrack, -1},
+      {"Aselectyourtrack", kMenu, &F::SelectPlayerTrack},
       // Saves, loads and replays.
       {"ADsave", kMenu, &F::OpenSavePage},
       {"ADloadreplay", kMenu, &F::OpenReplayPage},

@@ -37,6 +37,11 @@ struct TCareerTexts {
   const char* Next;
   const char* Select;
   const char* TrackLocked;
+  // The page of the player's own tracks: the note under a track's name (before its description's
+  // file name), and the page without any.
+  const char* PlayerTrackNote;
+  const char* NoPlayerTracks;
+  const char* HowToMakeATrack;
   // The save and load pages.
   const char* LoadReplay;
   const char* GameLoaded;

@@ -45,6 +45,10 @@ bool TFormKMain::ChooseLocation(int location) {
   return true;
 }
 
+const TRaceConditions* TFormKMain::CareerRaceBehind() const {
+  return TestTrackRace || PlayerTrackRace ? nullptr : CurrentRace(Career);
+}
+
 void TFormKMain::OpenLocationPage(int location) {
   if (ChooseLocation(location)) ShowLocationPage();
 }
@@ -65,6 +69,7 @@ void TFormKMain::StepTrack(int step) {
 
 void TFormKMain::SelectTrack(int) {
   const TRaceConditions* race = CurrentRace(Career);
+  PlayerTrackRace = false;
   if (race != nullptr && GameKind == kModeQuickRace) SwitchGameMode("QuickRace", race->Track, kModeQuickRace, "");
   if (race != nullptr && GameKind == kModeGhostRace) SwitchGameMode("GhostRace", race->Track, kModeGhostRace, "");
 }
@@ -169,15 +174,18 @@ void TFormKMain::ShowTrackItems() {
 }
 
 void TFormKMain::ShowTrackPicture() {
-  const TRaceConditions* race = CurrentRace(Career);
-  if (race == nullptr || Engine->Level == nullptr) return;
-  const std::string file = GamePath("tracks/" + race->Track + ".jpg");
+  if (const TRaceConditions* race = CurrentRace(Career)) ShowTrackPictureOf(race->Track);
+}
+
+void TFormKMain::ShowTrackPictureOf(const std::string& track) {
+  if (Engine->Level == nullptr) return;
+  const std::string file = GamePath("tracks/" + track + ".jpg");
   TGLMaterial* board = Engine->Level->MaterialLibrary->Find(kTrackPictureMaterial);
   // Without a picture the board keeps the one it shows; so it does when the picture's name would
   // lead out of the tracks folder.
   if (board == nullptr) return;
-  std::optional<std::string> why = WhyNameIsNotBare(race->Track);
-  if (!why) why = WhyNameLeavesFolder(GamePath("tracks"), race->Track + ".jpg");
+  std::optional<std::string> why = WhyNameIsNotBare(track);
+  if (!why) why = WhyNameLeavesFolder(GamePath("tracks"), track + ".jpg");
   if (why) {
     host_.Warnings().Warn(FormatLoadError(file, 0, "the track's picture " + *why));
     return;

@@ -19,6 +19,13 @@
 #include "vehicle/racer.h"
 
 namespace kvr {
+namespace {
+
+// The laps of a race on the player's own track, as many as a championship race has most often.
+constexpr int kPlayerTrackLaps = 3;
+
+}  // namespace
+
 void TFormKMain::DispatchAnswer(const std::string& given) {
   if (!Engine || Engine->Level == nullptr || !Engine->Level->Loaded || !MenuManager) return;
   const TScreenTexts& texts = TextsFor(Engine->Config.Language);
@@ -117,9 +124,10 @@ void TFormKMain::AcceptRaceAndLeave(int) {
 
 void TFormKMain::RestartRace(int) {
   const TRaceConditions* race = CurrentRace(Career);
-  // A race started from the test track setting has no career race behind it: it runs again on
-  // the track that is loaded.
-  const std::string track = race != nullptr && !TestTrackRace ? race->Track : CurrentTrackFile;
+  // A race started from the test track setting or on the player's own track has no career race
+  // behind it: it runs again on the track that is loaded.
+  const TRaceConditions* behind = CareerRaceBehind();
+  const std::string track = behind != nullptr ? behind->Track : CurrentTrackFile;
   switch (GameKind) {
     case kModeQuickRace: SwitchGameMode("QuickRace", track, kModeQuickRace, ""); break;
     case kModeChampionship:
@@ -134,12 +142,12 @@ void TFormKMain::UpkeepByMenu(const TScreenTexts& texts) {
   TLevel& level = *Engine->Level;
   const std::string menu = MenuManager->CurrentMenu;
   if (menu == kRaceStartPage) {
-    const TRaceConditions* race = CurrentRace(Career);
-    // Without a career race (the test track setting) the race is one lap.
-    if (race != nullptr && !TestTrackRace) {
+    // Without a career race the race is one lap (the test track setting) or a quick race's
+    // laps on the player's own track, with no bottles to collect and no time to beat.
+    if (const TRaceConditions* race = CareerRaceBehind()) {
       Engine->StartRace(race->NumberOfLaps, race->NitrosToCollect, race->TimeToBeat);
     } else {
-      Engine->StartRace(1, 0, 0);
+      Engine->StartRace(PlayerTrackRace ? kPlayerTrackLaps : 1, 0, 0);
     }
   }
   if (menu == "PauseMenu") level.RaceState = kRacePaused;

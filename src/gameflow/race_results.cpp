@@ -66,9 +66,9 @@ void TFormKMain::ShowRaceResults() {
   }
 
   // The verdict and the prize.
-  const TRaceConditions* race = CurrentRace(Career);
+  const TRaceConditions* race = CareerRaceBehind();
   const TRaceConditions none;
-  const TRaceConditions& conditions = race != nullptr && !TestTrackRace ? *race : none;
+  const TRaceConditions& conditions = race != nullptr ? *race : none;
   const TRaceVerdict verdict = JudgeRace(conditions, {playerPlace, count, pickups, playerTime});
   const bool qualified = verdict.Qualified();
   std::string reason;
@@ -80,7 +80,11 @@ void TFormKMain::ShowRaceResults() {
   }
   if (verdict.FailedTime) reason += texts.FailedTime + FormatRaceTime(conditions.TimeToBeat) + texts.FailedTimeEnd;
   PendingPrize = verdict.Prize;
-  if (qualified) {
+  if (PlayerTrackRace) {
+    // A race on the player's own track is for the fun of it: no verdict, nothing paid.
+    PendingPrize = 0;
+    for (const char* key : {"Qualified", "Accept", "Prize money:"}) MenuManager->SetItemText(key, " ", false);
+  } else if (qualified) {
     MenuManager->SetItemText("Qualified", texts.Qualified, false);
     MenuManager->SetItemText("Accept", texts.Accept, true);
     MenuManager->SetItemText("Prize money:", texts.PrizeMoney + std::to_string(PendingPrize), false);
@@ -93,6 +97,7 @@ void TFormKMain::ShowRaceResults() {
 }
 
 void TFormKMain::AcceptRaceResult() {
+  if (PlayerTrackRace) return;
   Career.Credits += PendingPrize;
   if (Career.LastChamp >= 0 && Career.LastChamp < static_cast<int>(Career.Championships.size())) {
     auto& races = Career.Championships[static_cast<size_t>(Career.LastChamp)];

@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 
 // The folders the game writes into, named from the game folder.
 constexpr const char* kPlayerFolders[] = {"save", "replays"};
+// The shipped tracks' folder, which the player's own tracks stand in for where it lacks a file.
+constexpr const char* kTracksFolder = "tracks/";
 
 std::string Join(const std::string& folder, const std::string& relative) {
   if (folder.empty() || folder == ".") return relative;
@@ -99,8 +101,16 @@ GameFolders GameFolders::Open(const std::string& programFolder) {
 }
 
 std::string GameFolders::Path(const std::string& relative) const {
-  return Join(IsPlayerFile(relative) ? player_ : shipped_, relative);
+  if (IsPlayerFile(relative)) return Join(player_, relative);
+  const std::string shipped = Join(shipped_, relative);
+  if (Separate() && relative.rfind(kTracksFolder, 0) == 0 && !FileSystem::Exists(shipped)) {
+    const std::string own = Join(player_, relative);
+    if (FileSystem::Exists(own)) return own;
+  }
+  return shipped;
 }
+
+std::string GameFolders::PlayerTracks() const { return Join(player_, "tracks"); }
 
 std::string GameFolders::FixedFile(const std::string& relative) const {
   const std::string& folder = IsPlayerFile(relative) ? player_ : shipped_;

@@ -36,9 +36,14 @@ class GameFolders {
   bool Separate() const { return shipped_ != player_; }
 
   // A game file named relative to the game folder ("tracks/intro.trk", "save/start.kvr"): in the
-  // player folder when IsPlayerFile, else in the game folder. A folder of "" or "." gives the
-  // relative name itself.
+  // player folder when IsPlayerFile, else in the game folder. A file of tracks/ that the game
+  // folder lacks and the player's tracks folder holds is the player's (a track made with kvrtool
+  // make-track, which reads the shipped tunes and models beside its own files). A folder of "" or
+  // "." gives the relative name itself.
   std::string Path(const std::string& relative) const;
+  // Where the player's own tracks are made and found: tracks/ of the player folder (the game
+  // folder's own tracks/ when the game folder is its own player folder).
+  std::string PlayerTracks() const;
   // A file the game reads by a fixed name (data/config.ini, data/CarList.txt, save/lastsave.ini):
   // Path(relative), or a LoadError naming it when it is a link that leads out of its folder,
   // refused as a name read from a file would be.

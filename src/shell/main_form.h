@@ -13,6 +13,7 @@
 
 #include "engine/car_setup.h"
 #include "gameflow/career.h"
+#include "gameflow/player_tracks.h"
 #include "platform/input.h"
 #include "engine/config.h"
 #include "platform/game_folders.h"
@@ -136,6 +137,12 @@ class TFormKMain {
   bool Closed = false;  // the player quit: the window closes
   // The race was started by the TestTrack setting: one lap, no career race behind it.
   bool TestTrackRace = false;
+  // The player's own tracks on the page "YourTracks" and the one shown there; PlayerTrackRace:
+  // the quick or ghost race is on one of them, with no career race behind it (no prize, the
+  // career unchanged).
+  std::vector<TPlayerTrack> PlayerTracks;
+  int32_t PlayerTrackIndex = 0;
+  bool PlayerTrackRace = false;
   std::string CurrentTrackFile;  // the track of the last switch, as named there
 
   // The results page of the finished race; nothing while it is already shown.
@@ -160,6 +167,8 @@ class TFormKMain {
   void ShowTrackPage();
   // The selected race's map on the menu scene's board.
   void ShowTrackPicture();
+  // The map picture tracks/<track>.jpg on the menu scene's board.
+  void ShowTrackPictureOf(const std::string& track);
 
  private:
   void LoadCursors();
@@ -201,6 +210,10 @@ class TFormKMain {
   // A location list offered for a kind of game (championship, quick or ghost race).
   void ShowLocationList(int gameKind);
   void ShowTrackItems();
+  void ShowPlayerTrackItems();
+  // The career race the race being played counts for: none for a race started by the TestTrack
+  // setting or on one of the player's own tracks.
+  const TRaceConditions* CareerRaceBehind() const;
   // Championship i's name, or a race's title and description, in the language of the screens.
   std::string ChampionshipName(int index) const;
   // What a new save's name starts with: today's date and "_".
@@ -246,6 +259,10 @@ class TFormKMain {
   void OpenTrackPage(int location);
   void StepTrack(int step);
   void SelectTrack(int);
+  // The player's own tracks (gameflow/player_track_pages.cpp).
+  void ShowPlayerTracks(int);
+  void StepPlayerTrack(int step);
+  void SelectPlayerTrack(int);
   void ContinueChampionship(int);
   // Saves, loads and replays.
   void OpenSavePage(int);

@@ -105,6 +105,7 @@ void TFormKMain::LoadScene(std::string menuName, std::string trackName, uint8_t 
   ResultsShown = false;
   CurrentTrackFile = trackName;
   if (mode != kModeQuickRace) TestTrackRace = false;
+  if (mode != kModeQuickRace && mode != kModeGhostRace) PlayerTrackRace = false;
   PlaceRacers(mode, trackName);
   if (mode == kModeReplay) {
     ResultsShown = true;

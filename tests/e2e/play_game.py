@@ -9,7 +9,8 @@ main menu; an upgrade bought in the garage; the game saved under a typed name an
 the saves are read with kvrtool, and the game started again shows the upgrade it bought.
 
 Each path runs on its own: "menus", "garage" (buy, save, restart), "setup" (KVRSetup, then the
-game with its settings), "race" (the championship race and the quick race), "player" (all in one).
+game with its settings), "race" (the championship race and the quick race), "player" (all in one),
+"own_track" (a track made with kvrtool make-track, raced from "Your tracks").
 
 Usage: play_game.py PATH GAME_FOLDER OUTPUT_FOLDER (screenshots and logs go to the output folder)."""
 
@@ -29,6 +30,8 @@ from x_session import StepFailed, XSession, wait_until
 WINDOW_TITLE = "Tarvina Game 2006"
 RACE_SECONDS = 480       # two laps: about three minutes for this driver, which runs wide at times
 SAVE_NAME = "E2E"
+# The small loop the game and tool tests make too.
+OWN_TRACK_DESCRIPTION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "little_loop.track")
 
 MAIN_MENU_ITEMS = ["Play", "Garage", "Load", "Save", "Options", "Credits", "Intro", "Quit"]
 OPTIONS_ITEMS = ["Options", "Graphics", "Sound", "Controls", "Language", "Back"]
@@ -192,6 +195,38 @@ def quick_race_paused(game):
     game.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_quick_race", timeout=60)
 
 
+def made_track(game, description):
+    """A track made with kvrtool from a description (into the game folder's tracks, which the
+    player may write here), found on "Your tracks" and raced to its results."""
+    done = subprocess.run([os.path.join(game.folder, "kvrtool"), "make-track", description], capture_output=True)
+    if done.returncode != 0:
+        raise StepFailed(f"kvrtool make-track {description}: {done.stderr.decode().strip()}")
+    track = json.loads(done.stdout)["name"]
+    game.click("MainMenu", "MainMenu", "Play")
+    game.page("MainMenu", "Play", ["Championship", "Quick race", "Back"], name="play_for_own_track")
+    game.click("MainMenu", "Play", "Quick race")
+    game.page("MainMenu", "RaceLocations", ["Choose a location", "Your tracks", "Back"], name="race_locations_own")
+    game.click("MainMenu", "RaceLocations", "Your tracks")
+    game.page("MainMenu", "YourTracks", ["Your tracks", "Select", "Back"], name="your_tracks")
+    game.click("MainMenu", "YourTracks", "Select")
+    race_running(game, "own_track_race")
+    results = game.menus("QuickRace")
+    looks = []
+
+    def finished():
+        picture = game.window.screenshot()
+        looks.append(picture)
+        if len(looks) % 15 == 0:
+            game.screens.keep(picture, f"own_track_race_{len(looks)}s")
+        return not results.unseen(picture, "RaceFinished", ["Race results", "Main menu"])
+    if not road_driver(game).drive(RACE_SECONDS, stop=finished):
+        game.screens.keep(game.window.screenshot(), "own_track_race_FAILED")
+        raise StepFailed(f"the race on {track} did not finish within {RACE_SECONDS} s")
+    game.page("QuickRace", "RaceFinished", ["Race results", "Race again", "Main menu"], name="own_track_result")
+    game.click("QuickRace", "RaceFinished", "Main menu")
+    game.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_own_track", timeout=60)
+
+
 def race_clock(game, picture):
     """The white pixels of the race HUD's clock ("Time: 0:01:23")."""
     left, top, _right, bottom = game.menus("QuickRace").item("RaceMenu", "Time:")["rect"]
@@ -300,6 +335,8 @@ PATHS = {
     "player": play(options_in_both_languages, championship_race, quick_race_paused, buy_acceleration,
                    save_under_a_name),
     "setup": setup_path,
+    # A track made with kvrtool from a small description, raced from "Your tracks".
+    "own_track": play(lambda game: made_track(game, OWN_TRACK_DESCRIPTION)),
 }
 
 

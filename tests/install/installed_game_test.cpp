@@ -169,5 +169,38 @@ TEST_F(InstalledGame, AReadOnlyCopyStartsAndThePlayersSettingsLiveInTheirDataFol
   EXPECT_EQ(Snapshot(Copy()), before) << "nothing of the installed game changed";
 }
 
+// The installed examples copied and made by the installed kvrtool: each becomes a track in the
+// player's tracks folder that the checks find by name and the installed game races.
+TEST_F(InstalledGame, TheExampleDescriptionsBecomeTracksInThePlayersFolder) {
+  ASSERT_EQ(RunShell("cp -a " + Quoted(Prefix()) + " " + Quoted(Copy())), 0);
+  SetWritable(Copy(), false);
+  const auto before = Snapshot(Copy());
+  const std::string examples = Copy() + "/share/kvr/examples";
+  for (const auto& [file, track] : std::map<std::string, std::string>{
+           {"meadow_loop.track", "Meadow Loop"}, {"seaside_sprint.track", "Seaside Sprint"}}) {
+    const std::string copied = dir_.File(file);
+    fs::copy_file(examples + "/" + file, copied);
+    ASSERT_EQ(RunInstalled("kvrtool", "make-track " + Quoted(copied), dir_.File("make.json")), 0)
+        << TempDir::Read(dir_.File("make.json"));
+    const std::string made = PlayerData() + "/kvr/tracks/" + track + ".trk";
+    EXPECT_TRUE(fs::is_regular_file(made)) << made;
+    EXPECT_TRUE(fs::is_regular_file(PlayerData() + "/kvr/tracks/" + track + ".track"));
+    ASSERT_EQ(RunInstalled("kvrtool", "check-track " + Quoted(track), dir_.File("check.json")), 0)
+        << TempDir::Read(dir_.File("check.json"));
+    EXPECT_NE(TempDir::Read(dir_.File("check.json")).find("\"warnings\":[]"), std::string::npos)
+        << TempDir::Read(dir_.File("check.json"));
+    EXPECT_EQ(RunInstalled("kvrtool", "check-views " + Quoted(track) + " --menu " +
+                                          Quoted(Copy() + "/share/kvr/tracks/QuickRace.xml"),
+                           dir_.File("views.json")),
+              0)
+        << TempDir::Read(dir_.File("views.json"));
+    EXPECT_EQ(RunInstalled("kvrtool", "race --track " + Quoted(track) + " --cars 2 --seconds 2",
+                           dir_.File("race.json")),
+              0)
+        << TempDir::Read(dir_.File("race.json"));
+  }
+  EXPECT_EQ(Snapshot(Copy()), before) << "the tracks are the player's: nothing of the installed game changed";
+}
+
 }  // namespace
 }  // namespace kvr

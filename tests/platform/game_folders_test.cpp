@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "platform/load_error.h"
@@ -44,6 +45,27 @@ TEST(GameFolders, ThePlayersFilesComeFromThePlayerFolderEverythingElseFromTheGam
   EXPECT_EQ(GameFolders("game").Path("save/a.kvr"), "game/save/a.kvr");
   EXPECT_EQ(GameFolders(".").Path("data/config.ini"), "data/config.ini");
   EXPECT_FALSE(GameFolders("game").Separate());
+}
+
+// A track the player made stands in the player's tracks folder and reads the shipped tunes and
+// models beside it: a file of tracks/ is the game's when the game folder has it, else the player's
+// when the player's tracks folder has it.
+TEST(GameFolders, AFileOfTracksTheGameLacksIsThePlayersWhenTheyHaveIt) {
+  const TempDir dir;
+  const std::string shipped = (dir.Path() / "share").string(), player = (dir.Path() / "home").string();
+  for (const std::string& file : {shipped + "/tracks/intro.trk", shipped + "/tracks/tune.mp3",
+                                  player + "/tracks/intro.trk", player + "/tracks/Mine.trk"}) {
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file) << "x";
+  }
+  const GameFolders folders(shipped, player);
+  EXPECT_EQ(folders.PlayerTracks(), player + "/tracks");
+  EXPECT_EQ(folders.Path("tracks/intro.trk"), shipped + "/tracks/intro.trk");  // never shadowed
+  EXPECT_EQ(folders.Path("tracks/tune.mp3"), shipped + "/tracks/tune.mp3");
+  EXPECT_EQ(folders.Path("tracks/Mine.trk"), player + "/tracks/Mine.trk");
+  EXPECT_EQ(folders.Path("tracks/Nobody.trk"), shipped + "/tracks/Nobody.trk");  // missing: the game's
+  EXPECT_EQ(folders.Path("data/Mine.trk"), shipped + "/data/Mine.trk");
+  EXPECT_EQ(GameFolders("game").PlayerTracks(), "game/tracks");
 }
 
 // The files of fixed names are refused, as any name from a file is, when they are links that lead

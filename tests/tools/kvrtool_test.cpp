@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,27 +11,13 @@
 #include "platform/load_error.h"
 #include "support/game_folder.h"
 #include "support/race_fixture.h"
+#include "support/kvrtool_run.h"
 
 namespace kvr {
 namespace {
 
-struct ToolRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Kvrtool(const std::string& arguments, const test::TempDir& scratch) {
-  const std::string errFile = scratch.File("stderr.txt");
-  const std::string command = std::string(KVRTOOL_PATH) + " " + arguments + " 2>" + errFile;
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return {WEXITSTATUS(status), out, test::TempDir::Read(errFile)};
-}
+using test::Kvrtool;
+using test::ToolRun;
 
 TEST(Kvrtool, HelpListsTheSubcommandsAndUsageErrorsExitTwo) {
   test::TempDir scratch;

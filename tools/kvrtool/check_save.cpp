@@ -22,15 +22,6 @@ namespace {
 
 using namespace kvr;
 
-// The folders of the game a save belongs to. A save in the player's folder of kvrtool's own
-// installed game is checked against that game's car list and the player's settings.
-GameFolders FoldersOf(const std::filesystem::path& gameFolder) {
-  const GameFolders own = GameFolders::ForProgram(FileSystem::ProgramFolder());
-  std::error_code ec;
-  if (own.Separate() && std::filesystem::equivalent(gameFolder, own.Player(), ec)) return own;
-  return GameFolders::Open(gameFolder.string());
-}
-
 void WriteCar(const TCarSetup& car, bool owned, JsonWriter& j) {
   j.BeginObject().Field("name", car.CarName).Field("available", owned);
   j.Key("hood").BeginArray();
@@ -86,7 +77,7 @@ int CheckSave(const std::vector<std::string>& args) {
   if (cl.Positional().size() != 1) throw UsageError("give exactly one save file");
   const std::string file = cl.Positional()[0];
   RequireFile(file, "save");
-  const GameFolders folders = FoldersOf(GameFolderOf(file, cl.Value("game-folder"), "save", "save"));
+  const GameFolders folders = FoldersOfGame(GameFolderOf(file, cl.Value("game-folder"), "save", "save"));
   TSaveReadRules rules;
   rules.CarNames = ListNames(ReadListFile(folders.FixedFile("data/CarList.txt"), BlankLines::Refused));
   const TConfig config = ReadConfig(folders.FixedFile(kConfigFile));

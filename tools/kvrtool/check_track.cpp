@@ -162,7 +162,7 @@ void WriteReport(const TEngine& engine, const TLevel& level, const WarningSink& 
 int CheckTrack(const std::vector<std::string>& args) {
   const CommandLine cl(args, {"detail", "game-folder"});
   if (cl.Positional().size() != 1) throw UsageError("give exactly one track file");
-  const std::string file = cl.Positional()[0];
+  const std::string file = TrackFileOf(cl.Positional()[0], cl.Value("game-folder"));
   const std::optional<std::string> detail = cl.Value("detail");
   CheckDetailName(detail);
   RequireFile(file, "track");
@@ -174,7 +174,7 @@ int CheckTrack(const std::vector<std::string>& args) {
   const WarningsPrintedAtEnd printed(warnings);
   ManualClock clock;
   // The settings are the player's, where the game finds them.
-  const GameFolders folders = GameFolders::Open(gameFolder.string());
+  const GameFolders folders = FoldersOfGame(gameFolder);
   TEngineEnvironment env = EnvironmentOnGameFolder(folders, clock, warnings);
   const std::string settings = folders.FixedFile(kConfigFile);
   env.Config = detail ? ConfigAtDetail(settings, *detail) : AllSwitchesOn(settings);

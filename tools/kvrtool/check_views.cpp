@@ -184,7 +184,7 @@ std::map<std::string, int> RecordLines(const std::string& trackFile) {
 int CheckViews(const std::vector<std::string>& args) {
   const CommandLine cl(args, {"menu", "game-folder"});
   if (cl.Positional().size() != 1) throw UsageError("give exactly one track file");
-  const std::string file = cl.Positional()[0];
+  const std::string file = TrackFileOf(cl.Positional()[0], cl.Value("game-folder"));
   RequireFile(file, "track");
   const std::string menuFile = cl.Value("menu").value_or("");
   if (!menuFile.empty()) RequireFile(menuFile, "menu");
@@ -193,7 +193,7 @@ int CheckViews(const std::vector<std::string>& args) {
   WarningSink warnings;
   const WarningsPrintedAtEnd printed(warnings);
   ManualClock clock;
-  const GameFolders folders = GameFolders::Open(gameFolder.string());
+  const GameFolders folders = FoldersOfGame(gameFolder);
   TEngineEnvironment env = EnvironmentOnGameFolder(folders, clock, warnings);
   env.Config = ConfigAtDetail(folders.FixedFile(kConfigFile), "Highest");
   TEngine engine(env);

@@ -47,4 +47,20 @@ std::filesystem::path GameFolderOf(const std::string& file, const std::optional<
                       " folder of a game folder; name the game folder with --game-folder DIR");
 }
 
+kvr::GameFolders FoldersOfGame(const std::filesystem::path& gameFolder) {
+  const kvr::GameFolders own = kvr::GameFolders::ForProgram(kvr::FileSystem::ProgramFolder());
+  std::error_code ec;
+  if (own.Separate() && std::filesystem::equivalent(gameFolder, own.Player(), ec)) return own;
+  return kvr::GameFolders::Open(gameFolder.string());
+}
+
+std::string TrackFileOf(const std::string& argument, const std::optional<std::string>& namedGameFolder) {
+  const bool aName = argument.find('/') == std::string::npos &&
+                     !argument.ends_with(".trk") && !kvr::FileSystem::Exists(argument);
+  if (!aName) return argument;
+  const kvr::GameFolders game =
+      kvr::GameFolders::ForProgram(namedGameFolder.value_or(kvr::FileSystem::ProgramFolder()));
+  return game.Path("tracks/" + argument + ".trk");
+}
+
 }  // namespace kvrtool

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/game_folders.h"
+
 namespace kvrtool {
 
 // A subcommand that cannot do its work for a reason of its own (no game folder): main prints the
@@ -30,5 +32,15 @@ std::optional<std::filesystem::path> FindGameFolder(const std::string& file,
 // <folderName> folder of a game folder; ..." when there is none.
 std::filesystem::path GameFolderOf(const std::string& file, const std::optional<std::string>& named,
                                    const std::string& folderName, const std::string& what);
+
+// The folders of the game a checked file belongs to, seeded as the game seeds them. A file in the
+// player's folder of kvrtool's own installed game (a save, a track the player made) is read with
+// that game's shipped files and the player's settings.
+kvr::GameFolders FoldersOfGame(const std::filesystem::path& gameFolder);
+
+// The track file a check is given: a path as it is, or a track's name (no folder, no ".trk"),
+// which names tracks/<name>.trk of the game named with --game-folder or of kvrtool's own, the
+// player's tracks among them.
+std::string TrackFileOf(const std::string& argument, const std::optional<std::string>& namedGameFolder);
 
 }  // namespace kvrtool

@@ -13,6 +13,7 @@ int CheckReplay(const std::vector<std::string>& args);
 int CheckMenu(const std::vector<std::string>& args);
 int CheckViews(const std::vector<std::string>& args);
 int CheckSave(const std::vector<std::string>& args);
+int MakeTrack(const std::vector<std::string>& args);
 int RenderView(const std::vector<std::string>& args);
 int Race(const std::vector<std::string>& args);
 

@@ -39,6 +39,10 @@ const std::vector<Subcommand>& Subcommands() {
        "read a career save with its game folder's car list and settings and report the career\n"
        "      as JSON",
        CheckSave},
+      {"make-track", "make-track DESCRIPTION.track [--out FOLDER]",
+       "build a whole track from its description into the player's tracks folder (or FOLDER)\n"
+       "      and report it as JSON; a bad description writes nothing",
+       MakeTrack},
       {"render",
        "render --track NAME --out FILE.png [--view VIEW_START] [--size 800x600]\n"
        "    [--detail PRESET] [--cars N] [--frames K] [--game-folder DIR]",
@@ -58,7 +62,7 @@ const std::vector<Subcommand>& Subcommands() {
 
 void PrintHelp(std::FILE* out) {
   std::fprintf(out,
-               "kvrtool: checks KVR's data files, runs headless races and renders views.\n\n"
+               "kvrtool: checks KVR's data files, makes tracks, runs headless races and renders views.\n\n"
                "usage: kvrtool <subcommand> [arguments]\n\nsubcommands:\n");
   for (const auto& c : Subcommands()) std::fprintf(out, "  %s\n      %s\n", c.usage, c.summary);
   std::fprintf(out, "  --help\n      show this list\n");
