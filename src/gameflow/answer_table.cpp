@@ -65,6 +65,9 @@ std::span<const TAnswerRow> TFormKMain::AnswerTable() {
       {"Atracknext", kMenu, &F::StepTrack, +1},
       {"Atracklast", kMenu, &F::StepTrack, -1},
       {"Aselecttrack", kMenu, &F::SelectTrack},
+      {"Aquickplayers", kMenu, &F::ToggleQuickRacePlayers},
+      {"Asecondcarlast", kMenu, &F::StepSecondPlayerCar, -1},
+      {"Asecondcarnext", kMenu, &F::StepSecondPlayerCar, +1},
       // Saves, loads and replays.
       {"ADsave", kMenu, &F::OpenSavePage},
       {"ADloadreplay", kMenu, &F::OpenReplayPage},
