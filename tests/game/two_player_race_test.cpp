@@ -11,6 +11,7 @@
 #include "engine/player_controls.h"
 #include "gameflow/career.h"
 #include "menu/menu_manager.h"
+#include "scene/sound_manager.h"
 #include "platform/input.h"
 #include "shell/main_form.h"
 #include "support/played_game.h"
@@ -179,6 +180,34 @@ TEST_F(TwoPlayerRace, TheReplayOfATwoPlayerRacePlaysBothPlayersCars) {
   game.Run(3.0);
   EXPECT_GT(glm::distance(firstAt, replayed.Racer(0)->Position()), 5.0f);
   EXPECT_GT(glm::distance(secondAt, replayed.Racer(1)->Position()), 5.0f);
+}
+
+// The same game with sound on the silent device.
+class TwoPlayerRaceWithSound : public TwoPlayerRace {
+ protected:
+  void SetUp() override {
+    game.OpenSound();
+    TwoPlayerRace::SetUp();
+  }
+};
+
+TEST_F(TwoPlayerRaceWithSound, BothPlayersEnginesSoundAndTheListenerRidesWithTheFirst) {
+  StartTwoPlayerRace();
+  TEngine& engine = game.Engine();
+  TLevel& level = *engine.Level;
+  ASSERT_NE(engine.SoundManager, nullptr);
+  TTestDriver firstDriver(level, SeatKeys(engine.Config, 0, true), game.Keyboard());
+  TTestDriver secondDriver(level, SeatKeys(engine.Config, 1, true), game.Keyboard());
+  game.RunUntil([&] {
+    firstDriver.Drive(*level.Racer(0), test::PlayedGame::kFrame);
+    secondDriver.Drive(*level.Racer(1), test::PlayedGame::kFrame);
+    return false;
+  }, 5);
+  for (const int seat : {0, 1}) {
+    EXPECT_NE(engine.SoundManager->FindEmitter(level.Racer(level.PlayerSlot(seat))), nullptr) << seat;
+  }
+  // The one listener is behind the first player's car, as the chase camera follows it.
+  EXPECT_LT(glm::distance(engine.Listener->AbsolutePosition(), level.Racer(0)->AbsolutePosition()), 8.0f);
 }
 
 }  // namespace
