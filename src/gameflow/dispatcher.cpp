@@ -158,7 +158,8 @@ TFormKMain::TPlayerRaceTexts TFormKMain::PlayerRaceTexts(int seat) const {
   }
   TPlayerRaceTexts shown;
   shown.Time = texts.Time + FormatRaceTime(time);
-  shown.Position = texts.Position + std::to_string(Engine->PlayerPosition(seat)) + "/" + std::to_string(Engine->RacerCount());
+  shown.Position =
+      texts.Position + std::to_string(Engine->PlayerPosition(seat)) + "/" + std::to_string(Engine->RacerCount());
   shown.Lap = texts.Lap + std::to_string(Engine->PlayerLap(seat)) + "/" + std::to_string(Engine->LapCount());
   if (seat == 0 && level.BottleMessageTime > 0) {
     shown.Bottles = texts.TarvinaFull;

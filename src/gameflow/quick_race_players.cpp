@@ -13,8 +13,9 @@ namespace kvr {
 namespace {
 
 bool Owns(const TGameInfo& career, int car) {
-  return car >= 0 && car < static_cast<int>(career.CarAvailable.size()) && career.CarAvailable[static_cast<size_t>(car)] &&
-         car < static_cast<int>(career.Cars.size());
+  const bool listed = car >= 0 && car < static_cast<int>(career.CarAvailable.size()) &&
+                      car < static_cast<int>(career.Cars.size());
+  return listed && career.CarAvailable[static_cast<size_t>(car)];
 }
 
 }  // namespace
@@ -30,9 +31,12 @@ void TFormKMain::ShowPlayerItems() {
   const bool carKnown = SecondPlayerCar >= 0 && SecondPlayerCar < static_cast<int>(CarNames.size());
   const std::string car = carKnown ? CarNames[static_cast<size_t>(SecondPlayerCar)] : "";
   menus.SetItemText("Player 2:", second ? texts.SecondPlayerCar + car : " ", false);
-  const std::vector<uint8_t>& owned = Career.CarAvailable;
-  menus.SetItemText("<<<", second ? texts.CarLast : " ", second && StepOwnedCar(owned, SecondPlayerCar, -1) != SecondPlayerCar);
-  menus.SetItemText(">>>", second ? texts.CarNext : " ", second && StepOwnedCar(owned, SecondPlayerCar, +1) != SecondPlayerCar);
+  // A step is offered while there is an owned car that way.
+  const auto canStep = [&](int step) {
+    return second && StepOwnedCar(Career.CarAvailable, SecondPlayerCar, step) != SecondPlayerCar;
+  };
+  menus.SetItemText("<<<", second ? texts.CarLast : " ", canStep(-1));
+  menus.SetItemText(">>>", second ? texts.CarNext : " ", canStep(+1));
 }
 
 void TFormKMain::ToggleQuickRacePlayers(int) {
@@ -48,7 +52,8 @@ void TFormKMain::StepSecondPlayerCar(int step) {
 }
 
 TCarSetup TFormKMain::SecondPlayerSetup() const {
-  const int car = Owns(Career, SecondPlayerCar) ? SecondPlayerCar : std::clamp(Career.CurrentCar, 0, static_cast<int>(Career.Cars.size()) - 1);
+  const int last = static_cast<int>(Career.Cars.size()) - 1;
+  const int car = Owns(Career, SecondPlayerCar) ? SecondPlayerCar : std::clamp(Career.CurrentCar, 0, std::max(last, 0));
   TCarSetup setup = Career.Cars[static_cast<size_t>(car)];
   setup.ControlKind = kControlPlayer;
   return setup;

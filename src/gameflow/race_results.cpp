@@ -70,9 +70,11 @@ void TFormKMain::ShowRaceResults() {
     if (racer == level.SecondPlayerIndex) secondPlace = r;
   }
   if (level.TwoPlayers()) {
-    MenuManager->SetItemText("You placed:", std::string(texts.FirstPlayer) + ": " + std::to_string(playerPlace) + texts.PlaceEnd +
-                                                "  " + texts.SecondPlayer + ": " + std::to_string(secondPlace) + texts.PlaceEnd,
-                             false);
+    const auto placed = [&](const char* who, int place) {
+      return who + (": " + std::to_string(place)) + texts.PlaceEnd;
+    };
+    MenuManager->SetItemText("You placed:", placed(texts.FirstPlayer, playerPlace) + "  " +
+                                                placed(texts.SecondPlayer, secondPlace), false);
   }
 
   // The verdict and the prize.

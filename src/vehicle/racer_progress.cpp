@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "fx/fx_manager.h"
 #include "engine/player_controls.h"
+#include "fx/fx_manager.h"
 #include "platform/input.h"
 #include "track/level.h"
 #include "track/race_hud.h"

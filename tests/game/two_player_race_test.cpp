@@ -23,8 +23,8 @@
 namespace kvr {
 namespace {
 
-// The shipped game on its track page for a quick race on the first circuit, one lap, with a
-// second car owned.
+// The shipped game on its track page for a quick race on the first circuit, one lap, with the
+// first two cars owned.
 class TwoPlayerRace : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -39,7 +39,8 @@ class TwoPlayerRace : public ::testing::Test {
     race.NumberOfLaps = 1;
     ASSERT_GE(form.Career.CarAvailable.size(), 2u);
     form.Career.CurrentCar = 0;
-    form.Career.CarAvailable[1] = 1;
+    std::fill(form.Career.CarAvailable.begin(), form.Career.CarAvailable.end(), 0);
+    form.Career.CarAvailable[0] = form.Career.CarAvailable[1] = 1;
     careerBefore = form.Career;
     TMenuManager& menus = game.Menus();
     menus.CloseAllMenus();
@@ -66,6 +67,31 @@ class TwoPlayerRace : public ::testing::Test {
   test::PlayedGame game;
   TGameInfo careerBefore;
 };
+
+TEST_F(TwoPlayerRace, ThePlayersAreChosenForAQuickRaceOnlyInEitherLanguage) {
+  TFormKMain& form = game.Form();
+  form.DispatchAnswer("Aquickplayers");
+  EXPECT_EQ(game.Shown("Players:"), "Players: 2");
+  form.Engine->Config.Language = TLanguage::CZE;
+  form.DispatchAnswer("Asecondcarnext");
+  EXPECT_EQ(game.Shown("Players:"), "Hráči: 2");
+  EXPECT_EQ(game.Shown("Player 2:"), "Hráč 2: " + form.CarNames[1]);
+  EXPECT_TRUE(game.ShownSelectable("<<<"));
+  EXPECT_FALSE(game.ShownSelectable(">>>")) << "no owned car after the second";
+  form.DispatchAnswer("Aquickplayers");
+  EXPECT_EQ(game.Shown("Players:"), "Hráči: 1");
+  EXPECT_EQ(game.Shown("Player 2:"), " ");
+  EXPECT_FALSE(game.ShownSelectable("<<<"));
+
+  // A ghost race is one player's: the page offers no players, and their answers do nothing.
+  form.DispatchAnswer("Aghostrace");
+  form.DispatchAnswer("Aloc1");
+  EXPECT_EQ(game.Shown("Players:"), " ");
+  EXPECT_FALSE(game.ShownSelectable("Players:"));
+  form.DispatchAnswer("Aquickplayers");
+  EXPECT_EQ(form.QuickRacePlayers, 1);
+  EXPECT_EQ(game.Shown("Player 2:"), " ");
+}
 
 TEST_F(TwoPlayerRace, TwoDriversRaceFourComputerCarsToTheResultsAndNothingIsPaid) {
   StartTwoPlayerRace();
