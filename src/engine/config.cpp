@@ -52,6 +52,19 @@ TLanguage LanguageFromCode(const std::string& code) { return code == "CZE" ? TLa
 
 const char* LanguageCode(TLanguage language) { return language == TLanguage::CZE ? "CZE" : "ENG"; }
 
+TKeySet FirstPlayerKeys(const TConfig& c) {
+  return {c.Acceleration, c.Break, c.Left, c.Right, c.Handbrake, c.Nitro, c.KeyReset};
+}
+
+TKeySet ReadSecondPlayerKeys(const IniFile& ini) {
+  const TKeySet d = kSecondPlayerKeys;
+  constexpr const char* s = "Controls2";
+  return {ReadByte(ini, s, "Acceleration", d.Acceleration), ReadByte(ini, s, "Break", d.Break),
+          ReadByte(ini, s, "Left", d.Left),                 ReadByte(ini, s, "Right", d.Right),
+          ReadByte(ini, s, "Handbrake", d.Handbrake),       ReadByte(ini, s, "Nitro", d.Nitro),
+          ReadByte(ini, s, "KeyReset", d.KeyReset)};
+}
+
 TConfig ReadConfig(const std::string& path) {
   const IniFile ini(path);
   TConfig c;
@@ -72,6 +85,7 @@ TConfig ReadConfig(const std::string& path) {
   c.Handbrake = ReadByte(ini, "Controls", "Handbrake", 32);
   c.Nitro = ReadByte(ini, "Controls", "Nitro", 17);
   c.KeyReset = ReadByte(ini, "Controls", "KeyReset", 82);
+  c.Controls2 = ReadSecondPlayerKeys(ini);
   c.Language = LanguageFromCode(ini.ReadString("General", "Language", "ENG"));
   c.AutoConfig = ini.ReadBool("General", "AutoConfig", false);
   c.TestTrack = ini.ReadString("General", "TestTrack", "");

@@ -7,6 +7,10 @@
 #include "platform/game_folders.h"
 
 namespace kvr {
+class IniFile;
+}
+
+namespace kvr {
 
 // The language of the screens; the settings file spells it "ENG" or "CZE".
 enum class TLanguage : uint8_t { ENG, CZE };
@@ -14,6 +18,25 @@ enum class TLanguage : uint8_t { ENG, CZE };
 TLanguage LanguageFromCode(const std::string& code);
 // "ENG" or "CZE", as the settings file and the menu files spell them.
 const char* LanguageCode(TLanguage language);
+
+// The seven driving keys of one player, as Windows virtual-key codes.
+struct TKeySet {
+  uint8_t Acceleration = 0;
+  uint8_t Break = 0;  // brake and reverse
+  uint8_t Left = 0;
+  uint8_t Right = 0;
+  uint8_t Handbrake = 0;
+  uint8_t Nitro = 0;
+  uint8_t KeyReset = 0;
+
+  bool operator==(const TKeySet&) const = default;
+};
+
+// The second player's keys when [Controls2] names none: the arrows, right Shift for the
+// handbrake, right Ctrl for the nitro and Backspace for the reset, apart from the first
+// player's W A S D, space, Ctrl and R (the first player's Ctrl is read as left Ctrl in a
+// two-player race).
+inline constexpr TKeySet kSecondPlayerKeys{38, 40, 37, 39, 161, 163, 8};
 
 // The settings, in memory. Percent values of the file are held divided by 100.
 struct TConfig {
@@ -42,6 +65,7 @@ struct TConfig {
   uint8_t Handbrake = 32;        // space
   uint8_t Nitro = 17;            // Ctrl
   uint8_t KeyReset = 82;         // R: back on the last checkpoint when the car is stuck
+  TKeySet Controls2 = kSecondPlayerKeys;  // the second player's, in a two-player quick race
   TLanguage Language = TLanguage::ENG;
   bool AutoConfig = false;       // run the automatic detail test at start
   std::string TestTrack;         // if not empty, start in a one-lap quick race on this track
@@ -65,6 +89,13 @@ inline constexpr const char* kConfigFile = kSettingsFile;
 // General/LevelOfDetail. A missing file, section or key, or a value that does not parse, gives
 // the key's default.
 TConfig ReadConfig(const std::string& path);
+
+// The first player's keys of c as one set.
+TKeySet FirstPlayerKeys(const TConfig& c);
+
+// The second player's keys from the section [Controls2] of an open settings file, each key as
+// [Controls] reads its own; a missing or unreadable key takes its default of kSecondPlayerKeys.
+TKeySet ReadSecondPlayerKeys(const IniFile& ini);
 
 // What the main form reads: DetailLevel, ScreenWidth, UseFullScreen and, into menuConfig, the
 // AutoConfig switch and the preset switches of the section DetailLevel (not ColorDepth).

@@ -160,12 +160,16 @@ class TEngine {
   // loaded, a second player car is asked for, the slot is out of range or taken, the car is not
   // in the catalogue, or six cars race already.
   bool AddRacer(const TCarSetup& setup, uint8_t slot, bool randomSlot);
+  // The second player's car from setup on start point slot, beside the first player's; false
+  // when there is no first player's car, a second one is there already, or as AddRacer.
+  bool AddSecondPlayer(const TCarSetup& setup, uint8_t slot);
   // Starts the race; the number of racers, 0 when it did not start.
   int StartRace(int laps, uint8_t bottles, double timeLimit);
-  // 1 = leading: 1 + the cars strictly ahead of the player; 0 without a player car.
-  uint8_t PlayerPosition() const;
+  // 1 = leading: 1 + the cars strictly ahead of the player of seat 0 (the first player) or 1
+  // (the second, TLevel::PlayerSlot); 0 without that player's car.
+  uint8_t PlayerPosition(int seat = 0) const;
   double RaceTime() const;  // day fraction since the start while racing, else 0
-  uint8_t PlayerLap() const;
+  uint8_t PlayerLap(int seat = 0) const;
   uint8_t LapCount() const;
   uint8_t RacerCount() const;
   // The view whose camera point has that name (any case), or view 0; cut jumps, else glides.
@@ -181,6 +185,8 @@ class TEngine {
   void ResizeViewer(int width, int height);
 
  private:
+  // AddRacer for the player of seat (0 the first, 1 the second; computer and replayed cars 0).
+  bool SeatRacer(const TCarSetup& setup, uint8_t slot, bool randomSlot, uint8_t seat);
   GameFolders folders_;
   const Clock* wallClock_;
   const Input* keys_;

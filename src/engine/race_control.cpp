@@ -15,12 +15,23 @@
 
 namespace kvr {
 
+bool TEngine::AddSecondPlayer(const TCarSetup& setup, uint8_t slot) {
+  if (Level == nullptr || Level->Racer(Level->PlayerIndex) == nullptr || Level->TwoPlayers()) return false;
+  TCarSetup second = setup;
+  second.ControlKind = kControlPlayer;
+  return SeatRacer(second, slot, false, 1);
+}
+
 bool TEngine::AddRacer(const TCarSetup& setup, uint8_t slot, bool randomSlot) {
+  return SeatRacer(setup, slot, randomSlot, 0);
+}
+
+bool TEngine::SeatRacer(const TCarSetup& setup, uint8_t slot, bool randomSlot, uint8_t seat) {
   if (Level == nullptr || !Level->Loaded) return false;
   TLevel& level = *Level;
   // Six slots: replay inputs and final times have no room for a seventh car.
   if (level.Racers->Count() >= kRacerSlots) return false;
-  if (setup.ControlKind == kControlPlayer) {
+  if (setup.ControlKind == kControlPlayer && seat == 0) {
     for (int i = 0; i < level.Racers->Count(); ++i) {
       const TRacer* r = level.Racer(i);
       if (r != nullptr && r->Setup.ControlKind == kControlPlayer) return false;
@@ -44,11 +55,13 @@ bool TEngine::AddRacer(const TCarSetup& setup, uint8_t slot, bool randomSlot) {
 
   auto* racer = level.Racers->AddChild(std::make_unique<TRacer>(*this, level));
   racer->RacerIndex = static_cast<uint8_t>(level.Racers->Count() - 1);
+  racer->PlayerSeat = seat;
   try {
     racer->AssembleCar(setup);
   } catch (...) {
     level.Racers->DeleteChild(racer);
     if (level.PlayerIndex >= level.Racers->Count()) level.PlayerIndex = -1;
+    if (level.SecondPlayerIndex >= level.Racers->Count()) level.SecondPlayerIndex = -1;
     throw;
   }
   racer->Setup.UpgradeTyres *= level.SlideFactor;
@@ -100,9 +113,9 @@ std::vector<int> PlacesByTime(const std::vector<double>& finalTimes) {
   return places;
 }
 
-uint8_t TEngine::PlayerPosition() const {
+uint8_t TEngine::PlayerPosition(int seat) const {
   if (Level == nullptr) return 0;
-  const TRacer* player = Level->Racer(Level->PlayerIndex);
+  const TRacer* player = Level->Racer(Level->PlayerSlot(seat));
   if (player == nullptr) return 0;
   int ahead = 0;
   for (int i = 0; i < Level->Racers->Count(); ++i) {
@@ -116,9 +129,9 @@ double TEngine::RaceTime() const {
   return Now() - Level->RaceStartTime;
 }
 
-uint8_t TEngine::PlayerLap() const {
+uint8_t TEngine::PlayerLap(int seat) const {
   if (Level == nullptr) return 0;
-  const TRacer* player = Level->Racer(Level->PlayerIndex);
+  const TRacer* player = Level->Racer(Level->PlayerSlot(seat));
   return player != nullptr ? player->Lap : 0;
 }
 

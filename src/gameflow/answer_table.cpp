@@ -69,6 +69,9 @@ std::span<const TAnswerRow> TFormKMain::AnswerTable() {
       {"Ayourtracknext", kMenu, &F::StepPlayerTrack, +1},
       {"Ayourtracklast", kMenu, &F::StepPlayerTrack, -1},
       {"Aselectyourtrack", kMenu, &F::SelectPlayerTrack},
+      {"Aquickplayers", kMenu, &F::ToggleQuickRacePlayers},
+      {"Asecondcarlast", kMenu, &F::StepSecondPlayerCar, -1},
+      {"Asecondcarnext", kMenu, &F::StepSecondPlayerCar, +1},
       // Saves, loads and replays.
       {"ADsave", kMenu, &F::OpenSavePage},
       {"ADloadreplay", kMenu, &F::OpenReplayPage},

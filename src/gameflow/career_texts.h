@@ -42,6 +42,11 @@ struct TCareerTexts {
   const char* PlayerTrackNote;
   const char* NoPlayerTracks;
   const char* HowToMakeATrack;
+  // A quick race's players, and the second player's car with its steps.
+  const char* Players;
+  const char* SecondPlayerCar;
+  const char* CarLast;
+  const char* CarNext;
   // The save and load pages.
   const char* LoadReplay;
   const char* GameLoaded;

@@ -151,6 +151,7 @@ void TFormKMain::ShowTrackPage() {
 }
 
 void TFormKMain::ShowTrackItems() {
+  ShowPlayerItems();
   const TRaceConditions* race = CurrentRace(Career);
   if (race == nullptr) return;
   const TCareerTexts& texts = CareerTextsFor(Engine->Config.Language);

@@ -151,28 +151,42 @@ void TFormKMain::UpkeepByMenu(const TScreenTexts& texts) {
     }
   }
   if (menu == "PauseMenu") level.RaceState = kRacePaused;
-  if (menu == "RaceMenu") ShowRaceTexts(texts);
+  if (menu == "RaceMenu") ShowRaceTexts();
   if (menu == "GhostMenu") ShowGhostTexts(texts);
 }
 
-void TFormKMain::ShowRaceTexts(const TScreenTexts& texts) {
+TFormKMain::TPlayerRaceTexts TFormKMain::PlayerRaceTexts(int seat) const {
+  const TScreenTexts& texts = TextsFor(Engine->Config.Language);
   const TLevel& level = *Engine->Level;
-  const double time = level.TimeLimit != 0 ? level.TimeLimit - Engine->RaceTime() : Engine->RaceTime();
-  MenuManager->SetItemText("Time:", texts.Time + FormatRaceTime(time), false);
-  MenuManager->SetItemText("Position:", texts.Position + std::to_string(Engine->PlayerPosition()) + "/" +
-                                            std::to_string(Engine->RacerCount()), false);
-  MenuManager->SetItemText("Lap:", texts.Lap + std::to_string(Engine->PlayerLap()) + "/" +
-                                       std::to_string(Engine->LapCount()), false);
-  const TRacer* player = level.Racer(level.PlayerIndex);
-  if (level.BottleMessageTime > 0) {
-    MenuManager->SetItemText("Nitros:", texts.TarvinaFull, false);
-  } else if (player != nullptr) {
-    std::string bottles = texts.Tarvina + std::to_string(player->Setup.NitroBottles);
-    if (level.BottlesToCollect != 0) {
-      bottles += " (" + std::to_string(player->NitroPickups) + "/" + std::to_string(level.BottlesToCollect) + ")";
-    }
-    MenuManager->SetItemText("Nitros:", bottles, false);
+  const TRacer* player = level.Racer(level.PlayerSlot(seat));
+  double time = level.TimeLimit != 0 ? level.TimeLimit - Engine->RaceTime() : Engine->RaceTime();
+  // In a two-player race the race goes on after a player's finish: that player's time stands.
+  if (level.TwoPlayers() && player != nullptr && player->FinishTime != 0) {
+    time = level.TimeLimit != 0 ? level.TimeLimit - player->FinishTime : player->FinishTime;
   }
+  TPlayerRaceTexts shown;
+  shown.Time = texts.Time + FormatRaceTime(time);
+  shown.Position =
+      texts.Position + std::to_string(Engine->PlayerPosition(seat)) + "/" + std::to_string(Engine->RacerCount());
+  shown.Lap = texts.Lap + std::to_string(Engine->PlayerLap(seat)) + "/" + std::to_string(Engine->LapCount());
+  if (seat == 0 && level.BottleMessageTime > 0) {
+    shown.Bottles = texts.TarvinaFull;
+  } else if (player != nullptr) {
+    shown.Bottles = texts.Tarvina + std::to_string(player->Setup.NitroBottles);
+    if (level.BottlesToCollect != 0) {
+      shown.Bottles += " (" + std::to_string(player->NitroPickups) + "/" + std::to_string(level.BottlesToCollect) + ")";
+    }
+  }
+  return shown;
+}
+
+void TFormKMain::ShowRaceTexts() {
+  const TPlayerRaceTexts shown = PlayerRaceTexts(0);
+  MenuManager->SetItemText("Time:", shown.Time, false);
+  MenuManager->SetItemText("Position:", shown.Position, false);
+  MenuManager->SetItemText("Lap:", shown.Lap, false);
+  // Without a player's car the bottles line keeps what it shows.
+  if (!shown.Bottles.empty()) MenuManager->SetItemText("Nitros:", shown.Bottles, false);
 }
 
 void TFormKMain::ShowGhostTexts(const TScreenTexts& texts) {

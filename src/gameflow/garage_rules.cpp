@@ -81,6 +81,15 @@ void StepHoodComponent(float& component, double wrapAbove) {
   if (component > wrapAbove) component = 0;
 }
 
+int StepOwnedCar(const std::vector<uint8_t>& owned, int car, int step) {
+  const int count = static_cast<int>(owned.size());
+  const int by = step > 0 ? 1 : -1;
+  for (int i = car + by; step != 0 && i >= 0 && i < count; i += by) {
+    if (owned[static_cast<size_t>(i)]) return i;
+  }
+  return car;
+}
+
 std::span<const TTrackBonus> TrackBonuses() {
   static constexpr TTrackBonus kBonuses[] = {
       {"Serpentine", "AbonusAccel", [](TCarSetup& c, int32_t&) { RaiseFactor(c.UpgradeAcceleration); }},

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/car_setup.h"
 
@@ -42,6 +43,10 @@ bool BuyStartBottle(TCarSetup& car, int32_t& credits);
 inline constexpr double kHoodWrapEnglish = 1.0;
 inline constexpr double kHoodWrapCzech = 1.05;
 void StepHoodComponent(float& component, double wrapAbove);
+
+// The nearest car after car (step > 0) or before it (step < 0) that owned marks as owned, or car
+// itself when there is none that way: the second player's Previous / Next of a quick race.
+int StepOwnedCar(const std::vector<uint8_t>& owned, int car, int step);
 
 // A bonus or penalty answer offered on the results of a special track, with what it does to the
 // car or the credits.

@@ -45,7 +45,7 @@ void TFormKMain::ShowRaceResults() {
   const std::vector<int> places = PlacesByTime(times);
   std::vector<int> byPlace(times.size());
   for (size_t i = 0; i < places.size(); ++i) byPlace[static_cast<size_t>(places[i] - 1)] = static_cast<int>(i);
-  int playerPlace = 0;
+  int playerPlace = 0, secondPlace = 0;
   for (int r = 1; r <= kResultPlaces; ++r) {
     const std::string key = std::to_string(r);
     if (r > static_cast<int>(byPlace.size())) {
@@ -57,12 +57,24 @@ void TFormKMain::ShowRaceResults() {
     const int racer = byPlace[static_cast<size_t>(r - 1)];
     const double time = times[static_cast<size_t>(racer)];
     MenuManager->SetItemText(key + ".", key + ".", false);
-    MenuManager->SetItemText(key + "name", level.Racer(racer)->Setup.DriverName, false);
+    std::string name = level.Racer(racer)->Setup.DriverName;
+    // Two players share a name: each is marked.
+    if (level.TwoPlayers() && racer == level.PlayerIndex) name += std::string(" (") + texts.FirstPlayer + ")";
+    if (level.TwoPlayers() && racer == level.SecondPlayerIndex) name += std::string(" (") + texts.SecondPlayer + ")";
+    MenuManager->SetItemText(key + "name", name, false);
     MenuManager->SetItemText(key + "time", time >= kNoFinalTime - 1 ? texts.DidNotFinish : FormatRaceTime(time), false);
     if (racer == level.PlayerIndex) {
       MenuManager->SetItemText("You placed:", texts.YouPlaced + key + texts.PlaceEnd, false);
       playerPlace = r;
     }
+    if (racer == level.SecondPlayerIndex) secondPlace = r;
+  }
+  if (level.TwoPlayers()) {
+    const auto placed = [&](const char* who, int place) {
+      return who + (": " + std::to_string(place)) + texts.PlaceEnd;
+    };
+    MenuManager->SetItemText("You placed:", placed(texts.FirstPlayer, playerPlace) + "  " +
+                                                placed(texts.SecondPlayer, secondPlace), false);
   }
 
   // The verdict and the prize.

@@ -29,6 +29,8 @@ const TScreenTexts kEnglishTexts = {
     "Prize money: ",
     "Sorry, you did not qualify for next race. ",
     "DNF",
+    "Player 1",
+    "Player 2",
     "Select language",
 };
 
@@ -57,6 +59,8 @@ const TScreenTexts kCzechTexts = {
     "Výhra: ",
     "Bohužel, nepodařilo se vám kvalifikovat do dalšího závodu. ",
     "DNF",
+    "Hráč 1",
+    "Hráč 2",
     "Výběr jazyka",
 };
 

@@ -35,6 +35,9 @@ struct TScreenTexts {
   const char* PrizeMoney;
   const char* NotQualified;
   const char* DidNotFinish;
+  // A two-player race's results: each player's name is marked, and both places are told.
+  const char* FirstPlayer;
+  const char* SecondPlayer;
   // The language page.
   const char* SelectLanguage;
 };

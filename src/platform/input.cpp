@@ -5,6 +5,7 @@
 #include <SDL_scancode.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace kvr {
 
@@ -100,16 +101,40 @@ GamepadControls MapGamepad(const GamepadState& pad) {
   return controls;
 }
 
+int SidedVirtualKeyFromSdl(int sdlScancode) {
+  switch (sdlScancode) {
+    case SDL_SCANCODE_LSHIFT: return kVkLShift;
+    case SDL_SCANCODE_RSHIFT: return kVkRShift;
+    case SDL_SCANCODE_LCTRL: return kVkLControl;
+    case SDL_SCANCODE_RCTRL: return kVkRControl;
+    case SDL_SCANCODE_LALT: return kVkLMenu;
+    case SDL_SCANCODE_RALT: return kVkRMenu;
+    default: return 0;
+  }
+}
+
+int SharedVirtualKey(int sidedVk) {
+  if (sidedVk < kVkLShift || sidedVk > kVkRMenu) return 0;
+  return kVkShift + (sidedVk - kVkLShift) / 2;
+}
+
 void Input::OnEvent(const Event& event) {
+  // A sided key holds its shared code too, whichever of the two an event names.
+  const int sided = event.sidedKey != 0 ? event.sidedKey : (SharedVirtualKey(event.key) != 0 ? event.key : 0);
+  const int codes[] = {sided != 0 ? SharedVirtualKey(sided) : event.key, sided};
   switch (event.type) {
     case EventType::KeyDown:
-      if (event.key > 0 && event.key < 256 && !event.repeat) {
-        uint8_t& held = keysHeld_[event.key];
+      if (event.repeat) break;
+      for (const int code : codes) {
+        if (code <= 0 || code >= 256) continue;
+        uint8_t& held = keysHeld_[code];
         if (held < 255) ++held;
       }
       break;
     case EventType::KeyUp:
-      if (event.key > 0 && event.key < 256 && keysHeld_[event.key] > 0) --keysHeld_[event.key];
+      for (const int code : codes) {
+        if (code > 0 && code < 256 && keysHeld_[code] > 0) --keysHeld_[code];
+      }
       break;
     case EventType::MouseMove:
       mouseX_ = event.x;
@@ -178,6 +203,11 @@ GamepadControls Input::Gamepad() const {
     all.reset = all.reset || one.reset;
   }
   return all;
+}
+
+GamepadControls Input::Gamepad(int n) const {
+  if (n < 0 || n >= static_cast<int>(pads_.size())) return {};
+  return MapGamepad(std::next(pads_.begin(), n)->second);
 }
 
 void Input::ReleaseAll() {

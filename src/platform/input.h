@@ -44,6 +44,14 @@ constexpr int kVkDivide = 111;
 constexpr int kVkF1 = 112;  // F1..F12 are 112..123
 constexpr int kVkNumLock = 144;
 constexpr int kVkScroll = 145;
+// The two sides of Shift, Ctrl and Alt, held besides their shared codes 16, 17 and 18: two
+// players on one keyboard can tell right Ctrl from left.
+constexpr int kVkLShift = 160;
+constexpr int kVkRShift = 161;
+constexpr int kVkLControl = 162;
+constexpr int kVkRControl = 163;
+constexpr int kVkLMenu = 164;
+constexpr int kVkRMenu = 165;
 // Punctuation, named after the characters of the US layout, where Windows puts them.
 constexpr int kVkOemSemicolon = 186;
 constexpr int kVkOemPlus = 187;
@@ -63,6 +71,11 @@ constexpr int kVkOem102 = 226;  // the extra key beside left Shift on ISO keyboa
 // keyboard layout, as Windows' codes do; every other key is recognised by its position, so the
 // digit row of a Czech keyboard still gives '0'..'9'.
 int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode);
+// The sided code of a left or right Shift, Ctrl or Alt (kVkLShift .. kVkRMenu) from SDL's scan
+// code, 0 for every other key.
+int SidedVirtualKeyFromSdl(int sdlScancode);
+// The shared code (16, 17, 18) of a sided one, 0 for any other code.
+int SharedVirtualKey(int sidedVk);
 
 enum class MouseButton : uint8_t { Left, Right, Middle };
 
@@ -137,6 +150,7 @@ struct Event {
   MouseButton button = MouseButton::Left;
   int key = 0;          // Windows virtual-key code, 1..255
   bool repeat = false;  // a key-down sent again by auto-repeat while the key is held
+  int sidedKey = 0;     // with key 16, 17 or 18: which of the two keys (kVkLShift .. kVkRMenu)
   std::string text{};   // UTF-8 text typed
   int width = 0;        // new size of the window, pixels
   int height = 0;
@@ -160,6 +174,9 @@ class Input {
   bool IsMouseButtonDown(MouseButton button) const;
   // The driving controls of all connected controllers together.
   GamepadControls Gamepad() const;
+  // The driving controls of one controller, the n-th connected (0 the first); none when fewer
+  // are connected.
+  GamepadControls Gamepad(int n) const;
   int GamepadCount() const { return static_cast<int>(pads_.size()); }
 
  private:

@@ -205,7 +205,8 @@ struct Window::Impl {
         events.push_back(Event{.type = sdl.type == SDL_KEYDOWN ? EventType::KeyDown
                                                                : EventType::KeyUp,
                                .key = vk,
-                               .repeat = sdl.key.repeat != 0});
+                               .repeat = sdl.key.repeat != 0,
+                               .sidedKey = SidedVirtualKeyFromSdl(sdl.key.keysym.scancode)});
         break;
       }
       case SDL_TEXTINPUT:

@@ -144,6 +144,17 @@ class TFormKMain {
   int32_t PlayerTrackIndex = 0;
   bool PlayerTrackRace = false;
   std::string CurrentTrackFile;  // the track of the last switch, as named there
+  // A quick race's players, 1 or 2, chosen on the track page; the second player's car, an index
+  // into Career.Cars of a car the career owns.
+  int QuickRacePlayers = 1;
+  int SecondPlayerCar = 0;
+
+  // The race texts of the player of seat 0 (the first) or 1 (the second), as the race menu shows
+  // the first player's: "Time: ", "Position: ", "Lap: " and "Tarvina: " with their figures.
+  struct TPlayerRaceTexts {
+    std::string Time, Position, Lap, Bottles;
+  };
+  TPlayerRaceTexts PlayerRaceTexts(int seat) const;
 
   // The results page of the finished race; nothing while it is already shown.
   void ShowRaceResults();
@@ -175,6 +186,9 @@ class TFormKMain {
   // The career the game starts with: the last save, or a new one.
   void LoadStartCareer();
   void PlaceRacers(uint8_t mode, const std::string& trackName);
+  // The second player's car on the start point after the first player's; false when it is not
+  // placed.
+  bool PlaceSecondPlayer();
   // The level's arrow and bottle rack, which the attract race does not show.
   void HideRaceHud();
   // The switch itself; throws LoadError when a file of the new scene is missing or malformed.
@@ -187,7 +201,7 @@ class TFormKMain {
   // A bonus or penalty answer after its special track is applied and becomes "Aacceptrace".
   void ApplyChosenTrackBonus(std::string& answer);
   void UpkeepByMenu(const TScreenTexts& texts);
-  void ShowRaceTexts(const TScreenTexts& texts);
+  void ShowRaceTexts();
   void ShowGhostTexts(const TScreenTexts& texts);
   void AttractMode(const std::string& answer, const TScreenTexts& texts);
   void MenuSceneViews();
@@ -214,6 +228,10 @@ class TFormKMain {
   // The career race the race being played counts for: none for a race started by the TestTrack
   // setting or on one of the player's own tracks.
   const TRaceConditions* CareerRaceBehind() const;
+  // The track page's players and the second player's car: shown for a quick race only.
+  void ShowPlayerItems();
+  // The second player's car for the race: a copy of the career's car, its colour and flag.
+  TCarSetup SecondPlayerSetup() const;
   // Championship i's name, or a race's title and description, in the language of the screens.
   std::string ChampionshipName(int index) const;
   // What a new save's name starts with: today's date and "_".
@@ -263,6 +281,8 @@ class TFormKMain {
   void ShowPlayerTracks(int);
   void StepPlayerTrack(int step);
   void SelectPlayerTrack(int);
+  void ToggleQuickRacePlayers(int);
+  void StepSecondPlayerCar(int step);
   void ContinueChampionship(int);
   // Saves, loads and replays.
   void OpenSavePage(int);

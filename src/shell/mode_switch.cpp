@@ -162,7 +162,8 @@ void TFormKMain::PlaceRacers(uint8_t mode, const std::string& trackName) {
       if (carCount == 0) break;
       Career.Cars[static_cast<size_t>(c)].ControlKind = kControlPlayer;
       e.AddRacer(Career.Cars[static_cast<size_t>(c)], 0, true);
-      for (int slot = 1; slot < kRacerSlots; ++slot) {
+      const bool second = QuickRacePlayers == 2 && PlaceSecondPlayer();
+      for (int slot = second ? 2 : 1; slot < kRacerSlots; ++slot) {
         const int g = e.Random.Below(c + 1);
         e.AddRacer(MakeOpponentSetup(Career.Cars[static_cast<size_t>(g)]), static_cast<uint8_t>(slot), true);
       }
@@ -200,6 +201,25 @@ void TFormKMain::RestartEngine() {
   CreateEngine();
   SwitchGameMode("MainMenu", "MainMenu", kModeMenuScene, "");
   TimerEnabled = true;
+}
+
+bool TFormKMain::PlaceSecondPlayer() {
+  TLevel& level = *Engine->Level;
+  const TRacer* first = level.Racer(level.PlayerIndex);
+  const int points = level.StartPoints->Count();
+  if (first == nullptr || points == 0) return false;
+  // The first player's point is the only one taken so far; the second takes the next free one.
+  int firstPoint = 0;
+  for (int i = 0; i < points; ++i) {
+    if (level.StartPoints->Child(i)->Tag != 0) firstPoint = i;
+  }
+  for (int k = 1; k < points; ++k) {
+    const int point = (firstPoint + k) % points;
+    if (level.StartPoints->Child(point)->Tag == 0) {
+      return Engine->AddSecondPlayer(SecondPlayerSetup(), static_cast<uint8_t>(point));
+    }
+  }
+  return false;
 }
 
 TCarSetup TFormKMain::MakeOpponentSetup(const TCarSetup& base) {

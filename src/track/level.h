@@ -56,6 +56,10 @@ inline constexpr uint8_t kRacePaused = 4;    // the cars stand still
 // TLevel::LapsToRace of a race that never finishes: the attract race, a ghost race, a replay.
 inline constexpr int kEndlessLaps = 999;
 
+// How long (day fraction: 60 s) a two-player race waits for the second player after the first
+// has finished; who is still racing then has no time.
+inline constexpr double kSecondPlayerWait = 60.0 / 86400.0;
+
 // The height ProbeGround reports when no ground lies below the point.
 inline constexpr float kGroundMissHeight = -11000.0f;
 
@@ -122,6 +126,9 @@ class TLevel : public TGLDummyCube {
   void StepAnimation(TProxy& proxy);
   // The racer in slot i, or null.
   TRacer* Racer(int index) const;
+  // The racer slot of the player of seat 0 (PlayerIndex) or 1 (SecondPlayerIndex); -1 for none.
+  int PlayerSlot(int seat) const;
+  bool TwoPlayers() const { return SecondPlayerIndex != -1; }
 
   // The cell of the surface map under a world point (0 off the track, outside the map too).
   uint8_t RoadCell(float x, float z) const;
@@ -165,7 +172,9 @@ class TLevel : public TGLDummyCube {
   std::array<std::vector<ReplaySample>, kRacerSlots> SampleLists;  // one recording per racer slot
   int PlaybackIndex = 0;
   int RecordTickCounter = 0;  // replay-timer ticks since the last position sample
-  int PlayerIndex = -1;
+  int PlayerIndex = -1;        // the first player's car: the HUD, the camera, rubber-banding
+  int SecondPlayerIndex = -1;  // the second player's car in a two-player quick race, or -1
+  double FirstFinishTime = 0;  // of a two-player race: when the first of the two finished
   int TvRacerIndex = 0;
   int FullSampleEvery = 0;
   int ViewIndex = 0;
@@ -199,8 +208,12 @@ class TLevel : public TGLDummyCube {
   // The parts of LevelProgress.
   void ChaseCamera(double dt);
   void TvCamera(double dt);
-  // True when the race has just ended.
+  // True when the race has just ended: the player is done, or in a two-player race both are,
+  // or the other has not been done kSecondPlayerWait after the first.
   bool CheckRaceEnd();
+  // The player's car has met the race's goals (laps, bottles within the time).
+  bool PlayerDone(TRacer& p, double now) const;
+  bool BothPlayersDone(double now);
   void StepBottles(double dt);
   // program folder + relative path.
   std::string GamePath(const std::string& relative) const;

@@ -20,6 +20,11 @@ TRacer* TLevel::Racer(int index) const {
   return Racers != nullptr ? dynamic_cast<TRacer*>(Racers->Child(index)) : nullptr;
 }
 
+int TLevel::PlayerSlot(int seat) const {
+  if (seat == 0) return PlayerIndex;
+  return seat == 1 ? SecondPlayerIndex : -1;
+}
+
 void TLevel::HandleCollision(TGLSceneObject* a, TGLSceneObject* b) {
   if (a->Tag == b->Tag || !a->Visible || !b->Visible) return;
   a->TagFloat = static_cast<float>(b->Tag);
@@ -118,20 +123,45 @@ void TLevel::TvCamera(double dt) {
   e.Camera->SetPosition(SmoothApproach(e.Camera->Position(), e.Listener->AbsolutePosition(), dt, 5));
 }
 
+bool TLevel::PlayerDone(TRacer& p, double now) const {
+  bool lapsDone = LapsToRace == 0 || p.FinishTime != 0;
+  bool bottlesDone = BottlesToCollect == 0 || p.NitroPickups >= BottlesToCollect || p.FinishTime != 0;
+  bool timeDone = TimeLimit == 0 || now - RaceStartTime < TimeLimit || p.FinishTime != 0;
+  if (OwnerEngine.Config.CHEAT_AllWin) {
+    lapsDone = bottlesDone = timeDone = true;
+    p.NitroPickups = BottlesToCollect;
+  }
+  return lapsDone && bottlesDone && timeDone;
+}
+
+bool TLevel::BothPlayersDone(double now) {
+  // Each player's time is kept from the frame that player is done; the first to be done starts
+  // the wait for the other.
+  bool both = true;
+  for (const int seat : {0, 1}) {
+    TRacer* p = Racer(PlayerSlot(seat));
+    if (p == nullptr) continue;
+    if (!PlayerDone(*p, now)) {
+      both = false;
+      continue;
+    }
+    if (p->FinishTime == 0) p->FinishTime = now - RaceStartTime;
+    if (FirstFinishTime == 0) FirstFinishTime = p->FinishTime;
+  }
+  return both || (FirstFinishTime != 0 && now - RaceStartTime - FirstFinishTime >= kSecondPlayerWait);
+}
+
 bool TLevel::CheckRaceEnd() {
   TEngine& e = OwnerEngine;
   TRacer* p = Racer(PlayerIndex);
   if (p == nullptr) return false;
   const double now = e.Now();
-  bool lapsDone = LapsToRace == 0 || p->FinishTime != 0;
-  bool bottlesDone = BottlesToCollect == 0 || p->NitroPickups >= BottlesToCollect || p->FinishTime != 0;
-  bool timeDone = TimeLimit == 0 || now - RaceStartTime < TimeLimit || p->FinishTime != 0;
-  if (e.Config.CHEAT_AllWin) {
-    lapsDone = bottlesDone = timeDone = true;
-    p->NitroPickups = BottlesToCollect;
+  if (TwoPlayers()) {
+    if (!BothPlayersDone(now)) return false;
+  } else {
+    if (!PlayerDone(*p, now)) return false;
+    p->FinishTime = now - RaceStartTime;
   }
-  if (!(lapsDone && bottlesDone && timeDone)) return false;
-  p->FinishTime = now - RaceStartTime;
   // Cars without a time come after all others, in slot order.
   for (int i = 0; i < static_cast<int>(e.FinalTimes.size()); ++i) {
     const TRacer* car = Racer(i);
@@ -229,6 +259,8 @@ void TLevel::ResetForReplay() {
   for (int i = 0; i < StartPoints->Count(); ++i) StartPoints->Child(i)->Tag = 0;
   for (auto& list : SampleLists) list.clear();
   PlayerIndex = -1;
+  SecondPlayerIndex = -1;
+  FirstFinishTime = 0;
   PlaybackIndex = 0;
 }
 

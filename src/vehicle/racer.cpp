@@ -234,7 +234,10 @@ void TRacer::PrepareToRace(const TCarConfig& c) {
   Lap = 1;
   NextCheckpoint = 0;
   FinishTime = 0;
-  if (Setup.ControlKind == kControlPlayer) level_.PlayerIndex = RacerIndex;
+  if (Setup.ControlKind == kControlPlayer) {
+    int& seatIndex = PlayerSeat == 0 ? level_.PlayerIndex : level_.SecondPlayerIndex;
+    seatIndex = RacerIndex;
+  }
   if (Setup.ControlKind == kControlComputer) ChooseAIPath();
   Waypoint = 1;
   PathIndex = RacerIndex;

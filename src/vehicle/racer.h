@@ -58,6 +58,7 @@ class TRacer : public TGLDummyCube {
   TLevel& OwnerLevel() const { return level_; }
 
   uint8_t RacerIndex = 0;   // the racer slot; the collision boxes carry tag kTagCarBase + RacerIndex
+  uint8_t PlayerSeat = 0;   // of a player's car: 0 the first player, 1 the second
   uint8_t CarIndex = 0;     // index in the engine's car catalogue
   uint8_t RecoverBlinks = 0;  // visibility toggles left after a reset; ghosted while above 0
   uint8_t PathIndex = 0;    // AI path followed

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/player_controls.h"
 #include "fx/fx_manager.h"
 #include "platform/input.h"
 #include "track/level.h"
@@ -309,7 +310,8 @@ void TRacer::PickUpNitro(const std::array<int16_t, kCollisionBoxCount>& values) 
   if (std::find(values.begin(), values.end(), kTagBottleThere) == values.end()) return;
   // Once per frame, however many boxes touch the bottle.
   ++NitroPickups;
-  const bool isPlayer = Setup.ControlKind == kControlPlayer;
+  // The "full" message is the first player's.
+  const bool isPlayer = Setup.ControlKind == kControlPlayer && PlayerSeat == 0;
   if (Setup.NitroBottles < Setup.MaxNitroBottles) {
     ++Setup.NitroBottles;
     engine_.PlaySound(engine_.PickUpSound, BodyProxy, 1.0f, 1);
@@ -354,9 +356,10 @@ void TRacer::FireNitro(bool playSound) {
 }
 
 void TRacer::PlayerInput(bool& resetRequested) {
-  const TConfig& c = engine_.Config;
+  const bool twoPlayers = level_.TwoPlayers();
+  const TKeySet c = SeatKeys(engine_.Config, PlayerSeat, twoPlayers);
   GamepadControls pad;
-  if (engine_.Keys() != nullptr) pad = engine_.Keys()->Gamepad();
+  if (engine_.Keys() != nullptr) pad = SeatGamepad(*engine_.Keys(), PlayerSeat, twoPlayers);
   KeyAccelerate = engine_.IsKeyDown(c.Acceleration) || pad.accelerate;
   KeyBrake = engine_.IsKeyDown(c.Break) || pad.brake;
   KeyLeft = engine_.IsKeyDown(c.Left) || pad.left;
@@ -372,6 +375,8 @@ void TRacer::PlayerInput(bool& resetRequested) {
 }
 
 void TRacer::PlayerFeedback(double dt) {
+  // The HUD and the camera are the first player's.
+  if (PlayerSeat != 0) return;
   UpdateRaceHud(*this);
   // The camera pulls back while the nitro burns and closes in again after it.
   TGLCamera& camera = *engine_.Camera;

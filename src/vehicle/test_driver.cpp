@@ -67,6 +67,9 @@ float GripAt(const TRacer& car, float speed) {
 }  // namespace
 
 TTestDriver::TTestDriver(const TLevel& level, const TConfig& keys, Input& input)
+    : TTestDriver(level, FirstPlayerKeys(keys), input) {}
+
+TTestDriver::TTestDriver(const TLevel& level, const TKeySet& keys, Input& input)
     : level_(level), keys_(keys), input_(input), line_(level.AiPaths) {}
 
 float TTestDriver::SteeringToward(const TRacer& car, glm::vec3 target) {

@@ -14,6 +14,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/config.h"
 #include "vehicle/driving_line.h"
 
 namespace kvr {
@@ -21,13 +22,15 @@ namespace kvr {
 class Input;
 class TLevel;
 class TRacer;
-struct TConfig;
 
 class TTestDriver {
  public:
   // Follows the AI paths of level. Keys are pressed and released on input with the codes of keys;
   // level, keys and input must outlive the driver.
   TTestDriver(const TLevel& level, const TConfig& keys, Input& input);
+  // The same with one player's key set (SeatKeys: the second player's, or the first player's of
+  // a two-player race).
+  TTestDriver(const TLevel& level, const TKeySet& keys, Input& input);
 
   // One frame of dt seconds: the keys for the car now.
   void Drive(const TRacer& car, double dt);
@@ -55,7 +58,7 @@ class TTestDriver {
   void Hold(int virtualKey, bool down);
 
   const TLevel& level_;
-  const TConfig& keys_;
+  const TKeySet keys_;
   Input& input_;
   TDrivingLine line_;
   std::array<bool, 256> held_{};

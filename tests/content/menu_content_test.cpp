@@ -77,6 +77,10 @@ void AddCareerTexts(TLanguage language, const Font& font, std::map<std::string, 
   texts["<<< Last"] = {t.Last};
   texts["Next >>>"] = {t.Next};
   texts["Select"] = {t.Select};
+  texts["Players:"] = {t.Players + std::string("2"), " "};
+  texts["Player 2:"] = {t.SecondPlayerCar + Widest(font, rules.CarNames), " "};
+  texts["<<<"] = {t.CarLast, " "};
+  texts[">>>"] = {t.CarNext, " "};
   // The save and load pages.
   for (int k = 1; k <= 7; ++k) texts["slot" + std::to_string(k)] = {"2026-12-31_WWWWWWWWWWWW"};
   texts["Load game"] = {t.LoadReplay};

@@ -287,7 +287,8 @@ TEST(ShippedMenus, MainMenuOffersEveryCareerAnswerOnItsPages) {
   std::vector<std::string> answers = {"ADsave",        "ADloadreplay", "Anewsave",   "Anewsaveinput",
                                       "Amoresave",     "Adeletesave",  "AloadOK",    "Arestartchampionate",
                                       "ADchampionate", "Aquickrace",   "Aghostrace", "ADispCH",
-                                      "Atracknext",    "Atracklast",   "Aselecttrack", "Achampionatecontinue"};
+                                      "Atracknext",    "Atracklast",   "Aselecttrack", "Achampionatecontinue",
+                                      "Aquickplayers", "Asecondcarlast", "Asecondcarnext"};
   for (int k = 1; k <= 7; ++k) {
     for (const char* prefix : {"Asaveslot", "Aloadslot", "Aloc"}) answers.push_back(prefix + std::to_string(k));
     answers.push_back("Aloc" + std::to_string(k) + "CH");
@@ -303,7 +304,7 @@ TEST(ShippedMenus, MainMenuOffersEveryCareerAnswerOnItsPages) {
       {"Location",
        {"Player:", "Credits:", "Selected car:", "Location:", "Next race:", "Description:", "Position:", "Time:",
         "Tarvina:", "Laps:", "Start", "Continue", "Race conditions"}},
-      {"Track", {"<<< Last", "Next >>>", "Track", "Description", "Select"}},
+      {"Track", {"<<< Last", "Next >>>", "Track", "Description", "Select", "Players:", "Player 2:", "<<<", ">>>"}},
       {"Save", {"slot1", "slot7", "input"}},
       {"Load", {"slot1", "slot7"}},
       {"Replays", {"Load game", "slot1", "slot7"}},

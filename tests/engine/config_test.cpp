@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ini_file.h"
+#include "platform/input.h"
 #include "support/temp_dir.h"
 
 namespace kvr {
@@ -109,6 +110,31 @@ TEST(Config, MalformedAndOutOfRangeValuesTakeTheirDefaults) {
   // Custom without a Custom section: every switch off, ViewDistance 256.
   EXPECT_FALSE(c.DetailObjects);
   EXPECT_FLOAT_EQ(c.ViewDistance, 256);
+}
+
+TEST(Config, TheSecondPlayersKeysComeFromControls2OrTheirDefaults) {
+  test::TempDir dir;
+  const TKeySet defaults = ReadConfig(dir.File("config.ini")).Controls2;
+  EXPECT_EQ(defaults, (TKeySet{kVkUp, kVkDown, kVkLeft, kVkRight, kVkRShift, kVkRControl, kVkBack}));
+  // None of them is one of the first player's keys.
+  const TConfig first;
+  for (const uint8_t key : {first.Acceleration, first.Break, first.Left, first.Right, first.Handbrake, first.Nitro,
+                            first.KeyReset}) {
+    for (const uint8_t second : {defaults.Acceleration, defaults.Break, defaults.Left, defaults.Right,
+                                 defaults.Handbrake, defaults.Nitro, defaults.KeyReset}) {
+      EXPECT_NE(key, second);
+    }
+  }
+  const std::string path = dir.Write("config.ini",
+                                     "[Controls]\r\nAcceleration=38\r\n"
+                                     "[Controls2]\r\nAcceleration=73\r\nNitro=300\r\nLeft=x\r\nKeyReset=46\r\n");
+  const TConfig c = ReadConfig(path);
+  EXPECT_EQ(c.Acceleration, 38) << "[Controls] stays the first player's";
+  EXPECT_EQ(c.Controls2.Acceleration, 73);
+  EXPECT_EQ(c.Controls2.KeyReset, kVkDelete);
+  EXPECT_EQ(c.Controls2.Nitro, kVkRControl) << "out of range: the default";
+  EXPECT_EQ(c.Controls2.Left, kVkLeft) << "not a number: the default";
+  EXPECT_EQ(c.Controls2.Break, kVkDown);
 }
 
 TEST(Config, GraphicsWriteKeepsTheRestOfTheFileAndWritesWholeDistances) {

@@ -94,6 +94,49 @@ TEST(RaceControl, RaceEndRules) {
   EXPECT_GT(g.Engine->RaceTime(), 2.9 / 86400);
 }
 
+TEST(RaceControl, ASecondPlayerSitsBesideTheFirstOnly) {
+  test::RaceFixture f;
+  TLevel& level = f.LoadStraight(3);
+  const TCarSetup second = test::RaceFixture::Setup(kControlComputer);
+  EXPECT_FALSE(f.Engine->AddSecondPlayer(second, 1)) << "no first player";
+  f.AddCar(kControlPlayer, 0);
+  EXPECT_FALSE(level.TwoPlayers());
+  EXPECT_TRUE(f.Engine->AddSecondPlayer(second, 1));
+  EXPECT_FALSE(f.Engine->AddSecondPlayer(second, 2)) << "one second player";
+  EXPECT_FALSE(f.Engine->AddRacer(test::RaceFixture::Setup(kControlPlayer), 2, false)) << "no third";
+  EXPECT_EQ(level.PlayerIndex, 0);
+  EXPECT_EQ(level.SecondPlayerIndex, 1);
+  EXPECT_EQ(level.Racer(1)->Setup.ControlKind, kControlPlayer);
+  EXPECT_EQ(level.Racer(1)->PlayerSeat, 1);
+}
+
+TEST(RaceControl, ATwoPlayerRaceWaitsForTheSecondPlayerAMinute) {
+  const struct {
+    const char* what;
+    bool secondFinishes;  // 10 s after the first; else the race ends 60 s after the first
+  } cases[] = {{"both finish", true}, {"the second stops racing", false}};
+  for (const auto& c : cases) {
+    test::RaceFixture f;
+    TLevel& level = f.LoadStraight(3);
+    TRacer& first = f.AddCar(kControlPlayer, 0);
+    ASSERT_TRUE(f.Engine->AddSecondPlayer(test::RaceFixture::Setup(kControlPlayer), 1));
+    TRacer& second = *level.Racer(1);
+    f.Engine->StartRace(5, 0, 0);
+    f.Run(1.0);
+    first.FinishTime = f.Engine->Now() - level.RaceStartTime;  // as crossing the line sets it
+    const double firstTime = first.FinishTime;
+    f.Run(c.secondFinishes ? 10.0 - 0.5 : 60.0 - 0.5);
+    EXPECT_EQ(level.RaceState, kRaceRunning) << c.what;
+    if (c.secondFinishes) second.FinishTime = f.Engine->Now() - level.RaceStartTime;
+    f.Run(1.0);
+    EXPECT_EQ(level.RaceState, kRaceFinished) << c.what;
+    EXPECT_DOUBLE_EQ(first.FinishTime, firstTime) << c.what << ": the first player's time stands";
+    EXPECT_DOUBLE_EQ(f.Engine->FinalTimes[0], firstTime) << c.what;
+    EXPECT_EQ(f.Engine->FinalTimes[1] >= kNoFinalTime, !c.secondFinishes) << c.what;
+    EXPECT_NEAR((level.FirstFinishTime - firstTime) * 86400, 0, 1e-6) << c.what;
+  }
+}
+
 TEST(RaceControl, CameraViewsByNameAnyCase) {
   test::RaceFixture f;
   TLevel& level = f.LoadStraight(3, 6, {"VIEW_POSITION", "VIEW_START", "1", "2", "3", "T0", "0",

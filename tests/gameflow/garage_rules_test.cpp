@@ -98,6 +98,17 @@ TEST(UpgradeShop, BottlesCostTheirCountTimesAHundredAndAHundredUpToFiveAndTheRac
 
 // Steps of 0.1 from 0 in single precision: the tenth gives just above 1.0, which the English pages
 // wrap at once and the Czech ones show as full before wrapping at the eleventh.
+TEST(StepOwnedCar, StepsToTheNearestOwnedCarAndStaysAtEitherEnd) {
+  const std::vector<uint8_t> owned = {1, 0, 0, 1, 1, 0};
+  const struct {
+    int car, step, expected;
+  } cases[] = {{0, +1, 3}, {3, +1, 4}, {4, +1, 4}, {4, -1, 3}, {3, -1, 0}, {0, -1, 0}, {3, 0, 3},
+               // From a car not owned, the nearest owned one that way.
+               {1, +1, 3}, {5, -1, 4}, {-1, +1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(StepOwnedCar(owned, c.car, c.step), c.expected) << c.car << " " << c.step;
+  EXPECT_EQ(StepOwnedCar({}, 0, +1), 0);
+}
+
 TEST(HoodColour, WrapsAfterNineTenthsInEnglishAndAfterOneInCzech) {
   const struct {
     double threshold;

@@ -98,6 +98,39 @@ TEST(InputKeys, ASharedCodeStaysDownUntilBothKeysAreReleased) {
   EXPECT_FALSE(input.IsKeyDown(kVkControl));
 }
 
+TEST(InputKeys, ASidedKeyHoldsItsSideAndTheSharedCode) {
+  Input input;
+  // As the window sends right Ctrl: the shared code with its side.
+  input.OnEvent(Event{.type = EventType::KeyDown, .key = kVkControl, .sidedKey = kVkRControl});
+  EXPECT_TRUE(input.IsKeyDown(kVkControl));
+  EXPECT_TRUE(input.IsKeyDown(kVkRControl));
+  EXPECT_FALSE(input.IsKeyDown(kVkLControl));
+  // As a driver holds it: the sided code alone.
+  input.OnEvent(Key(EventType::KeyDown, kVkLControl));
+  EXPECT_TRUE(input.IsKeyDown(kVkLControl));
+  input.OnEvent(Event{.type = EventType::KeyUp, .key = kVkControl, .sidedKey = kVkRControl});
+  EXPECT_TRUE(input.IsKeyDown(kVkControl)) << "left Ctrl is still held";
+  EXPECT_FALSE(input.IsKeyDown(kVkRControl));
+  input.OnEvent(Key(EventType::KeyUp, kVkLControl));
+  EXPECT_FALSE(input.IsKeyDown(kVkControl));
+  EXPECT_FALSE(input.IsKeyDown(kVkLControl));
+}
+
+TEST(InputKeys, SidesOfShiftCtrlAndAltComeFromTheirScanCodes) {
+  const struct {
+    SDL_Scancode scancode;
+    int sided, shared;
+  } cases[] = {{SDL_SCANCODE_LSHIFT, kVkLShift, kVkShift}, {SDL_SCANCODE_RSHIFT, kVkRShift, kVkShift},
+               {SDL_SCANCODE_LCTRL, kVkLControl, kVkControl}, {SDL_SCANCODE_RCTRL, kVkRControl, kVkControl},
+               {SDL_SCANCODE_LALT, kVkLMenu, kVkMenu},     {SDL_SCANCODE_RALT, kVkRMenu, kVkMenu},
+               {SDL_SCANCODE_A, 0, 0},                     {SDL_SCANCODE_RETURN, 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SidedVirtualKeyFromSdl(c.scancode), c.sided) << c.scancode;
+    EXPECT_EQ(SharedVirtualKey(c.sided), c.shared) << c.scancode;
+  }
+  EXPECT_EQ(SharedVirtualKey(kVkControl), 0);
+}
+
 TEST(InputKeys, AReleaseWithoutAPressDoesNotSwallowTheNextPress) {
   Input input;
   input.OnEvent(Key(EventType::KeyUp, kVkEscape));
@@ -212,6 +245,20 @@ TEST(InputGamepads, ConnectedControllersAreOredTogetherAndForgottenWhenRemoved) 
   input.OnEvent(Event{.type = EventType::GamepadRemoved, .gamepad = 2});
   EXPECT_EQ(input.GamepadCount(), 1);
   EXPECT_EQ(input.Gamepad(), GamepadControls{});
+}
+
+TEST(InputGamepads, EachControllerCanBeReadAlone) {
+  Input input;
+  input.OnEvent(Event{.type = EventType::GamepadAdded, .gamepad = 4});
+  input.OnEvent(Event{.type = EventType::GamepadAdded, .gamepad = 9});
+  input.OnEvent(Event{.type = EventType::GamepadButtonDown, .gamepad = 4, .padButton = GamepadButton::A});
+  input.OnEvent(Event{.type = EventType::GamepadButtonDown, .gamepad = 9, .padButton = GamepadButton::B});
+  EXPECT_EQ(input.Gamepad(0), (GamepadControls{.accelerate = true}));
+  EXPECT_EQ(input.Gamepad(1), (GamepadControls{.brake = true}));
+  EXPECT_EQ(input.Gamepad(2), GamepadControls{});
+  EXPECT_EQ(input.Gamepad(-1), GamepadControls{});
+  input.OnEvent(Event{.type = EventType::GamepadRemoved, .gamepad = 4});
+  EXPECT_EQ(input.Gamepad(0), (GamepadControls{.brake = true})) << "the one left is the first";
 }
 
 TEST(InputGamepads, StartIsEscAndAIsEnterForTheMenus) {

@@ -488,6 +488,30 @@ TEST(Kvrtool, RaceWithThePlayerEndsWhenThePlayerFinishesAndGivesEveryCarItsPlace
   EXPECT_NE(wrong.err.find("--difficulty takes 1 to 5"), std::string::npos) << wrong.err;
 }
 
+TEST(Kvrtool, RaceOfTwoPlayersEndsWhenBothHaveFinished) {
+  test::RaceFixture f;
+  f.LoadStraightWithPath(4);
+  const ToolRun race = Kvrtool("race --track test --cars 3 --players 2 --seconds 120 --dt 0.02 --game-folder " +
+                                   f.Folder.Path().string(),
+                               f.Folder);
+  ASSERT_EQ(race.exitCode, 0) << race.err;
+  EXPECT_NE(race.out.find("{\"index\":0,\"car\":\"Tester\",\"player\":true,\"second_player\":false,"),
+            std::string::npos)
+      << race.out;
+  EXPECT_NE(race.out.find("{\"index\":1,\"car\":\"Tester\",\"player\":false,\"second_player\":true,"),
+            std::string::npos)
+      << race.out;
+  // Both test drivers bring their cars home.
+  for (const char* seat : {"\"player\":true", "\"second_player\":true"}) {
+    const auto at = race.out.find(seat);
+    ASSERT_NE(at, std::string::npos) << seat;
+    EXPECT_EQ(race.out.substr(at, race.out.find("}", at) - at).find("\"finish_time_s\":null"), std::string::npos)
+        << seat << " " << race.out;
+  }
+  const ToolRun wrong = Kvrtool("race --track test --players 3 --game-folder " + f.Folder.Path().string(), f.Folder);
+  EXPECT_EQ(wrong.exitCode, 2) << wrong.err;
+}
+
 TEST(Kvrtool, RaceSpectateMeasuresEveryFrameOfTheTvCamera) {
   test::RaceFixture f;
   f.LoadStraightWithPath(4);

@@ -95,7 +95,7 @@ void HeadlessGame::LoadTrack(const std::string& name) {
   Engine->LoadTrack(path);
 }
 
-int HeadlessGame::PlaceCars(int count, bool withPlayer) {
+int HeadlessGame::PlaceCars(int count, bool withPlayer, bool secondPlayer) {
   // The opponents race without names when the list does not read, as in the game.
   std::vector<std::string> names;
   try {
@@ -110,6 +110,10 @@ int HeadlessGame::PlaceCars(int count, bool withPlayer) {
     if (withPlayer && slot == 0) {
       base.ControlKind = kControlPlayer;
       if (Engine->AddRacer(base, 0, false)) ++placed;
+      continue;
+    }
+    if (withPlayer && secondPlayer && slot == 1) {
+      if (Engine->AddSecondPlayer(base, 1)) ++placed;
       continue;
     }
     // As the game makes a race's opponents: their upgrades grow with the difficulty.

@@ -67,8 +67,8 @@ class HeadlessGame {
   void LoadTrack(const std::string& name);
   // count cars on start points 0 .. count - 1, the catalogue's cars in turn: computer cars made as
   // the game makes a race's opponents, and with withPlayer the first is the player's car (driven
-  // by whoever holds Keys).
-  int PlaceCars(int count, bool withPlayer = false);
+  // by whoever holds Keys); with secondPlayer too, the second is the second player's.
+  int PlaceCars(int count, bool withPlayer = false, bool secondPlayer = false);
   // Opens an offscreen window (no display needed) and the renderer.
   void StartRenderer();
   kvr::TRenderer& Renderer() { return *renderer_; }

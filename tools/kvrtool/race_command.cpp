@@ -13,6 +13,7 @@
 #include "attract_camera_measure.h"
 #include "command_line.h"
 #include "commands.h"
+#include "engine/player_controls.h"
 #include "frame_timing.h"
 #include "gameflow/random_view.h"
 #include "headless_view.h"
@@ -65,7 +66,7 @@ std::vector<double> FinalTimes(const TEngine& engine, const TLevel& level) {
 int Race(const std::vector<std::string>& args) {
   const CommandLine cl(args,
                        {"track", "laps", "cars", "seconds", "dt", "seed", "replay-out", "render",
-                        "detail", "game-folder", "difficulty", "shots"},
+                        "detail", "game-folder", "difficulty", "shots", "players"},
                        {"player", "spectate", "attract"});
   const auto track = cl.Value("track");
   if (!track) throw UsageError("--track is needed");
@@ -77,7 +78,9 @@ int Race(const std::vector<std::string>& args) {
   const double dt = cl.RealValue("dt", 1.0 / 60);
   const int seed = cl.IntValue("seed", 1, 0, 2147483647);
   if (!(seconds > 0) || !(dt > 0) || dt > 1) throw UsageError("--seconds and --dt must be above 0 (dt at most 1)");
-  const bool withPlayer = cl.Has("player");
+  // Two players: the second player's car beside the first, driven on the second key set.
+  const int players = cl.IntValue("players", 1, 1, 2);
+  const bool withPlayer = cl.Has("player") || players == 2;
   // The TV camera films only a race without the player's car, as in the game.
   const bool spectate = cl.Has("spectate");
   if ((spectate || attract) && withPlayer) {
@@ -104,7 +107,7 @@ int Race(const std::vector<std::string>& args) {
   TEngine& engine = *game.Engine;
   if (setDifficulty) engine.Config.Difficulty = static_cast<float>(difficulty);
   game.LoadTrack(*track);
-  game.PlaceCars(cars, withPlayer);
+  game.PlaceCars(cars, withPlayer, players == 2);
   if (renderSize) game.StartRenderer();
   engine.StartRace(laps, 0, 0);
   TLevel& level = *engine.Level;
@@ -113,9 +116,10 @@ int Race(const std::vector<std::string>& args) {
     level.SpectatorRace = false;
     level.HideRaceHud();
   }
-  std::optional<TTestDriver> driver;
+  std::optional<TTestDriver> driver, secondDriver;
   if (withPlayer && level.PlayerIndex >= 0 && !level.AiPaths.empty()) {
-    driver.emplace(level, engine.Config, game.Keys);
+    driver.emplace(level, SeatKeys(engine.Config, 0, level.TwoPlayers()), game.Keys);
+    if (level.TwoPlayers()) secondDriver.emplace(level, SeatKeys(engine.Config, 1, true), game.Keys);
   }
 
   // The game draws the scene once behind its loading curtain: the pictures go to the renderer
@@ -130,6 +134,7 @@ int Race(const std::vector<std::string>& args) {
   double simulated = 0;
   while (simulated < seconds - 1e-9 && !RaceOver(level)) {
     if (driver) driver->Drive(*level.Racer(level.PlayerIndex), dt);
+    if (secondDriver) secondDriver->Drive(*level.Racer(level.SecondPlayerIndex), dt);
     game.Clock.Advance(dt);
     simulated += dt;
     engine.Step(dt);
@@ -166,7 +171,9 @@ int Race(const std::vector<std::string>& args) {
   for (int i = 0; i < level.Racers->Count(); ++i) {
     const TRacer& car = *level.Racer(i);
     j.BeginObject().Field("index", i).Field("car", car.Setup.CarName);
-    j.Field("player", i == level.PlayerIndex).Field("place", places[static_cast<size_t>(i)]);
+    j.Field("player", i == level.PlayerIndex);
+    if (level.TwoPlayers()) j.Field("second_player", i == level.SecondPlayerIndex);
+    j.Field("place", places[static_cast<size_t>(i)]);
     j.Field("lap", static_cast<int>(car.Lap)).Field("next_checkpoint", static_cast<int>(car.NextCheckpoint));
     j.Key("finish_time_s");
     if (car.FinishTime != 0) {
