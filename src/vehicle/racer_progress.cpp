@@ -356,7 +356,10 @@ void TRacer::FireNitro(bool playSound) {
 void TRacer::PlayerInput(bool& resetRequested) {
   const TConfig& c = engine_.Config;
   GamepadControls pad;
-  if (engine_.Keys() != nullptr) pad = engine_.Keys()->Gamepad();
+  // The controller connected first drives, with the player's buttons.
+  if (engine_.Keys() != nullptr) {
+    if (const GamepadState* first = engine_.Keys()->FirstGamepad()) pad = MapGamepad(*first, c.PadButtons);
+  }
   KeyAccelerate = engine_.IsKeyDown(c.Acceleration) || pad.accelerate;
   KeyBrake = engine_.IsKeyDown(c.Break) || pad.brake;
   KeyLeft = engine_.IsKeyDown(c.Left) || pad.left;
