@@ -1,38 +1,8 @@
-// Key and button names, and the controls page's lines, in English and Czech.
+// The controls page's lines in English and Czech.
 #include "gameflow/control_texts.h"
 
 namespace kvr {
 namespace {
-
-struct TNamedKey {
-  int Key;
-  const char* English;
-  const char* Czech;
-};
-
-constexpr TNamedKey kNamedKeys[] = {
-    {kVkBack, "Backspace", "Backspace"}, {kVkTab, "Tab", "Tab"}, {kVkReturn, "Enter", "Enter"},
-    {kVkShift, "Shift", "Shift"},        {kVkControl, "Ctrl", "Ctrl"}, {kVkMenu, "Alt", "Alt"},
-    {kVkPause, "Pause", "Pause"},        {kVkCapital, "Caps Lock", "Caps Lock"},
-    {kVkSpace, "Space", "Mezerník"},     {kVkPrior, "Page Up", "Page Up"},
-    {kVkNext, "Page Down", "Page Down"}, {kVkEnd, "End", "End"}, {kVkHome, "Home", "Home"},
-    {kVkLeft, "Left", "Vlevo"},          {kVkUp, "Up", "Nahoru"}, {kVkRight, "Right", "Vpravo"},
-    {kVkDown, "Down", "Dolů"},           {kVkInsert, "Insert", "Insert"},
-    {kVkDelete, "Delete", "Delete"},     {kVkMultiply, "Num *", "Num *"}, {kVkAdd, "Num +", "Num +"},
-    {kVkSubtract, "Num -", "Num -"},     {kVkDecimal, "Num .", "Num ."}, {kVkDivide, "Num /", "Num /"},
-    {kVkOemSemicolon, ";", ";"},         {kVkOemPlus, "=", "="}, {kVkOemComma, ",", ","},
-    {kVkOemMinus, "-", "-"},             {kVkOemPeriod, ".", "."}, {kVkOemSlash, "/", "/"},
-    {kVkOemBacktick, "`", "`"},          {kVkOemOpenBracket, "[", "["}, {kVkOemBackslash, "\\", "\\"},
-    {kVkOemCloseBracket, "]", "]"},      {kVkOemQuote, "'", "'"},
-};
-
-// In GamepadButton order.
-constexpr const char* kButtonNames[kGamepadButtonCount][2] = {
-    {"A", "A"},         {"B", "B"},         {"X", "X"},           {"Y", "Y"},
-    {"Back", "Back"},   {"Guide", "Guide"}, {"Start", "Start"},   {"L stick", "L páčka"},
-    {"R stick", "R páčka"}, {"LB", "LB"},   {"RB", "RB"},         {"D-pad up", "Kříž nahoru"},
-    {"D-pad down", "Kříž dolů"}, {"D-pad left", "Kříž vlevo"}, {"D-pad right", "Kříž vpravo"},
-};
 
 constexpr TControlsTexts kEnglish = {
     "Choose a control, then press its new key or button.",
@@ -46,25 +16,6 @@ constexpr TControlsTexts kCzech = {
 };
 
 }  // namespace
-
-std::string KeyName(int virtualKey, TLanguage language) {
-  const bool czech = language == TLanguage::CZE;
-  if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9')) {
-    return std::string(1, static_cast<char>(virtualKey));
-  }
-  if (virtualKey >= kVkNumpad0 && virtualKey <= kVkNumpad0 + 9) return "Num " + std::to_string(virtualKey - kVkNumpad0);
-  if (virtualKey >= kVkF1 && virtualKey <= kVkF1 + 11) return "F" + std::to_string(virtualKey - kVkF1 + 1);
-  for (const TNamedKey& named : kNamedKeys) {
-    if (named.Key == virtualKey) return czech ? named.Czech : named.English;
-  }
-  return (czech ? "Klávesa " : "Key ") + std::to_string(virtualKey);
-}
-
-std::string ButtonName(GamepadButton button, TLanguage language) {
-  const int index = static_cast<int>(button);
-  if (index >= kGamepadButtonCount) return "";
-  return kButtonNames[index][language == TLanguage::CZE ? 1 : 0];
-}
 
 const TControlsTexts& ControlsTextsFor(TLanguage language) {
   return language == TLanguage::CZE ? kCzech : kEnglish;

@@ -1,19 +1,10 @@
-// The controls page's texts in English and Czech: the names of keys and controller buttons, and
-// the line under the controls.
+// The controls page's line under the controls, in English and Czech (the keys' and buttons' names
+// are platform/key_names.h).
 #pragma once
 
-#include <string>
-
 #include "engine/config.h"
-#include "platform/input.h"
 
 namespace kvr {
-
-// A key as the page names it: letters and digits as themselves, "Space", "Ctrl", "Up", "F5",
-// "Num 7" ...; a code without a name of its own as "Key 123".
-std::string KeyName(int virtualKey, TLanguage language);
-// A button as the page names it: "A", "Back", "RB", "D-pad left" ...
-std::string ButtonName(GamepadButton button, TLanguage language);
 
 struct TControlsTexts {
   const char* Hint;     // under the controls while none is chosen

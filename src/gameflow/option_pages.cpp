@@ -10,6 +10,7 @@
 #include "gameflow/answer_table.h"
 #include "gameflow/control_rules.h"
 #include "gameflow/control_texts.h"
+#include "platform/key_names.h"
 #include "gameflow/garage_rules.h"
 #include "gameflow/option_rules.h"
 #include "gameflow/page_texts.h"
@@ -283,13 +284,14 @@ void TFormKMain::AcceptSound(int) {
 void TFormKMain::ShowControls() {
   const TConfig& config = Engine->Config;
   const TLanguage language = config.Language;
+  const bool czech = language == TLanguage::CZE;
   for (int n = 0; n < kDrivingControlCount; ++n) {
     const TDrivingControl& control = DrivingControls()[static_cast<size_t>(n)];
     const bool asked = n == choosingControl_;
     const char* askedText = ControlsTextsFor(language).Asked;
-    MenuManager->SetItemText(kControlItems[n].key, asked ? askedText : KeyName(config.*control.Key, language), true);
+    MenuManager->SetItemText(kControlItems[n].key, asked ? askedText : KeyName(config.*control.Key, czech), true);
     MenuManager->SetItemText(kControlItems[n].button,
-                             asked ? askedText : ButtonName(config.PadButtons.*control.Button, language), true);
+                             asked ? askedText : ButtonName(config.PadButtons.*control.Button, czech), true);
   }
   const TControlsTexts& texts = ControlsTextsFor(language);
   MenuManager->SetItemText(kControlsHint, choosingControl_ >= 0 ? texts.Waiting : texts.Hint, false);

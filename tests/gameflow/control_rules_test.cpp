@@ -1,10 +1,8 @@
 // The controls page's rules: a key or button given to a control, a swap where another had it, and
-// what is refused; the names the page shows.
+// what is refused.
 #include "gameflow/control_rules.h"
 
 #include <gtest/gtest.h>
-
-#include "gameflow/control_texts.h"
 
 namespace kvr {
 namespace {
@@ -47,25 +45,6 @@ TEST(ControlRules, AButtonSwapsLikeAKeyAndStartAndGuideAreRefused) {
   EXPECT_FALSE(AssignControlButton(config, kHandbrake, GamepadButton::Start));
   EXPECT_FALSE(AssignControlButton(config, kHandbrake, GamepadButton::Guide));
   EXPECT_EQ(config.PadButtons.handbrake, GamepadButton::X);
-}
-
-TEST(ControlTexts, KeysAndButtonsByTheirNamesInBothLanguages) {
-  struct Case {
-    int key;
-    const char* english;
-    const char* czech;
-  };
-  const Case keys[] = {
-      {'W', "W", "W"},           {'7', "7", "7"},          {kVkSpace, "Space", "Mezerník"},
-      {kVkControl, "Ctrl", "Ctrl"}, {kVkLeft, "Left", "Vlevo"}, {kVkF1 + 4, "F5", "F5"},
-      {kVkNumpad0 + 7, "Num 7", "Num 7"}, {7, "Key 7", "Klávesa 7"},
-  };
-  for (const Case& c : keys) {
-    EXPECT_EQ(KeyName(c.key, TLanguage::ENG), c.english);
-    EXPECT_EQ(KeyName(c.key, TLanguage::CZE), c.czech);
-  }
-  EXPECT_EQ(ButtonName(GamepadButton::RightShoulder, TLanguage::ENG), "RB");
-  EXPECT_EQ(ButtonName(GamepadButton::DpadLeft, TLanguage::CZE), "Kříž vlevo");
 }
 
 }  // namespace
