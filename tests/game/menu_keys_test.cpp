@@ -141,6 +141,42 @@ TEST(MenuKeys, EscGoesBackAsBefore) {
   ASSERT_TRUE(game.RunUntil([&] { return game.CurrentMenu() == "MainMenu"; }, 2)) << game.CurrentMenu();
 }
 
+// Down the page by the d-pad to the item, then A.
+void ChooseByPad(test::PlayedGame& game, const std::string& item) {
+  for (int presses = 0; presses < 20 && Focused(game) != item; ++presses) {
+    game.Send(Event{.type = EventType::GamepadButtonDown, .gamepad = test::PlayedGame::kPad,
+                    .padButton = GamepadButton::DpadDown});
+    game.Send(Event{.type = EventType::GamepadButtonUp, .gamepad = test::PlayedGame::kPad,
+                    .padButton = GamepadButton::DpadDown});
+    game.Run(0.05);
+  }
+  ASSERT_EQ(Focused(game), item) << "on " << game.CurrentMenu();
+  game.Run(0.35);
+  game.PressPadButton(GamepadButton::A);
+}
+
+TEST(MenuKeys, AControllerPlayerFinishesTheNameWithAAndKeepsIt) {
+  test::PlayedGame game;
+  game.Send(Event{.type = EventType::GamepadAdded, .gamepad = test::PlayedGame::kPad});
+  game.Start();
+  game.Run(0.5);
+  game.PressPadButton(GamepadButton::A);
+  ChooseByPad(game, "Click to continue");
+  ASSERT_TRUE(game.RunUntil([&] { return game.CurrentMenu() == "MainMenu"; }, 5)) << game.CurrentMenu();
+  const std::string name = game.Form().Career.PlayerName;
+  ChooseByPad(game, "Options");
+  ChooseByPad(game, "Player");
+  ASSERT_EQ(game.CurrentMenu(), "PlayerName");
+  ASSERT_TRUE(game.Form().TextInputActive);
+  game.Run(0.2);
+  EXPECT_EQ(Focused(game), "OK") << "the page's only item is pointed at";
+  game.Run(0.2);
+  game.PressPadButton(GamepadButton::A);
+  EXPECT_FALSE(game.Form().TextInputActive);
+  EXPECT_EQ(game.CurrentMenu(), "Options");
+  EXPECT_EQ(game.Form().Career.PlayerName, name);
+}
+
 // The config.ini lines but the ones named, which the test expects changed.
 std::vector<std::string> LinesBut(const std::string& text, const std::vector<std::string>& changed) {
   std::vector<std::string> kept;
