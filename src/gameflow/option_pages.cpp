@@ -1,7 +1,8 @@
 // The option pages of the menu scene: graphics (detail preset, window or full screen, resolution),
-// the custom detail switches, difficulty and player name, sound and music, and the automatic
-// detail test. Graphics choices wait in the form's settings until accepted, which writes them and
-// rebuilds the engine; difficulty is written at once, sound when its page is accepted.
+// the custom detail switches, difficulty and player name, sound and music, the driving controls,
+// and the automatic detail test. Graphics choices wait in the form's settings until accepted,
+// which writes them and rebuilds the engine; difficulty is written at once, sound when its page
+// is accepted, a control as soon as its new key or button is pressed.
 #include <iterator>
 #include <string>
 
@@ -10,12 +11,12 @@
 #include "gameflow/answer_table.h"
 #include "gameflow/control_rules.h"
 #include "gameflow/control_texts.h"
-#include "platform/key_names.h"
 #include "gameflow/garage_rules.h"
 #include "gameflow/option_rules.h"
 #include "gameflow/page_texts.h"
 #include "gameflow/save_file.h"
 #include "menu/menu_manager.h"
+#include "platform/key_names.h"
 #include "platform/screen_modes.h"
 #include "platform/warning_sink.h"
 #include "shell/form_host.h"
@@ -285,15 +286,14 @@ void TFormKMain::ShowControls() {
   const TConfig& config = Engine->Config;
   const TLanguage language = config.Language;
   const bool czech = language == TLanguage::CZE;
+  const TControlsTexts& texts = ControlsTextsFor(language);
   for (int n = 0; n < kDrivingControlCount; ++n) {
     const TDrivingControl& control = DrivingControls()[static_cast<size_t>(n)];
     const bool asked = n == choosingControl_;
-    const char* askedText = ControlsTextsFor(language).Asked;
-    MenuManager->SetItemText(kControlItems[n].key, asked ? askedText : KeyName(config.*control.Key, czech), true);
+    MenuManager->SetItemText(kControlItems[n].key, asked ? texts.Asked : KeyName(config.*control.Key, czech), true);
     MenuManager->SetItemText(kControlItems[n].button,
-                             asked ? askedText : ButtonName(config.PadButtons.*control.Button, czech), true);
+                             asked ? texts.Asked : ButtonName(config.PadButtons.*control.Button, czech), true);
   }
-  const TControlsTexts& texts = ControlsTextsFor(language);
   MenuManager->SetItemText(kControlsHint, choosingControl_ >= 0 ? texts.Waiting : texts.Hint, false);
 }
 

@@ -8,7 +8,7 @@ import os
 import subprocess
 import time
 
-from picture import TEXT_SLACK, is_clickable, is_focus, is_white
+from picture import TEXT_FILL, TEXT_SLACK, is_clickable, is_focus, is_white
 from x_session import StepFailed, wait_until
 
 MA_LEFT, MA_RIGHT = 1, 2
@@ -48,9 +48,13 @@ class MenuFile:
         return x, (top + bottom) // 2
 
     def focused(self, picture, menu, key):
-        """Whether the menu keys point at the item: its text drawn in the focus colour."""
-        drawn, _why = picture.text_drawn(self.item(menu, key)["rect"], is_focus)
-        return drawn
+        """Whether the menu keys point at the item: a text in the focus colour on its line. The
+        line reaches well beside the file's text, which the game may replace by a wider one
+        ("Loc1" shows a location's name)."""
+        left, top, right, bottom = self.item(menu, key)["rect"]
+        middle = (left + right) // 2
+        _columns, count = picture.columns_with((max(0, middle - 150), top, middle + 150, bottom), is_focus)
+        return count >= TEXT_FILL * (right - left) * (bottom - top)
 
     def differs(self, other, menu, keys):
         """Whether some of the items lie elsewhere or are wider or narrower in the other file."""
