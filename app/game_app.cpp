@@ -80,7 +80,9 @@ void GameApp::HandleEvents() {
       case EventType::MouseMove: form_->FormMouseMove(event.x, event.y); break;
       case EventType::MouseDown: form_->FormMouseDown(event.button); break;
       case EventType::MouseUp: form_->FormMouseUp(event.button); break;
-      case EventType::KeyDown: form_->FormKeyDown(event.key); break;
+      case EventType::KeyDown: form_->FormKeyDown(event.key, event.repeat); break;
+      case EventType::GamepadButtonDown: form_->FormGamepadButtonDown(event.padButton); break;
+      case EventType::GamepadAxisMotion: form_->FormGamepadAxis(event.axis, event.value); break;
       case EventType::Resized:
         if (form_->Engine) form_->Engine->ResizeViewer(event.width, event.height);
         break;

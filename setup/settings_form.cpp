@@ -19,6 +19,8 @@
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/screen_modes.h"
+
+#include "controls_page.h"
 #include "radio_group.h"
 
 namespace {
@@ -45,6 +47,7 @@ const Caption kGraphics{"Graphics", "Grafika"};
 const Caption kCustomGraphics{"Custom graphics", "Vlastní nastavení grafiky"};
 const Caption kSound{"Sound", "Zvuk"};
 const Caption kLanguage{"Language", "Jazyk"};
+const Caption kControls{"Controls", "Ovládání"};
 const Caption kSave{"Save and exit", "Ulož a konec"};
 const Caption kCancel{"Cancel", "Storno"};
 const Caption kMasterDetail{"Master detail", "Úroveň detailu"};
@@ -83,7 +86,7 @@ class TNarrowTabStyle : public QProxyStyle {
   }
 
  private:
-  static constexpr int kTabSpace = 12;
+  static constexpr int kTabSpace = 8;
 };
 
 QStringList Items(const char* const* names, size_t count) {
@@ -173,7 +176,7 @@ void TForm1::BuildControls() {
   }
 
   Panel1 = Named(new QFrame(this), "Panel1");
-  Panel1->setGeometry(24, 24, 289, 313);
+  Panel1->setGeometry(8, 24, 320, 313);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   QPalette white = Panel1->palette();
   white.setColor(QPalette::Window, Qt::white);
@@ -181,8 +184,8 @@ void TForm1::BuildControls() {
   Panel1->setAutoFillBackground(true);
 
   PageControl1 = Named(new QTabWidget(Panel1), "PageControl1");
-  PageControl1->setGeometry(8, 8, 273, 297);
-  // All four tabs side by side in either language: less room beside each caption than the style
+  PageControl1->setGeometry(8, 8, 304, 297);
+  // All five tabs side by side in either language: less room beside each caption than the style
   // gives, and a bar that never scrolls (a caption too wide for some other font is shortened).
   QTabBar* tabs = PageControl1->tabBar();
   auto* tabStyle = new TNarrowTabStyle;
@@ -243,13 +246,16 @@ void TForm1::BuildControls() {
   ViewDist->setGeometry(64, 136, 137, 97);
   PageControl1->addTab(TabSheetCustomGraphics, "Custom graphics");
 
+  TabSheetControls = new TControlsPage;
+  PageControl1->addTab(TabSheetControls, "Controls");
+
   QFont bold = font();
   bold.setBold(true);
   ButtonCancel = Named(new QPushButton("Cancel", this), "ButtonCancel");
-  ButtonCancel->setGeometry(24, 352, 137, 33);
+  ButtonCancel->setGeometry(8, 352, 145, 33);
   ButtonCancel->setFont(bold);
   ButtonSave = Named(new QPushButton("Save and exit", this), "ButtonSave");
-  ButtonSave->setGeometry(184, 352, 131, 33);
+  ButtonSave->setGeometry(183, 352, 145, 33);
   ButtonSave->setFont(bold);
 
   connect(RadioGroupLanguage, &TRadioGroup::Clicked, this, &TForm1::RadioGroupLanguageClick);
@@ -289,6 +295,8 @@ void TForm1::ApplyLanguage() {
   PageControl1->setTabText(PageControl1->indexOf(TabSheetCustomGraphics), kCustomGraphics.In(czech));
   PageControl1->setTabText(PageControl1->indexOf(TabSheetSound), kSound.In(czech));
   PageControl1->setTabText(PageControl1->indexOf(TabSheetLanguage), kLanguage.In(czech));
+  PageControl1->setTabText(PageControl1->indexOf(TabSheetControls), kControls.In(czech));
+  TabSheetControls->Show(settingsFile_, czech);
   RadioGroupLanguage->setTitle(kLanguage.In(czech));
   ButtonSave->setText(kSave.In(czech));
   ButtonCancel->setText(kCancel.In(czech));

@@ -1,5 +1,5 @@
-// TForm1: KVRSetup's only window. It shows the settings of the game's data/config.ini on four
-// pages (sound, language, graphics, custom graphics) in English or Czech and writes them back on
+// TForm1: KVRSetup's only window. It shows the settings of the game's data/config.ini on five
+// pages (sound, language, graphics, custom graphics, and the controls to read) in English or Czech and writes them back on
 // "Save and exit"; "Cancel" leaves the file as it was. Every other line of the file stays.
 #pragma once
 
@@ -13,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QTabWidget;
+class TControlsPage;
 class TRadioGroup;
 
 class TForm1 : public QWidget {
@@ -45,6 +46,7 @@ class TForm1 : public QWidget {
   QCheckBox* CheckBoxAnimObjects;
   QCheckBox* CheckBoxReflections;
   TRadioGroup* ViewDist;
+  TControlsPage* TabSheetControls;  // the driving keys and buttons, to read
   QPushButton* ButtonCancel;
   QPushButton* ButtonSave;
 

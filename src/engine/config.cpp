@@ -14,6 +14,11 @@ uint8_t ReadByte(const IniFile& ini, const char* section, const char* key, uint8
   return (v < 0 || v > 255) ? fallback : static_cast<uint8_t>(v);
 }
 
+// A button of [Gamepad] by its name; a name no button has takes the default.
+GamepadButton ReadButton(const IniFile& ini, const char* key, GamepadButton fallback) {
+  return GamepadButtonFromName(ini.ReadString("Gamepad", key, "")).value_or(fallback);
+}
+
 // The nine keys of a preset section (ColorDepth only for the engine's record).
 void ReadPreset(const IniFile& ini, const std::string& preset, TConfig& c, bool withColorDepth) {
   const char* s = preset.c_str();
@@ -86,6 +91,14 @@ TConfig ReadConfig(const std::string& path) {
   c.Nitro = ReadByte(ini, "Controls", "Nitro", 17);
   c.KeyReset = ReadByte(ini, "Controls", "KeyReset", 82);
   c.Controls2 = ReadSecondPlayerKeys(ini);
+  const GamepadBindings pad;
+  c.PadButtons.accelerate = ReadButton(ini, "Acceleration", pad.accelerate);
+  c.PadButtons.brake = ReadButton(ini, "Break", pad.brake);
+  c.PadButtons.left = ReadButton(ini, "Left", pad.left);
+  c.PadButtons.right = ReadButton(ini, "Right", pad.right);
+  c.PadButtons.handbrake = ReadButton(ini, "Handbrake", pad.handbrake);
+  c.PadButtons.nitro = ReadButton(ini, "Nitro", pad.nitro);
+  c.PadButtons.reset = ReadButton(ini, "KeyReset", pad.reset);
   c.Language = LanguageFromCode(ini.ReadString("General", "Language", "ENG"));
   c.AutoConfig = ini.ReadBool("General", "AutoConfig", false);
   c.TestTrack = ini.ReadString("General", "TestTrack", "");
@@ -134,6 +147,28 @@ TSettingsWrite WriteGraphicsConfig(const std::string& path, const TConfig& c,
 TSettingsWrite WriteDifficulty(const std::string& path, float difficulty) {
   return TryWrite([&] {
     IniFile(path).WriteInteger("General", "Difficulty", TruncPercent(difficulty));
+  });
+}
+
+TSettingsWrite WriteControls(const std::string& path, const TConfig& c) {
+  const GamepadBindings& pad = c.PadButtons;
+  return TryWrite([&] {
+    IniFile(path).WriteValues({
+        IniValue::Integer("Controls", "Acceleration", c.Acceleration),
+        IniValue::Integer("Controls", "Break", c.Break),
+        IniValue::Integer("Controls", "Left", c.Left),
+        IniValue::Integer("Controls", "Right", c.Right),
+        IniValue::Integer("Controls", "Handbrake", c.Handbrake),
+        IniValue::Integer("Controls", "Nitro", c.Nitro),
+        IniValue::Integer("Controls", "KeyReset", c.KeyReset),
+        IniValue::String("Gamepad", "Acceleration", GamepadButtonName(pad.accelerate)),
+        IniValue::String("Gamepad", "Break", GamepadButtonName(pad.brake)),
+        IniValue::String("Gamepad", "Left", GamepadButtonName(pad.left)),
+        IniValue::String("Gamepad", "Right", GamepadButtonName(pad.right)),
+        IniValue::String("Gamepad", "Handbrake", GamepadButtonName(pad.handbrake)),
+        IniValue::String("Gamepad", "Nitro", GamepadButtonName(pad.nitro)),
+        IniValue::String("Gamepad", "KeyReset", GamepadButtonName(pad.reset)),
+    });
   });
 }
 

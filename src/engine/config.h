@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/game_folders.h"
+#include "platform/input.h"
 
 namespace kvr {
 class IniFile;
@@ -66,6 +67,7 @@ struct TConfig {
   uint8_t Nitro = 17;            // Ctrl
   uint8_t KeyReset = 82;         // R: back on the last checkpoint when the car is stuck
   TKeySet Controls2 = kSecondPlayerKeys;  // the second player's, in a two-player quick race
+  GamepadBindings PadButtons;    // [Gamepad]: the same controls on the controller, by button name
   TLanguage Language = TLanguage::ENG;
   bool AutoConfig = false;       // run the automatic detail test at start
   std::string TestTrack;         // if not empty, start in a one-lap quick race on this track
@@ -116,6 +118,10 @@ TSettingsWrite WriteGraphicsConfig(const std::string& path, const TConfig& c,
 
 // General/Difficulty := trunc(difficulty x 100).
 TSettingsWrite WriteDifficulty(const std::string& path, float difficulty);
+
+// The player's driving controls: the keys into [Controls] as their key codes, the buttons into
+// [Gamepad] by name, in one replacement of the file.
+TSettingsWrite WriteControls(const std::string& path, const TConfig& c);
 
 // General/SoundVolume := trunc(volume x 100) and General/MusicOn.
 TSettingsWrite WriteSoundConfig(const std::string& path, float soundVolume, bool musicOn);

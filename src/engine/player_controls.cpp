@@ -34,8 +34,9 @@ TKeySet SeatKeys(const TConfig& c, int seat, bool twoPlayers) {
   return keys;
 }
 
-GamepadControls SeatGamepad(const Input& input, int seat, bool twoPlayers) {
-  return twoPlayers ? input.Gamepad(seat) : input.Gamepad();
+GamepadControls SeatGamepad(const Input& input, int seat, bool twoPlayers, const GamepadBindings& buttons) {
+  const GamepadState* pad = input.GamepadAt(twoPlayers ? seat : 0);
+  return pad != nullptr ? MapGamepad(*pad, buttons) : GamepadControls{};
 }
 
 }  // namespace kvr

@@ -13,8 +13,8 @@ namespace kvr {
 // round), so right Ctrl fires only the second player's nitro.
 TKeySet SeatKeys(const TConfig& c, int seat, bool twoPlayers);
 
-// With one player every connected controller drives; with two, the first controller drives the
-// first player's car and the second the second's.
-GamepadControls SeatGamepad(const Input& input, int seat, bool twoPlayers);
+// With one player the controller connected first drives; with two, the first controller drives
+// the first player's car and the second the second's. Both read the player's [Gamepad] buttons.
+GamepadControls SeatGamepad(const Input& input, int seat, bool twoPlayers, const GamepadBindings& buttons);
 
 }  // namespace kvr

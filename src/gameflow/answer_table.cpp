@@ -145,6 +145,15 @@ std::span<const TAnswerRow> TFormKMain::AnswerTable() {
       {"Asetsound", kMenu, &F::NextVolumeChoice},
       {"Asetmusic", kMenu, &F::ToggleMusic},
       {"Asoundok", kMenu, &F::AcceptSound},
+      // The controls page: a control chosen waits for its key or button.
+      {"Acontrols", kMenu, &F::OpenControlsPage},
+      {"Acontrol1", kMenu, &F::ChooseControl, 0},
+      {"Acontrol2", kMenu, &F::ChooseControl, 1},
+      {"Acontrol3", kMenu, &F::ChooseControl, 2},
+      {"Acontrol4", kMenu, &F::ChooseControl, 3},
+      {"Acontrol5", kMenu, &F::ChooseControl, 4},
+      {"Acontrol6", kMenu, &F::ChooseControl, 5},
+      {"Acontrol7", kMenu, &F::ChooseControl, 6},
   };
   return kRows;
 }

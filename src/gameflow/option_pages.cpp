@@ -1,18 +1,22 @@
 // The option pages of the menu scene: graphics (detail preset, window or full screen, resolution),
-// the custom detail switches, difficulty and player name, sound and music, and the automatic
-// detail test. Graphics choices wait in the form's settings until accepted, which writes them and
-// rebuilds the engine; difficulty is written at once, sound when its page is accepted.
+// the custom detail switches, difficulty and player name, sound and music, the driving controls,
+// and the automatic detail test. Graphics choices wait in the form's settings until accepted,
+// which writes them and rebuilds the engine; difficulty is written at once, sound when its page
+// is accepted, a control as soon as its new key or button is pressed.
 #include <iterator>
 #include <string>
 
 #include "engine/config.h"
 #include "engine/engine.h"
 #include "gameflow/answer_table.h"
+#include "gameflow/control_rules.h"
+#include "gameflow/control_texts.h"
 #include "gameflow/garage_rules.h"
 #include "gameflow/option_rules.h"
 #include "gameflow/page_texts.h"
 #include "gameflow/save_file.h"
 #include "menu/menu_manager.h"
+#include "platform/key_names.h"
 #include "platform/screen_modes.h"
 #include "platform/warning_sink.h"
 #include "shell/form_host.h"
@@ -23,6 +27,18 @@ namespace kvr {
 namespace {
 
 constexpr double kVolumeBarScale = 100;
+
+// The controls page's items of each driving control, in DrivingControls() order: its key and its
+// button, both of which choose it.
+struct TControlItems {
+  const char* key;
+  const char* button;
+};
+constexpr TControlItems kControlItems[kDrivingControlCount] = {
+    {"W", "Pad A"},     {"S", "Pad B"},  {"A", "Pad left"},     {"D", "Pad right"},
+    {"Space", "Pad X"}, {"Ctrl", "RB"}, {"R", "Pad Back"},
+};
+constexpr const char* kControlsHint = "Choose a control, then press its new key or button.";
 
 // A detail switch of the custom page: its item and the switch in the settings, in the order of
 // TDetailSwitchChoice.
@@ -262,6 +278,73 @@ void TFormKMain::AcceptSound(int) {
   // OK has opened the options page.
   ShowOptionsPage(*MenuManager, config.Difficulty, Career.PlayerName, PageTexts());
   if (!write) ShowNotSaved(*MenuManager, host_.Warnings(), "Options", write, PageTexts());
+}
+
+// The controls page.
+
+void TFormKMain::ShowControls() {
+  const TConfig& config = Engine->Config;
+  const TLanguage language = config.Language;
+  const bool czech = language == TLanguage::CZE;
+  const TControlsTexts& texts = ControlsTextsFor(language);
+  for (int n = 0; n < kDrivingControlCount; ++n) {
+    const TDrivingControl& control = DrivingControls()[static_cast<size_t>(n)];
+    const bool asked = n == choosingControl_;
+    MenuManager->SetItemText(kControlItems[n].key, asked ? texts.Asked : KeyName(config.*control.Key, czech), true);
+    MenuManager->SetItemText(kControlItems[n].button,
+                             asked ? texts.Asked : ButtonName(config.PadButtons.*control.Button, czech), true);
+  }
+  MenuManager->SetItemText(kControlsHint, choosingControl_ >= 0 ? texts.Waiting : texts.Hint, false);
+}
+
+void TFormKMain::OpenControlsPage(int) {
+  choosingControl_ = -1;
+  ShowControls();
+}
+
+void TFormKMain::ChooseControl(int control) {
+  if (control < 0 || control >= kDrivingControlCount) return;
+  choosingControl_ = control;
+  ShowControls();
+}
+
+bool TFormKMain::ControlsPageOpen() const {
+  const int page = MenuManager ? MenuManager->FindMenu("controls") : -1;
+  return page >= 0 && !MenuManager->Menus[static_cast<size_t>(page)].Closed;
+}
+
+void TFormKMain::EndControlChoice() {
+  choosingControl_ = -1;
+  if (ControlsPageOpen()) ShowControls();
+}
+
+void TFormKMain::WriteChosenControls(const TConfig& controls) {
+  const TSettingsWrite write = WriteControls(GamePath(kConfigFile), controls);
+  // The controls stay as the file holds them when it does not take the new ones.
+  if (write) Engine->Config = controls;
+  EndControlChoice();
+  if (!write) ShowNotSaved(*MenuManager, host_.Warnings(), "Controls", write, PageTexts());
+}
+
+void TFormKMain::TakeControlKey(int virtualKey) {
+  if (virtualKey == kVkEscape) {
+    // Esc cancels the choice; the menus must not take it as well, for as long as it is held.
+    escapeSwallowed_ = true;
+    EndControlChoice();
+    return;
+  }
+  TConfig chosen = Engine->Config;
+  if (AssignControlKey(chosen, choosingControl_, virtualKey)) WriteChosenControls(chosen);
+}
+
+void TFormKMain::TakeControlButton(GamepadButton button) {
+  if (button == GamepadButton::Start) {
+    escapeSwallowed_ = true;
+    EndControlChoice();
+    return;
+  }
+  TConfig chosen = Engine->Config;
+  if (AssignControlButton(chosen, choosingControl_, button)) WriteChosenControls(chosen);
 }
 
 void TFormKMain::StartAutomaticDetailTest(int) {

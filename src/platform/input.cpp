@@ -5,6 +5,7 @@
 #include <SDL_scancode.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 
 namespace kvr {
@@ -86,18 +87,21 @@ int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode) {
   return 0;
 }
 
-GamepadControls MapGamepad(const GamepadState& pad) {
+GamepadControls MapGamepad(const GamepadState& pad, const GamepadBindings& bindings) {
   const float stickX = pad.Axis(GamepadAxis::LeftX);
+  const GamepadButton y = GamepadButton::Y;
+  const bool yIsFree = bindings.accelerate != y && bindings.brake != y && bindings.left != y &&
+                       bindings.right != y && bindings.handbrake != y && bindings.nitro != y &&
+                       bindings.reset != y;
   GamepadControls controls;
   controls.accelerate =
-      pad.Axis(GamepadAxis::TriggerRight) > kTriggerThreshold || pad.Button(GamepadButton::A);
-  controls.brake =
-      pad.Axis(GamepadAxis::TriggerLeft) > kTriggerThreshold || pad.Button(GamepadButton::B);
-  controls.left = stickX < -kStickDeadZone || pad.Button(GamepadButton::DpadLeft);
-  controls.right = stickX > kStickDeadZone || pad.Button(GamepadButton::DpadRight);
-  controls.handbrake = pad.Button(GamepadButton::X);
-  controls.nitro = pad.Button(GamepadButton::RightShoulder) || pad.Button(GamepadButton::Y);
-  controls.reset = pad.Button(GamepadButton::Back);
+      pad.Axis(GamepadAxis::TriggerRight) > kTriggerThreshold || pad.Button(bindings.accelerate);
+  controls.brake = pad.Axis(GamepadAxis::TriggerLeft) > kTriggerThreshold || pad.Button(bindings.brake);
+  controls.left = stickX < -kStickDeadZone || pad.Button(bindings.left);
+  controls.right = stickX > kStickDeadZone || pad.Button(bindings.right);
+  controls.handbrake = pad.Button(bindings.handbrake);
+  controls.nitro = pad.Button(bindings.nitro) || (yIsFree && pad.Button(y));
+  controls.reset = pad.Button(bindings.reset);
   return controls;
 }
 
@@ -116,6 +120,35 @@ int SidedVirtualKeyFromSdl(int sdlScancode) {
 int SharedVirtualKey(int sidedVk) {
   if (sidedVk < kVkLShift || sidedVk > kVkRMenu) return 0;
   return kVkShift + (sidedVk - kVkLShift) / 2;
+}
+
+GamepadControls MapGamepad(const GamepadState& pad) { return MapGamepad(pad, GamepadBindings{}); }
+
+namespace {
+
+// In GamepadButton order.
+constexpr const char* kGamepadButtonNames[kGamepadButtonCount] = {
+    "A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder",
+    "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+const char* GamepadButtonName(GamepadButton button) {
+  const int index = static_cast<int>(button);
+  return index < kGamepadButtonCount ? kGamepadButtonNames[index] : "";
+}
+
+std::optional<GamepadButton> GamepadButtonFromName(std::string_view name) {
+  for (int i = 0; i < kGamepadButtonCount; ++i) {
+    if (SameLetters(name, kGamepadButtonNames[i])) return static_cast<GamepadButton>(i);
+  }
+  return std::nullopt;
 }
 
 void Input::OnEvent(const Event& event) {
@@ -205,9 +238,9 @@ GamepadControls Input::Gamepad() const {
   return all;
 }
 
-GamepadControls Input::Gamepad(int n) const {
-  if (n < 0 || n >= static_cast<int>(pads_.size())) return {};
-  return MapGamepad(std::next(pads_.begin(), n)->second);
+const GamepadState* Input::GamepadAt(int n) const {
+  if (n < 0 || n >= static_cast<int>(pads_.size())) return nullptr;
+  return &std::next(pads_.begin(), n)->second;
 }
 
 void Input::ReleaseAll() {

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kvr {
 
@@ -116,13 +118,35 @@ constexpr float kStickDeadZone = 0.3f;
 // A trigger pulled further than this counts as pressed (0..1 of full travel).
 constexpr float kTriggerThreshold = 0.3f;
 
+// The button of each driving control, as the [Gamepad] section of data/config.ini names them. The
+// triggers and the left stick are not buttons: they always accelerate, brake and steer beside these.
+struct GamepadBindings {
+  GamepadButton accelerate = GamepadButton::A;
+  GamepadButton brake = GamepadButton::B;
+  GamepadButton left = GamepadButton::DpadLeft;
+  GamepadButton right = GamepadButton::DpadRight;
+  GamepadButton handbrake = GamepadButton::X;
+  GamepadButton nitro = GamepadButton::RightShoulder;
+  GamepadButton reset = GamepadButton::Back;
+
+  bool operator==(const GamepadBindings&) const = default;
+};
+
 // The driving mapping:
-//   accelerate: right trigger or A     brake:     left trigger or B
-//   left/right: left stick X beyond the dead zone, or the d-pad
-//   handbrake:  X                      nitro:     right shoulder or Y
-//   reset:      Back (a stuck car goes back to its last checkpoint)
+//   accelerate: right trigger or its button      brake: left trigger or its button
+//   left/right: left stick X beyond the dead zone, or their buttons
+//   handbrake, nitro, reset: their buttons (reset puts a stuck car back on its last checkpoint)
+// Y, while no control has it, is a second nitro button, as it has always been.
+// With the default bindings: A accelerates, B brakes, the d-pad steers, X is the handbrake, the
+// right shoulder (or Y) the nitro and Back the reset.
 // For the menus, Start works as Esc and A as Enter (see Input::IsKeyDown).
+GamepadControls MapGamepad(const GamepadState& pad, const GamepadBindings& bindings);
 GamepadControls MapGamepad(const GamepadState& pad);
+
+// The name of a button in data/config.ini ("A", "DpadLeft", "RightShoulder" ...), and back;
+// nullopt for a name no button has (case does not matter).
+const char* GamepadButtonName(GamepadButton button);
+std::optional<GamepadButton> GamepadButtonFromName(std::string_view name);
 
 enum class EventType : uint8_t {
   Quit,         // the window was closed or the program asked to quit
@@ -174,9 +198,11 @@ class Input {
   bool IsMouseButtonDown(MouseButton button) const;
   // The driving controls of all connected controllers together.
   GamepadControls Gamepad() const;
-  // The driving controls of one controller, the n-th connected (0 the first); none when fewer
-  // are connected.
-  GamepadControls Gamepad(int n) const;
+  // The n-th connected controller of those still connected (0 the first; ids grow with each
+  // connection); null when fewer are connected.
+  const GamepadState* GamepadAt(int n) const;
+  // The controller connected first (the one that drives a single player's car); null when none is.
+  const GamepadState* FirstGamepad() const { return GamepadAt(0); }
   int GamepadCount() const { return static_cast<int>(pads_.size()); }
 
  private:

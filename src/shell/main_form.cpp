@@ -237,6 +237,7 @@ void TFormKMain::SetCursorShape(bool select) {
 }
 
 void TFormKMain::LoadMenuFile(const std::string& pathWithoutExtension) {
+  ForgetKeyboardFocus();
   if (MenuManager) MenuManager->CloseAllMenus();
   MenuManager.reset();
   MenuManager = std::make_unique<TMenuManager>(*MenuRoot, folders_.Shipped());
@@ -264,13 +265,20 @@ void TFormKMain::Idle(double now) {
 }
 
 bool TFormKMain::PollEscape() {
-  const bool pressed = escapePressed_ || host_.Keys().IsKeyDown(kVkEscape);
+  const bool held = host_.Keys().IsKeyDown(kVkEscape);
+  if (escapeSwallowed_) {
+    escapeSwallowed_ = held;
+    escapePressed_ = false;
+    return false;
+  }
+  const bool pressed = escapePressed_ || held;
   escapePressed_ = false;
   return pressed;
 }
 
 void TFormKMain::TimerXTimer() {
   if (!Engine || !MenuManager) return;
+  UpkeepKeyboardFocus();
   CursorSprite->SetPosition(glm::vec3(MouseX, MouseY, 0));
   bool escape = false;
   if (TickCounter >= kEscapePollTicks) {
@@ -329,6 +337,7 @@ void TFormKMain::StepAutomaticDetailTest() {
 }
 
 void TFormKMain::FormMouseMove(int x, int y) {
+  if (keysInUse_) GivePointerBack();
   MouseX = x;
   MouseY = y;
 }
@@ -343,8 +352,14 @@ void TFormKMain::FormMouseUp(MouseButton button) {
   if (button == MouseButton::Left) MouseButtonDown = false;
 }
 
-void TFormKMain::FormKeyDown(int virtualKey) {
+void TFormKMain::FormKeyDown(int virtualKey, bool repeat) {
+  if (choosingControl_ >= 0) {
+    // The key that chose the control may still repeat: only a new press answers.
+    if (!repeat) TakeControlKey(virtualKey);
+    return;
+  }
   if (virtualKey == kVkEscape) escapePressed_ = true;
+  MenuKeyDown(virtualKey);
   if (!TextInputActive) return;
   if (virtualKey == kVkBack && !InputText.empty()) {
     InputText.pop_back();

@@ -14,6 +14,7 @@
 #include "engine/car_setup.h"
 #include "gameflow/career.h"
 #include "gameflow/player_tracks.h"
+#include "menu/menu_focus.h"
 #include "platform/input.h"
 #include "engine/config.h"
 #include "platform/game_folders.h"
@@ -69,7 +70,12 @@ class TFormKMain {
   void FormMouseMove(int x, int y);
   void FormMouseDown(MouseButton button);
   void FormMouseUp(MouseButton button);
-  void FormKeyDown(int virtualKey);
+  // repeat: sent again by the key's auto-repeat while it is held.
+  void FormKeyDown(int virtualKey, bool repeat = false);
+  // A controller's button pressed, and its axes (menu_keys.cpp): the d-pad, the left stick, A, B
+  // and Start work the menus as the arrows, Enter and Esc do.
+  void FormGamepadButtonDown(GamepadButton button);
+  void FormGamepadAxis(GamepadAxis axis, float value);
 
   // The engine with everything the shell hangs on it; also used by the restarts.
   void CreateEngine();
@@ -238,6 +244,22 @@ class TFormKMain {
   std::string NewSaveName() const;
   // Esc seen since the last poll: a tap shorter than the poll's period still counts.
   bool PollEscape();
+  // The menus by keys and controllers (menu_keys.cpp). The focus moves the pointer onto an item,
+  // and a key's click is the mouse's click there; a move of the mouse gives the pointer back.
+  bool MenuKeyDown(int virtualKey);
+  void MoveKeyboardFocus(TFocusMove move);
+  void ClickByKey();
+  // Each tick while keys are in use: the pointer on the focused item (or the first, when the
+  // focused one went), the item drawn in the focus colour, the cursor hidden.
+  void UpkeepKeyboardFocus();
+  void ShowKeyboardFocus(TItemRef item);
+  // The focus belongs to the menus of one file.
+  void ForgetKeyboardFocus();
+  // The mouse moved: its pointer shows again and the keys' focus goes.
+  void GivePointerBack();
+  // B works as Esc but while the player's car is on the road (before the start and racing),
+  // where it brakes.
+  bool PadBackIsEscape() const;
   void SmoothFrameRate();
   void StepAutomaticDetailTest();
   // The automatic detail test's write of the settings: a failure goes to the error log.
@@ -326,6 +348,15 @@ class TFormKMain {
   void NextVolumeChoice(int);
   void ToggleMusic(int);
   void AcceptSound(int);
+  // The controls page (option_pages.cpp): a chosen control waits for its key or button.
+  void OpenControlsPage(int);
+  void ChooseControl(int control);
+  void ShowControls();
+  void TakeControlKey(int virtualKey);
+  void TakeControlButton(GamepadButton button);
+  void EndControlChoice();
+  bool ControlsPageOpen() const;
+  void WriteChosenControls(const TConfig& controls);
 
   TFormHost& host_;
   GameFolders folders_;
@@ -336,6 +367,14 @@ class TFormKMain {
   std::vector<std::string> driverNames_;  // data/names.txt, only during a switch
   double nextTick_ = -1;
   bool escapePressed_ = false;
+  // An Esc that cancelled a control's choice: the menus do not see it until it is let go.
+  bool escapeSwallowed_ = false;
+  bool keysInUse_ = false;     // the menu keys moved the focus since the mouse last moved
+  TItemRef keyFocus_;          // the item the keys point at
+  TItemRef focusShown_;        // the item drawn in the focus colour
+  int8_t stickX_ = 0;          // the left stick's direction for the menus: -1, 0, 1
+  int8_t stickY_ = 0;
+  int32_t choosingControl_ = -1;  // the control waiting for its key or button; -1: none
   // A press since the last tick: a quick click, down and up between two ticks, still clicks.
   bool clickPending_ = false;
   bool inSwitch_ = false;

@@ -359,7 +359,9 @@ void TRacer::PlayerInput(bool& resetRequested) {
   const bool twoPlayers = level_.TwoPlayers();
   const TKeySet c = SeatKeys(engine_.Config, PlayerSeat, twoPlayers);
   GamepadControls pad;
-  if (engine_.Keys() != nullptr) pad = SeatGamepad(*engine_.Keys(), PlayerSeat, twoPlayers);
+  // The controller connected first drives, with the player's buttons; in a two-player race each
+  // player has a controller of their own.
+  if (engine_.Keys() != nullptr) pad = SeatGamepad(*engine_.Keys(), PlayerSeat, twoPlayers, engine_.Config.PadButtons);
   KeyAccelerate = engine_.IsKeyDown(c.Acceleration) || pad.accelerate;
   KeyBrake = engine_.IsKeyDown(c.Break) || pad.brake;
   KeyLeft = engine_.IsKeyDown(c.Left) || pad.left;

@@ -1,14 +1,14 @@
 """Where the game draws each menu text: the game's own layout of a menu file, as
 `kvrtool check-menu --language` reports it, in both languages. The drivers click items where
 they are drawn and check a page by its texts: each where the layout puts it, in its colour
-(red where it can be clicked, white elsewhere), and as wide as its text in that language."""
+(red where it can be clicked, yellow where the menu keys point, white elsewhere), and as wide as its text in that language."""
 
 import json
 import os
 import subprocess
 import time
 
-from picture import TEXT_SLACK, is_red, is_white
+from picture import TEXT_FILL, TEXT_SLACK, is_clickable, is_focus, is_white
 from x_session import StepFailed, wait_until
 
 MA_LEFT, MA_RIGHT = 1, 2
@@ -47,6 +47,15 @@ class MenuFile:
             x = right - reach
         return x, (top + bottom) // 2
 
+    def focused(self, picture, menu, key):
+        """Whether the menu keys point at the item: a text in the focus colour on its line. The
+        line reaches well beside the file's text, which the game may replace by a wider one
+        ("Loc1" shows a location's name)."""
+        left, top, right, bottom = self.item(menu, key)["rect"]
+        middle = (left + right) // 2
+        _columns, count = picture.columns_with((max(0, middle - 150), top, middle + 150, bottom), is_focus)
+        return count >= TEXT_FILL * (right - left) * (bottom - top)
+
     def differs(self, other, menu, keys):
         """Whether some of the items lie elsewhere or are wider or narrower in the other file."""
         apart = TEXT_SLACK + 4  # a text drawn for one lies beyond the slack of the other
@@ -58,7 +67,7 @@ class MenuFile:
         problems = []
         for key in keys:
             item = self.item(menu, key)
-            colour = is_red if item["selectable"] else is_white
+            colour = is_clickable if item["selectable"] else is_white
             drawn, why = picture.text_drawn(item["rect"], colour)
             if not drawn:
                 problems.append(f"\"{key}\": {why}")

@@ -19,6 +19,17 @@ def is_red(p):
     return r > 170 and g < 90 and b < 90
 
 
+def is_focus(p):
+    """The clickable text the menu keys point at: yellow (255, 217, 25), the cursor hidden meanwhile."""
+    r, g, b = p
+    return r > 200 and 150 < g < 240 and b < 90
+
+
+def is_clickable(p):
+    """A clickable text, pointed at by the keys or not."""
+    return is_red(p) or is_focus(p)
+
+
 def is_white(p):
     """The menus' plain texts: white, brighter and greyer than a cloud seen through a frame."""
     r, g, b = p

@@ -10,7 +10,8 @@ the saves are read with kvrtool, and the game started again shows the upgrade it
 
 Each path runs on its own: "menus", "garage" (buy, save, restart), "setup" (KVRSetup, then the
 game with its settings), "race" (the championship race and the quick race), "player" (all in one),
-"own_track" (a track made with kvrtool make-track, raced from "Your tracks").
+"own_track" (a track made with kvrtool make-track, raced from "Your tracks"),
+"keys" (the keyboard alone, keyboard_play.py).
 
 Usage: play_game.py PATH GAME_FOLDER OUTPUT_FOLDER (screenshots and logs go to the output folder)."""
 
@@ -319,6 +320,18 @@ def play(*steps):
     return path
 
 
+def keys_path(session, source, folder, output):
+    from keyboard_play import keyboard_path
+    # Every race open, so that a new career's quick race can be chosen.
+    config = os.path.join(folder, "data", "config.ini")
+    with open(config, encoding="utf-8") as file:
+        text = file.read()
+    with open(config, "w", encoding="utf-8") as file:
+        file.write(text.replace("[General]\n", "[General]\nCHEAT_AllGo=1\n", 1))
+    game = Game(session, folder, output, "game")
+    keyboard_path(game, MAIN_MENU_ITEMS, OPTIONS_ITEMS, LANGUAGE_PAGE, race_running, road_driver)
+
+
 def setup_path(session, source, folder, output):
     from setup_dialog import setup_then_game
     setup_then_game(session, folder, output, Game, MAIN_MENU_ITEMS)
@@ -337,6 +350,8 @@ PATHS = {
     "setup": setup_path,
     # A track made with kvrtool from a small description, raced from "Your tracks".
     "own_track": play(lambda game: made_track(game, OWN_TRACK_DESCRIPTION)),
+    # The keyboard alone: the menus, the language, a quick race driven and finished, the quit.
+    "keys": keys_path,
 }
 
 

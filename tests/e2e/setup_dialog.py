@@ -8,11 +8,11 @@ import os
 from x_session import StepFailed, wait_until
 
 WINDOW_TITLE = "KVR Setup"
-TABS = {"Language": (106, 44), "Graphics": (165, 44)}
+TABS = {"Language": (84, 44), "Graphics": (138, 44)}
 # The centres of the radio buttons' circles, in the dialog.
-DETAIL_LEVELS = {"Lowest": (76, 113), "Low": (76, 136), "Medium": (76, 159), "High": (76, 182),
-                 "Highest": (76, 205)}
-LANGUAGES = {"ENG": (140, 171), "CZE": (140, 204)}
+DETAIL_LEVELS = {"Lowest": (60, 113), "Low": (60, 136), "Medium": (60, 159), "High": (60, 182),
+                 "Highest": (60, 205)}
+LANGUAGES = {"ENG": (124, 171), "CZE": (124, 204)}
 SAVE_AND_EXIT = (249, 368)
 CHOSEN_DETAIL, CHOSEN_LANGUAGE = "Low", "CZE"
 

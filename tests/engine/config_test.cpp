@@ -158,6 +158,37 @@ TEST(Config, GraphicsWriteKeepsTheRestOfTheFileAndWritesWholeDistances) {
   EXPECT_FLOAT_EQ(back.ViewDistance, 128);
 }
 
+TEST(Config, ControllerButtonsAreReadByNameAndAnUnknownNameTakesItsDefault) {
+  test::TempDir dir;
+  const std::string path = dir.Write("config.ini",
+                                     "[Gamepad]\r\nAcceleration=rightshoulder\r\nBreak=Trigger\r\n"
+                                     "Nitro=\r\nKeyReset=Y\r\n");
+  const GamepadBindings pad = ReadConfig(path).PadButtons;
+  EXPECT_EQ(pad.accelerate, GamepadButton::RightShoulder);
+  EXPECT_EQ(pad.brake, GamepadButton::B);
+  EXPECT_EQ(pad.nitro, GamepadButton::RightShoulder);
+  EXPECT_EQ(pad.reset, GamepadButton::Y);
+  EXPECT_EQ(pad.left, GamepadButton::DpadLeft);
+}
+
+TEST(Config, ControlsWriteTheirKeysAndAddTheGamepadSectionKeepingTheRest) {
+  test::TempDir dir;
+  const std::string path = dir.Write("config.ini",
+                                     "[General]\r\nLanguage=CZE\r\n\r\n; the keys\r\n[Controls]\r\n"
+                                     "Acceleration=87\r\nBreak=83\r\nLeft=65\r\nRight=68\r\nHandbrake=32\r\n"
+                                     "Nitro=17\r\nKeyReset=82\r\n");
+  TConfig c;
+  c.Acceleration = 38;
+  c.PadButtons.handbrake = GamepadButton::LeftShoulder;
+  ASSERT_TRUE(WriteControls(path, c));
+  EXPECT_EQ(test::TempDir::Read(path),
+            "[General]\r\nLanguage=CZE\r\n\r\n; the keys\r\n[Controls]\r\n"
+            "Acceleration=38\r\nBreak=83\r\nLeft=65\r\nRight=68\r\nHandbrake=32\r\n"
+            "Nitro=17\r\nKeyReset=82\r\n\r\n[Gamepad]\r\nAcceleration=A\r\nBreak=B\r\nLeft=DpadLeft\r\n"
+            "Right=DpadRight\r\nHandbrake=LeftShoulder\r\nNitro=RightShoulder\r\nKeyReset=Back\r\n");
+  EXPECT_EQ(ReadConfig(path).PadButtons, c.PadButtons);
+}
+
 TEST(Config, PercentagesAreWrittenWithoutLosingAPercent) {
   test::TempDir dir;
   const std::string path = dir.File("config.ini");

@@ -42,14 +42,21 @@ TEST(SeatKeys, WithTheDefaultsOnlyTheFirstPlayersCtrlChanges) {
   EXPECT_EQ(SeatKeys(config, 1, true), kSecondPlayerKeys);
 }
 
-TEST(SeatGamepad, OnePlayerHasEveryControllerTwoHaveOneEach) {
+TEST(SeatGamepad, OnePlayerHasTheFirstControllerTwoHaveOneEach) {
   Input input;
+  const GamepadBindings buttons;
   input.OnEvent(Event{.type = EventType::GamepadAdded, .gamepad = 0});
   input.OnEvent(Event{.type = EventType::GamepadAdded, .gamepad = 1});
   input.OnEvent(Event{.type = EventType::GamepadButtonDown, .gamepad = 1, .padButton = GamepadButton::A});
-  EXPECT_TRUE(SeatGamepad(input, 0, false).accelerate);
-  EXPECT_FALSE(SeatGamepad(input, 0, true).accelerate);
-  EXPECT_TRUE(SeatGamepad(input, 1, true).accelerate);
+  EXPECT_FALSE(SeatGamepad(input, 0, false, buttons).accelerate) << "the second controller does not drive alone";
+  EXPECT_FALSE(SeatGamepad(input, 0, true, buttons).accelerate);
+  EXPECT_TRUE(SeatGamepad(input, 1, true, buttons).accelerate);
+  input.OnEvent(Event{.type = EventType::GamepadButtonDown, .gamepad = 0, .padButton = GamepadButton::A});
+  EXPECT_TRUE(SeatGamepad(input, 0, false, buttons).accelerate);
+  // The player's own buttons: A no longer accelerates once X does.
+  GamepadBindings rebound;
+  rebound.accelerate = GamepadButton::X;
+  EXPECT_FALSE(SeatGamepad(input, 1, true, rebound).accelerate);
 }
 
 }  // namespace

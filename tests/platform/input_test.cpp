@@ -253,12 +253,14 @@ TEST(InputGamepads, EachControllerCanBeReadAlone) {
   input.OnEvent(Event{.type = EventType::GamepadAdded, .gamepad = 9});
   input.OnEvent(Event{.type = EventType::GamepadButtonDown, .gamepad = 4, .padButton = GamepadButton::A});
   input.OnEvent(Event{.type = EventType::GamepadButtonDown, .gamepad = 9, .padButton = GamepadButton::B});
-  EXPECT_EQ(input.Gamepad(0), (GamepadControls{.accelerate = true}));
-  EXPECT_EQ(input.Gamepad(1), (GamepadControls{.brake = true}));
-  EXPECT_EQ(input.Gamepad(2), GamepadControls{});
-  EXPECT_EQ(input.Gamepad(-1), GamepadControls{});
+  ASSERT_NE(input.GamepadAt(1), nullptr);
+  EXPECT_EQ(MapGamepad(*input.GamepadAt(0)), (GamepadControls{.accelerate = true}));
+  EXPECT_EQ(MapGamepad(*input.GamepadAt(1)), (GamepadControls{.brake = true}));
+  EXPECT_EQ(input.GamepadAt(2), nullptr);
+  EXPECT_EQ(input.GamepadAt(-1), nullptr);
   input.OnEvent(Event{.type = EventType::GamepadRemoved, .gamepad = 4});
-  EXPECT_EQ(input.Gamepad(0), (GamepadControls{.brake = true})) << "the one left is the first";
+  ASSERT_NE(input.GamepadAt(0), nullptr);
+  EXPECT_EQ(MapGamepad(*input.GamepadAt(0)), (GamepadControls{.brake = true})) << "the one left is the first";
 }
 
 TEST(InputGamepads, StartIsEscAndAIsEnterForTheMenus) {
@@ -279,6 +281,55 @@ TEST(InputGamepads, StartIsEscAndAIsEnterForTheMenus) {
 
   input.OnEvent(Event{.type = EventType::GamepadRemoved, .gamepad = 0});
   EXPECT_FALSE(input.IsKeyDown(kVkReturn));
+}
+
+TEST(InputGamepads, TheControllerConnectedFirstIsTheOneThatDrives) {
+  Input input;
+  EXPECT_EQ(input.FirstGamepad(), nullptr);
+  input.OnEvent(Event{.type = EventType::GamepadAdded, .gamepad = 4});
+  input.OnEvent(Event{.type = EventType::GamepadAdded, .gamepad = 9});
+  input.OnEvent(Event{.type = EventType::GamepadButtonDown, .gamepad = 9, .padButton = GamepadButton::A});
+  ASSERT_NE(input.FirstGamepad(), nullptr);
+  EXPECT_FALSE(MapGamepad(*input.FirstGamepad()).accelerate) << "the second one does not drive";
+  input.OnEvent(Event{.type = EventType::GamepadRemoved, .gamepad = 4});
+  EXPECT_TRUE(MapGamepad(*input.FirstGamepad()).accelerate) << "until the first one goes";
+}
+
+TEST(InputGamepads, ControlsFollowTheirButtonsAndYIsASecondNitroOnlyWhileNoControlHasIt) {
+  struct Case {
+    const char* name;
+    GamepadBindings bindings;
+    GamepadButton pressed;
+    GamepadControls expected;
+  };
+  GamepadBindings handbrakeOnY;
+  handbrakeOnY.handbrake = GamepadButton::Y;
+  GamepadBindings accelerateOnRb;
+  accelerateOnRb.accelerate = GamepadButton::RightShoulder;  // swapped, as the controls page does
+  accelerateOnRb.nitro = GamepadButton::A;
+  const Case cases[] = {
+      {"the default Y", {}, GamepadButton::Y, {.nitro = true}},
+      {"Y given to the handbrake", handbrakeOnY, GamepadButton::Y, {.handbrake = true}},
+      {"X no longer the handbrake", handbrakeOnY, GamepadButton::X, {}},
+      {"the right shoulder given to the throttle", accelerateOnRb, GamepadButton::RightShoulder, {.accelerate = true}},
+      {"A the nitro instead of the throttle", accelerateOnRb, GamepadButton::A, {.nitro = true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GamepadState pad;
+    pad.buttons[static_cast<int>(c.pressed)] = true;
+    EXPECT_EQ(MapGamepad(pad, c.bindings), c.expected);
+  }
+}
+
+TEST(InputGamepads, ButtonsAreNamedAsTheSettingsFileWritesThem) {
+  for (int i = 0; i < kGamepadButtonCount; ++i) {
+    const auto button = static_cast<GamepadButton>(i);
+    EXPECT_EQ(GamepadButtonFromName(GamepadButtonName(button)), button);
+  }
+  EXPECT_EQ(GamepadButtonFromName("dpadleft"), GamepadButton::DpadLeft);
+  EXPECT_EQ(GamepadButtonFromName("Trigger"), std::nullopt);
+  EXPECT_EQ(GamepadButtonFromName(""), std::nullopt);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "engine/config.h"
 #include "platform/ini_file.h"
+#include "controls_page.h"
 #include "radio_group.h"
 #include "settings_form.h"
 #include "support/game_folder.h"
@@ -137,7 +138,7 @@ class SettingsFormTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void TheWindowIsABorderlessCentredDialogOfFourPages();
+  void TheWindowIsABorderlessCentredDialogOfFivePages();
   void AMissingFileOpensWithTheDefaultsInCzechAndSavingMakesIt();
   void TheLanguageClickedChangesEveryCaptionAtOnce_data();
   void TheLanguageClickedChangesEveryCaptionAtOnce();
@@ -157,17 +158,18 @@ class SettingsFormTest : public QObject {
   void AFileThatCannotBeWrittenIsReportedAndTheDialogStays();
   void TheDialogIsDrawnInBothLanguages();
   void EveryTabIsInSightWithItsWholeCaptionInBothLanguages();
+  void TheControlsPageShowsTheFilesKeysAndButtonsAndTheDefaultsForTheRest();
 };
 
-void SettingsFormTest::TheWindowIsABorderlessCentredDialogOfFourPages() {
+void SettingsFormTest::TheWindowIsABorderlessCentredDialogOfFivePages() {
   SetupFolder folder(kShippedLike);
   const auto form = OpenDialog(folder.Settings());
   QCOMPARE(form->windowTitle(), QString("KVR Setup"));
   QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
   QCOMPARE(form->size(), QSize(336, 399));
   QCOMPARE(form->geometry().center(), form->screen()->availableGeometry().center());
-  QCOMPARE(form->PageControl1->count(), 4);
-  const QStringList pages = {"Sound", "Language", "Graphics", "Custom graphics"};
+  QCOMPARE(form->PageControl1->count(), 5);
+  const QStringList pages = {"Sound", "Language", "Graphics", "Custom graphics", "Controls"};
   for (int i = 0; i < pages.size(); ++i) QCOMPARE(form->PageControl1->tabText(i), pages[i]);
   QCOMPARE(form->PageControl1->currentWidget(), form->TabSheetLanguage);
 }
@@ -519,11 +521,12 @@ void SettingsFormTest::TheDialogIsDrawnInBothLanguages() {
     SetupFolder folder(CrLfLines({"[General]", std::string("Language=") + language,
                                   "LevelOfDetail=Custom", "[Custom]", "PFX=1", "ViewDistance=256"}));
     const auto form = OpenDialog(folder.Settings());
-    QImage sheet(form->width() * 4 + 30, form->height(), QImage::Format_RGB32);
+    QImage sheet(form->width() * 5 + 40, form->height(), QImage::Format_RGB32);
     sheet.fill(Qt::darkGray);
     QPainter painter(&sheet);
     const QList<QWidget*> pages = {form->TabSheetSound, form->TabSheetLanguage,
-                                   form->TabSheetGraphics, form->TabSheetCustomGraphics};
+                                   form->TabSheetGraphics, form->TabSheetCustomGraphics,
+                                   form->TabSheetControls};
     for (int i = 0; i < pages.size(); ++i) {
       ClickTab(*form, pages[i]);
       QCOMPARE(form->PageControl1->currentWidget(), pages[i]);
@@ -557,6 +560,23 @@ void SettingsFormTest::EveryTabIsInSightWithItsWholeCaptionInBothLanguages() {
       }
     }
   }
+}
+
+void SettingsFormTest::TheControlsPageShowsTheFilesKeysAndButtonsAndTheDefaultsForTheRest() {
+  SetupFolder folder(CrLfLines({"[General]", "Language=CZE", "[Controls]", "Acceleration=38", "Break=300",
+                                "[Gamepad]", "Handbrake=LeftShoulder", "Nitro=Trigger"}));
+  const auto form = OpenDialog(folder.Settings());
+  const TControlsPage& page = *form->TabSheetControls;
+  QCOMPARE(page.ControlNames[0]->text(), QString::fromUtf8("Plyn"));
+  QCOMPARE(page.Keys[0]->text(), QString::fromUtf8("Nahoru"));
+  QCOMPARE(page.Keys[1]->text(), QString("S"));  // out of range: the game's default
+  QCOMPARE(page.Keys[4]->text(), QString::fromUtf8("Mezerník"));
+  QCOMPARE(page.Buttons[4]->text(), QString("LB"));
+  QCOMPARE(page.Buttons[5]->text(), QString("RB"));  // no such button: the default
+  form->RadioGroupLanguage->SetItemIndex(0);
+  QCOMPARE(page.Keys[0]->text(), QString("Up"));
+  QCOMPARE(page.ControlNames[6]->text(), QString("Back on the road"));
+  QCOMPARE(form->PageControl1->tabText(form->PageControl1->indexOf(form->TabSheetControls)), QString("Controls"));
 }
 
 int main(int argc, char** argv) {

@@ -104,7 +104,9 @@ void PlayedGame::Send(const Event& event) {
     case EventType::MouseMove: form_->FormMouseMove(event.x, event.y); break;
     case EventType::MouseDown: form_->FormMouseDown(event.button); break;
     case EventType::MouseUp: form_->FormMouseUp(event.button); break;
-    case EventType::KeyDown: form_->FormKeyDown(event.key); break;
+    case EventType::KeyDown: form_->FormKeyDown(event.key, event.repeat); break;
+    case EventType::GamepadButtonDown: form_->FormGamepadButtonDown(event.padButton); break;
+    case EventType::GamepadAxisMotion: form_->FormGamepadAxis(event.axis, event.value); break;
     default: break;
   }
 }
@@ -146,6 +148,13 @@ void PlayedGame::Hold(int virtualKey, bool down) {
   e.type = down ? EventType::KeyDown : EventType::KeyUp;
   e.key = virtualKey;
   Send(e);
+}
+
+void PlayedGame::PressPadButton(GamepadButton button) {
+  Send(Event{.type = EventType::GamepadButtonDown, .gamepad = kPad, .padButton = button});
+  Run(0.1);
+  Send(Event{.type = EventType::GamepadButtonUp, .gamepad = kPad, .padButton = button});
+  Run(0.3);
 }
 
 void PlayedGame::Tap(int virtualKey) {

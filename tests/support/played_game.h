@@ -86,6 +86,12 @@ class PlayedGame : public TFormHost {
   // A key pressed and released a little later, as a quick tap.
   void Tap(int virtualKey);
   void Hold(int virtualKey, bool down);
+  // A button of the controller kPad pressed and released a little later (the controller is
+  // plugged in with an event of its own, GamepadAdded).
+  void PressPadButton(GamepadButton button);
+  static constexpr int kPad = 0;
+  // An event as the window sends it: to the keys' state and to the form.
+  void Send(const Event& event);
   // Clicks the open item with that key after a look at the page long enough for the menus to take
   // a click: they take one a fifth of a second of menu time (eight 40 ms ticks) after the last
   // click or after the page opened. A test failure names the key and the open page when no open
@@ -139,7 +145,6 @@ class PlayedGame : public TFormHost {
   void Frame();
   // A mouse event at a point of the screen, as the window sends it.
   void Mouse(EventType type, int x, int y);
-  void Send(const Event& event);
 
   TempDir folder_;
   ManualClock clock_;
