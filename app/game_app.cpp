@@ -54,6 +54,7 @@ void GameApp::OpenWindow(const std::string& settingsFile) {
   options.height = mode.Height;
   options.stencil = config.Shadows;
   options.colour16 = config.ColorDepth == 16;
+  options.resizable = true;
   window_ = std::make_unique<Window>(options);
   window_->InstallErrorDialog(errors_);
   audio_ = AudioDevice::Open(clock_);
@@ -81,9 +82,7 @@ void GameApp::HandleEvents() {
       case EventType::MouseDown: form_->FormMouseDown(event.button); break;
       case EventType::MouseUp: form_->FormMouseUp(event.button); break;
       case EventType::KeyDown: form_->FormKeyDown(event.key); break;
-      case EventType::Resized:
-        if (form_->Engine) form_->Engine->ResizeViewer(event.width, event.height);
-        break;
+      case EventType::Resized: form_->FormResize(event.width, event.height); break;
       default: break;
     }
   }

@@ -80,7 +80,7 @@ void TFormKMain::LoadScene(std::string menuName, std::string trackName, uint8_t 
                            std::string replayName) {
   CurtainSprite->Visible = true;
   TimerEnabled = false;
-  ResizeScreen(ScreenWidth, ScreenHeight);
+  ResizeScreen(ViewWidth, ViewHeight);
   host_.DrawNow(*Engine);
   ReadDriverNames();
   if (AutoDetectCountdown > 0) {

@@ -30,7 +30,15 @@ bool HeadlessDisplay::FullScreenModeExists(int width, int height, int bitsPerPix
 
 bool HeadlessDisplay::SwitchToFullScreen(int width, int height, int bitsPerPixel) {
   fullScreen = FullScreenModeExists(width, height, bitsPerPixel);
+  geometryAtSwitch = geometry;
   return fullScreen;
+}
+
+bool HeadlessDisplay::SwitchToDesktopFullScreen() {
+  fullScreen = true;
+  desktopFullScreen = true;
+  geometryAtSwitch = geometry;
+  return true;
 }
 
 PlayedGame::PlayedGame(const std::vector<std::string>& settings, const std::string& gameFolder,

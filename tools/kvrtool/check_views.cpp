@@ -54,7 +54,7 @@ ScreenRect Overlap(const ScreenRect& a, const ScreenRect& b) {
 std::optional<ScreenRect> Project(const glm::vec3& eye, const glm::vec3& target, const Subject& subject,
                                   ViewSize size) {
   TGLCamera camera;
-  camera.FocalLength = static_cast<float>(size.width) / 800.0f * 50.0f;  // as TEngine sets it
+  camera.FocalLength = DesignFocalLength(size.width, size.height);  // as TEngine sets it
   const glm::mat4 view = glm::lookAt(eye, target, glm::vec3(0, 1, 0));
   const glm::mat4 clip = camera.ProjectionMatrix(size.width, size.height) * view;
   ScreenRect r{1e9f, 1e9f, -1e9f, -1e9f};
