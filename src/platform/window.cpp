@@ -261,7 +261,8 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
   // Without controller support the game still runs on the keyboard.
   impl_->controllersOn = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
-  Uint32 flags = SDL_WINDOW_OPENGL;
+  // On a scaled desktop the surface takes the screen's own pixels; the mouse is mapped to them.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   impl_->borderless = options.borderless;
   if (options.borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
