@@ -177,6 +177,11 @@ void TFormKMain::CreateEngine() {
   // Menus under the curtain, the cursor over everything: creation order is drawing order.
   TGLSceneObject& root = *Engine->Scene->Objects();
   MenuRoot = root.AddNewChild<TGLDummyCube>();
+  // Black around the loading picture where the screen is wider or taller than it.
+  CurtainBackdrop = root.AddNewChild<TGLHUDSprite>();
+  CurtainBackdrop->Material.SetDiffuseColor({0.0f, 0.0f, 0.0f, 1.0f});
+  CurtainBackdrop->Material.SetLit(false);
+  CurtainBackdrop->Material.SetFogged(false);
   CurtainSprite = root.AddNewChild<TGLHUDSprite>();
   CurtainSprite->MaterialLibrary = cursorMaterials_.get();
   CurtainSprite->LibMaterialName = "HUDcurtain";
@@ -233,9 +238,11 @@ void TFormKMain::DestroyEngine() {
   if (!Engine) return;
   TGLSceneObject& root = *Engine->Scene->Objects();
   if (MenuRoot != nullptr) root.DeleteChild(MenuRoot);
+  if (CurtainBackdrop != nullptr) root.DeleteChild(CurtainBackdrop);
   if (CurtainSprite != nullptr) root.DeleteChild(CurtainSprite);
   if (CursorSprite != nullptr) root.DeleteChild(CursorSprite);
   MenuRoot = nullptr;
+  CurtainBackdrop = nullptr;
   CurtainSprite = nullptr;
   CursorSprite = nullptr;
   host_.EngineDestroying(*Engine);
@@ -254,6 +261,11 @@ void TFormKMain::ResizeScreen(int width, int height) {
     CursorSprite->Width = static_cast<float>(area.Width / 20);
     CursorSprite->Height = static_cast<float>(area.Width / 20);
   }
+  if (CurtainBackdrop != nullptr) {
+    CurtainBackdrop->SetPosition(glm::vec3(width / 2, height / 2, 0));
+    CurtainBackdrop->Width = static_cast<float>(width);
+    CurtainBackdrop->Height = static_cast<float>(height);
+  }
   if (CurtainSprite != nullptr) {
     CurtainSprite->SetPosition(glm::vec3(area.Left + area.Width / 2, area.Top + area.Height / 2, 0));
     CurtainSprite->Width = static_cast<float>(area.Width);
@@ -271,6 +283,11 @@ void TFormKMain::FormResize(int width, int height) {
   ViewWidth = width;
   ViewHeight = height;
   ResizeScreen(width, height);
+}
+
+void TFormKMain::ShowCurtain(bool shown) {
+  CurtainBackdrop->Visible = shown;
+  CurtainSprite->Visible = shown;
 }
 
 void TFormKMain::SetCursorShape(bool select) {

@@ -85,6 +85,8 @@ class TFormKMain {
   // full screen and the largest window that fits on it otherwise.
   WindowGeometry WantedWindowSize() const;
   void SetCursorShape(bool select);
+  // The loading picture over everything but the cursor, or not.
+  void ShowCurtain(bool shown);
   // Replaces the menu manager with one for the file path + ".xml".
   void LoadMenuFile(const std::string& pathWithoutExtension);
   // The 40 ms tick.
@@ -116,6 +118,7 @@ class TFormKMain {
   std::unique_ptr<TMenuManager> MenuManager;
   TGLDummyCube* MenuRoot = nullptr;
   TGLHUDSprite* CurtainSprite = nullptr;
+  TGLHUDSprite* CurtainBackdrop = nullptr;  // the screen around the curtain, black while it shows
   TGLHUDSprite* CursorSprite = nullptr;
   std::unique_ptr<Mp3Player> MusicPlayer;
   int32_t ScreenWidth = 800;   // 800, 1024, 1280 or 1600, or 0 for the desktop's size

@@ -42,6 +42,8 @@ TEST(ScreenSize, EverythingTheScreenShowsFollowsAResizeAtOnce) {
     EXPECT_EQ(form.MenuManager->ScreenHeight, area.Height) << name;
     EXPECT_EQ(form.CursorSprite->Width, static_cast<float>(area.Width / 20)) << name;
     EXPECT_EQ(form.CurtainSprite->Width, static_cast<float>(area.Width)) << name;
+    EXPECT_EQ(form.CurtainBackdrop->Width, static_cast<float>(size.width)) << name;
+    EXPECT_EQ(form.CurtainBackdrop->Height, static_cast<float>(size.height)) << name;
     EXPECT_EQ(form.CurtainSprite->Position(),
               glm::vec3(area.Left + area.Width / 2, area.Top + area.Height / 2, 0))
         << name;
