@@ -54,6 +54,7 @@ void GameApp::OpenWindow(const std::string& settingsFile) {
   options.height = mode.Height;
   options.stencil = config.Shadows;
   options.colour16 = config.ColorDepth == 16;
+  options.resizable = true;
   window_ = std::make_unique<Window>(options);
   window_->InstallErrorDialog(errors_);
   audio_ = AudioDevice::Open(clock_);
@@ -83,9 +84,7 @@ void GameApp::HandleEvents() {
       case EventType::KeyDown: form_->FormKeyDown(event.key, event.repeat); break;
       case EventType::GamepadButtonDown: form_->FormGamepadButtonDown(event.padButton); break;
       case EventType::GamepadAxisMotion: form_->FormGamepadAxis(event.axis, event.value); break;
-      case EventType::Resized:
-        if (form_->Engine) form_->Engine->ResizeViewer(event.width, event.height);
-        break;
+      case EventType::Resized: form_->FormResize(event.width, event.height); break;
       default: break;
     }
   }

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTabBar>
@@ -59,6 +60,7 @@ const std::array<Caption, 6> kDetailItems = {{{"Lowest", "Nejnižší"},
                                               {"Custom", "Vlastní"}}};
 const Caption kResolution{"Screen resolution", "Rozlišení obrazovky"};
 const Caption kFullscreen{"Fullscreen", "Celá obrazovka"};
+const Caption kDesktopResolution{"Desktop", "Plocha"};
 const Caption kSoundVolume{"Sound volume: ", "Hlasitost: "};
 const Caption kMusic{"Play music", "Hudba"};
 const Caption kDetailObjects{"Detail objects", "Detailní objekty"};
@@ -95,21 +97,32 @@ QStringList Items(const char* const* names, size_t count) {
   return items;
 }
 
-// "800 x 600" and so on, one item per screen mode.
+// The desktop's own resolution comes after the screen modes.
+constexpr int kDesktopResolutionItem = static_cast<int>(kvr::kScreenModes.size());
+
+// "800 x 600" and so on, one item per screen mode, then "Desktop".
 QStringList ResolutionItems() {
   QStringList items;
   for (const kvr::ScreenMode& mode : kvr::kScreenModes) {
     items << QString("%1 x %2").arg(mode.Width).arg(mode.Height);
   }
+  items << kDesktopResolution.In(false);
   return items;
 }
 
-// The item of the mode of that width, or -1.
+// The item of the mode of that width (Resolution=0: the desktop's), or -1.
 int ResolutionItem(int width) {
+  if (width == kvr::kDesktopResolution) return kDesktopResolutionItem;
   for (size_t i = 0; i < kvr::kScreenModes.size(); ++i) {
     if (kvr::kScreenModes[i].Width == width) return static_cast<int>(i);
   }
   return -1;
+}
+
+// The Resolution setting of an item.
+int ResolutionOfItem(int item) {
+  if (item == kDesktopResolutionItem) return kvr::kDesktopResolution;
+  return kvr::kScreenModes[static_cast<size_t>(item)].Width;
 }
 
 template <size_t N>
@@ -303,6 +316,7 @@ void TForm1::ApplyLanguage() {
   RadioGroupMasterDetail->setTitle(kMasterDetail.In(czech));
   RadioGroupMasterDetail->SetItemCaptions(Captions(kDetailItems, czech));
   RadioGroupResolution->setTitle(kResolution.In(czech));
+  RadioGroupResolution->Item(kDesktopResolutionItem)->setText(kDesktopResolution.In(czech));
   CheckBoxFullscreen->setText(kFullscreen.In(czech));
   LabelSoundVolume->setText(kSoundVolume.In(czech) + QString::number(TrackBarSound->value()) + "%");
   LabelSoundVolume->adjustSize();
@@ -350,8 +364,7 @@ bool TForm1::WriteSettings() {
       kvr::IniValue::String("General", "LevelOfDetail", DetailLevel.toStdString()),
       kvr::IniValue::String("General", "Language", kLanguages[Czech() ? 1 : 0])};
   if (const int item = RadioGroupResolution->ItemIndex(); item >= 0) {
-    const int width = kvr::kScreenModes[static_cast<size_t>(item)].Width;
-    values.push_back(kvr::IniValue::Integer("General", "Resolution", width));
+    values.push_back(kvr::IniValue::Integer("General", "Resolution", ResolutionOfItem(item)));
   }
   values.push_back(kvr::IniValue::Bool("General", "FullScreen", CheckBoxFullscreen->isChecked()));
   values.push_back(kvr::IniValue::Integer("General", "SoundVolume", TrackBarSound->value()));

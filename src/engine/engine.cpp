@@ -41,7 +41,7 @@ TEngine::TEngine(const TEngineEnvironment& env)
   // The camera; the view distance ends both its depth of view and the fog.
   Camera = Scene->Cameras()->AddNewChild<TGLCamera>();
   Camera->Name = "Camera";
-  Camera->FocalLength = static_cast<float>(Viewer->Width) / 800.0f * 50.0f;
+  Camera->FocalLength = DesignFocalLength(Viewer->Width, Viewer->Height);
   if (Config.ViewDistance != 0) {
     Camera->DepthOfView = Config.ViewDistance;
     Viewer->FogEnabled = true;
@@ -163,7 +163,8 @@ bool TEngine::IsKeyDown(int virtualKey) const {
 void TEngine::ResizeViewer(int width, int height) {
   Viewer->Width = width;
   Viewer->Height = height;
-  Camera->FocalLength = static_cast<float>(width) / 800.0f * 50.0f;
+  Camera->FocalLength = DesignFocalLength(width, height);
+  if (Level != nullptr) Level->PlaceHud(width, height);
 }
 
 }  // namespace kvr

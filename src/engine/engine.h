@@ -181,7 +181,8 @@ class TEngine {
   // Feeds a replayed racer; false unless racer index is a replayed car.
   bool SetRacerInput(int index, const ReplaySample& sample);
 
-  // Viewer size in pixels; the camera's focal length follows the width (50 at 800 pixels).
+  // Viewer size in pixels: the camera keeps the design's vertical view angle (DesignFocalLength)
+  // and the race HUD moves to the new bottom right corner.
   void ResizeViewer(int width, int height);
 
  private:

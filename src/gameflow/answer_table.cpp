@@ -3,6 +3,7 @@
 #include "gameflow/answer_table.h"
 
 #include "engine/config.h"
+#include "platform/screen_modes.h"
 #include "shell/main_form.h"
 
 namespace kvr {
@@ -123,6 +124,7 @@ std::span<const TAnswerRow> TFormKMain::AnswerTable() {
       {"A1024x768", kMenu, &F::ChooseResolution, 1024},
       {"A1280x1024", kMenu, &F::ChooseResolution, 1280},
       {"A1600x1200", kMenu, &F::ChooseResolution, 1600},
+      {"Adesktop", kMenu, &F::ChooseResolution, kDesktopResolution},
       {"AvideoAccept", kMenu, &F::AcceptGraphics},
       {"Aautoconfig", kMenu, &F::StartAutomaticDetailTest},
       // The custom detail page.

@@ -111,7 +111,7 @@ void TFormKMain::ReadGraphicsChoices() {
   ReadGraphicsConfig(GamePath(kConfigFile), screen, MenuConfig);
   DetailLevel = screen.DetailLevel;
   // The width the game runs at: an odd one in the file shows, and is accepted, as 800.
-  ScreenWidth = ScreenModeForWidth(screen.ScreenWidth).Width;
+  ScreenWidth = ResolutionSettingFor(screen.ScreenWidth);
   UseFullScreen = screen.UseFullScreen;
   HeightForWidth(ScreenWidth);
 }
@@ -129,7 +129,10 @@ const TPageTexts& TFormKMain::PageTexts() const { return PageTextsFor(Engine->Co
 
 void TFormKMain::ShowGraphicsChoices() {
   ShowDetailLevel(*MenuManager, DetailLevel, PageTexts());
-  MenuManager->SetItemText("800x600", std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight), true);
+  const std::string size = ScreenWidth == kDesktopResolution
+                               ? PageTexts().DesktopResolution
+                               : std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight);
+  MenuManager->SetItemText("800x600", size, true);
   ShowScreenKind(*MenuManager, UseFullScreen, PageTexts());
 }
 
@@ -150,7 +153,7 @@ void TFormKMain::ToggleFullScreen(int) {
 
 void TFormKMain::ChooseResolution(int width) {
   // A resolution also stores the preset and screen chosen so far on the page.
-  ScreenWidth = ScreenModeForWidth(width).Width;
+  ScreenWidth = ResolutionSettingFor(width);
   HeightForWidth(ScreenWidth);
   if (const TSettingsWrite write = WriteGraphicsChoices(MenuConfig); !write) {
     GraphicsNotSaved("Resolution", write);

@@ -36,6 +36,7 @@ struct TPageTexts {
   // Graphics and custom detail.
   const char* FullScreen;
   const char* Window;
+  const char* DesktopResolution;  // the resolution chosen as the desktop's own
   const char* On;  // the reflections switch
   const char* Off;
   const char* Short;

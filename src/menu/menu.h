@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ struct TItem {
   std::string Text = "Blank";  // English text, and the key SetItemText finds the item by
   std::string TextCZE;         // Czech text
   ObjectRef<TGLHUDText> HudText;  // the shown text while the menu is open
+  // What the game showed on the open item (SetItemText), wrapped again when the screen changes
+  // size; none while the file's text shows.
+  std::optional<std::string> GameText;
   TMenuRect HitRect;              // computed when the menu is laid out
   bool Selectable = false;        // can be pointed at and clicked; drawn red, else white
   bool SelfDestroy = false;       // a click closes the item's menu
@@ -78,6 +82,8 @@ struct TMenu {
   float SelfDestroyLeft = -1.0f;  // menu-seconds left; reset to SelfDestroy on opening
   int32_t Width = 400;            // frame size in pixels, already scaled to the screen
   int32_t Height = 300;
+  int32_t FileWidth = 400;        // the size as the file gives it, for an 800 x 600 screen
+  int32_t FileHeight = 300;
   // The frame rectangle computed by LayoutMenu, pixels, never negative: the plane's centre and
   // size (the drawn frame is DrawHeight + 64 high with its edges).
   int32_t CenterX = 0;

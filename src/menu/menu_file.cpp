@@ -29,13 +29,16 @@ std::optional<std::string> FindAttribute(const XmlElement& element, std::string_
 
 std::string Quoted(const std::string& text) { return "\"" + LineExcerpt(text) + "\""; }
 
-// size x screen / design, truncated, kept within 32 bits.
-int32_t Scaled(int32_t size, int screen, int design) {
+}  // namespace
+
+int32_t ScaledMenuSize(int32_t size, int screen, int design) {
   const long long scaled = static_cast<long long>(size) * screen / design;
   constexpr long long kMin = std::numeric_limits<int32_t>::min();
   constexpr long long kMax = std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(scaled < kMin ? kMin : (scaled > kMax ? kMax : scaled));
 }
+
+namespace {
 
 // Reads one element's attributes; every error names the element by `who` (menu 2 "Options").
 class AttributeReader {
@@ -151,8 +154,10 @@ TMenu ReadMenu(const XmlElement& element, const std::string& source, size_t inde
            std::to_string(kMenuLayoutCount - 1) + ")");
   }
   menu.Layout = static_cast<uint8_t>(layout);
-  menu.Width = Scaled(a.Integer("Width"), screenWidth, kMenuDesignWidth);
-  menu.Height = Scaled(a.Integer("Height"), screenHeight, kMenuDesignHeight);
+  menu.FileWidth = a.Integer("Width");
+  menu.FileHeight = a.Integer("Height");
+  menu.Width = ScaledMenuSize(menu.FileWidth, screenWidth, kMenuDesignWidth);
+  menu.Height = ScaledMenuSize(menu.FileHeight, screenHeight, kMenuDesignHeight);
   menu.Top = a.Real("Top", 0.0f);
   menu.Bottom = a.Real("Bottom", 0.0f);
   menu.Left = a.Real("Left", 0.0f);

@@ -34,6 +34,10 @@ inline constexpr size_t kMaxItemTextBytes = 8192;
 //   tracks/MainMenu.xml:12: menu 2 "Options": EscIndex "x" is not a whole number
 std::vector<TMenu> ReadMenuFile(const std::string& path, int screenWidth, int screenHeight);
 
+// size x screen / design, truncated, kept within 32 bits: a frame size from the file at a screen
+// size.
+int32_t ScaledMenuSize(int32_t size, int screen, int design);
+
 // The same from the file's bytes; sourceName names them in errors.
 std::vector<TMenu> ParseMenuFile(const std::string& bytes, const std::string& sourceName,
                                  int screenWidth, int screenHeight);

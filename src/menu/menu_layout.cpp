@@ -113,14 +113,19 @@ std::string TMenuManager::WrapText(const std::string& text, float maxWidth, floa
   return kvr::WrapText(text, maxWidth, scale, [this](std::string_view run) { return font_.TextWidth(run); });
 }
 
+void TMenuManager::ShowGameText(const TMenu& menu, TItem& item) {
+  const float wrapWidth = static_cast<float>(kSetTextWrap * static_cast<double>(menu.Plane->Width));
+  item.HudText->Text = WrapText(*item.GameText, wrapWidth, ItemScale(item, ScreenWidth));
+  PlaceItem(menu, item, item.HudText->Scale().x);
+}
+
 void TMenuManager::SetItemText(const std::string& key, const std::string& text, bool selectable) {
   for (TMenu& menu : Menus) {
     if (menu.Closed || !menu.Plane) continue;
-    const float wrapWidth = static_cast<float>(kSetTextWrap * static_cast<double>(menu.Plane->Width));
     for (TItem& item : menu.Items) {
       if (item.Text != key || !item.HudText) continue;
-      item.HudText->Text = WrapText(text, wrapWidth, ItemScale(item, ScreenWidth));
-      PlaceItem(menu, item, item.HudText->Scale().x);
+      item.GameText = text;
+      ShowGameText(menu, item);
       item.HudText->ModulateColor = selectable ? kSelectableTextColour : kPlainTextColour;
       item.Selectable = selectable;
     }

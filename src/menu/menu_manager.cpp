@@ -111,6 +111,7 @@ void TMenuManager::OpenMenu(int index) {
     text->SetScale(item.FontScale, item.FontScale, item.FontScale);
     if (item.Selectable) text->ModulateColor = kSelectableTextColour;
     item.HudText = text;
+    item.GameText.reset();
   }
 
   menu.SelfDestroyLeft = menu.SelfDestroy;
@@ -128,6 +129,21 @@ void TMenuManager::CloseMenu(int index) {
   if (menu.Plane) menu.Plane->Parent()->DeleteChild(menu.Plane.Get());
   if (menu.Backdrop) menu.Backdrop->Parent()->DeleteChild(menu.Backdrop.Get());
   menu.Closed = true;
+}
+
+void TMenuManager::ResizeScreen(int32_t width, int32_t height) {
+  ScreenWidth = width;
+  ScreenHeight = height;
+  for (int i = 0; i < static_cast<int>(Menus.size()); ++i) {
+    TMenu& menu = Menus[static_cast<size_t>(i)];
+    menu.Width = ScaledMenuSize(menu.FileWidth, width, kMenuDesignWidth);
+    menu.Height = ScaledMenuSize(menu.FileHeight, height, kMenuDesignHeight);
+    if (menu.Closed) continue;
+    LayoutMenu(i);
+    for (TItem& item : menu.Items) {
+      if (item.GameText) ShowGameText(menu, item);
+    }
+  }
 }
 
 void TMenuManager::CloseAllMenus() {

@@ -84,6 +84,9 @@ class TMenuManager {
   std::string WrapText(const std::string& text, float maxWidth, float scale) const;
   // Places an open menu's frame and items for the screen size and language.
   void LayoutMenu(int index);
+  // A new screen size: every menu's frame scales to it, and the open menus are laid out again at
+  // once with the texts they show (the game's as well as the file's).
+  void ResizeScreen(int32_t width, int32_t height);
 
   // The menus of the file, in file order; an index is a position in this list.
   std::vector<TMenu> Menus;
@@ -105,6 +108,8 @@ class TMenuManager {
   bool IsMenu(int index) const { return index >= 0 && index < static_cast<int>(Menus.size()); }
   // Moves an open item's text, sets its vertical layout and hit rectangle for scale s.
   void PlaceItem(const TMenu& menu, TItem& item, float s);
+  // Wraps and places the text the game set on an open item.
+  void ShowGameText(const TMenu& menu, TItem& item);
 
   Font font_;
   TGLMaterialLibrary layouts_;  // outlives the sprites that name its materials

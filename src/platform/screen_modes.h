@@ -1,5 +1,5 @@
-// The four screen sizes the game runs at, in a window or full screen: its option pages, its first
-// window and the setup dialog all offer these and no others.
+// The four screen sizes the game runs at, in a window or full screen, and the desktop's own size:
+// its option pages, its first window and the setup dialog all offer these and no others.
 #pragma once
 
 #include <array>
@@ -31,6 +31,16 @@ constexpr std::optional<ScreenMode> OfferedScreenMode(int64_t width) {
 // (0, 99999, one past the range of int) runs at the smallest, never at a size of its own.
 constexpr ScreenMode ScreenModeForWidth(int64_t width) {
   return OfferedScreenMode(width).value_or(kScreenModes.front());
+}
+
+// Resolution=0: the desktop's own size, full screen without a mode change, or the largest window
+// that fits on it.
+inline constexpr int32_t kDesktopResolution = 0;
+
+// The Resolution setting the game takes from the file: the desktop's, or an offered width; any
+// other width reads as the smallest.
+constexpr int32_t ResolutionSettingFor(int64_t width) {
+  return width == kDesktopResolution ? kDesktopResolution : ScreenModeForWidth(width).Width;
 }
 
 }  // namespace kvr

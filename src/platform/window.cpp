@@ -262,9 +262,11 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
   // Without controller support the game still runs on the keyboard.
   impl_->controllersOn = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
-  Uint32 flags = SDL_WINDOW_OPENGL;
+  // On a scaled desktop the surface takes the screen's own pixels; the mouse is mapped to them.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   impl_->borderless = options.borderless;
   if (options.borderless) flags |= SDL_WINDOW_BORDERLESS;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   const int position = options.centred ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
   // The buffers' format is chosen with the window, so a refused 16-bit format means a new window.
   for (const bool colour16 : {options.colour16, false}) {
@@ -398,6 +400,21 @@ bool Window::SwitchToFullScreen(int width, int height, int bitsPerPixel) {
   impl_->fullScreen = true;
   return true;
 }
+
+bool Window::SwitchToDesktopFullScreen() {
+  if (!IsOpen()) return false;
+  if (SDL_SetWindowFullscreen(impl_->window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+  impl_->fullScreen = true;
+  return true;
+}
+
+WindowGeometry Window::UsableArea() const {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayUsableBounds(impl_->DisplayIndex(), &bounds) != 0) return FormDisplay::UsableArea();
+  return WindowGeometry{bounds.x, bounds.y, bounds.w, bounds.h};
+}
+
+std::pair<int, int> Window::DrawableSize() const { return {PixelWidth(), PixelHeight()}; }
 
 void Window::RestoreDesktopMode() {
   if (!IsOpen()) return;

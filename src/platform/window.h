@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/input.h"
@@ -49,8 +50,24 @@ class FormDisplay {
   virtual bool FullScreenModeExists(int width, int height, int bitsPerPixel) const = 0;
   // Makes the window cover the display, switched to this mode; false when the system refuses.
   virtual bool SwitchToFullScreen(int width, int height, int bitsPerPixel) = 0;
+  // Makes the window cover the display at the desktop's own mode, with no mode change (borderless
+  // full screen); false when the system refuses.
+  virtual bool SwitchToDesktopFullScreen() {
+    const DisplayMode desktop = DesktopMode();
+    return SwitchToFullScreen(desktop.width, desktop.height, desktop.bitsPerPixel);
+  }
   // Leaves full screen; the display returns to the desktop's mode.
   virtual void RestoreDesktopMode() = 0;
+  // The part of the desktop a window may take (without panels and docks), screen units.
+  virtual WindowGeometry UsableArea() const {
+    const DisplayMode desktop = DesktopMode();
+    return WindowGeometry{0, 0, desktop.width, desktop.height};
+  }
+  // The size of the window's drawing surface, pixels: more than its size on a HiDPI desktop.
+  virtual std::pair<int, int> DrawableSize() const {
+    const WindowGeometry geometry = Geometry();
+    return {geometry.width, geometry.height};
+  }
 
   virtual WindowGeometry Geometry() const = 0;
   // Sets the size, then the position. A size below 1 becomes 1: a window cannot be empty.
@@ -79,6 +96,7 @@ struct WindowOptions {
   bool stencil = false;   // an 8-bit stencil buffer (car shadows)
   bool colour16 = false;  // ask for a 16-bit R5G6B5 colour buffer; quietly 32-bit when refused
   bool borderless = true;
+  bool resizable = false;  // the player may drag its size; the game follows (Event Resized)
   bool centred = true;  // centred on the screen, or where the system places it
   // Draws into memory on SDL's offscreen driver (EGL, no display needed) whatever the environment
   // names, for tools that render pictures. The video system of an already open window cannot
@@ -135,7 +153,10 @@ class Window : public FormDisplay {
   DisplayMode DesktopMode() const override;
   bool FullScreenModeExists(int width, int height, int bitsPerPixel) const override;
   bool SwitchToFullScreen(int width, int height, int bitsPerPixel) override;
+  bool SwitchToDesktopFullScreen() override;
   void RestoreDesktopMode() override;
+  WindowGeometry UsableArea() const override;
+  std::pair<int, int> DrawableSize() const override;
   WindowGeometry Geometry() const override;
   void SetGeometry(const WindowGeometry& geometry) override;
   void CentreOnScreen() override;

@@ -6,6 +6,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/design_area.h"
+
 namespace kvr {
 namespace {
 
@@ -33,6 +35,10 @@ glm::mat4 TGLCamera::ViewMatrix() const {
 float TGLCamera::HalfViewTangent(int viewportWidth) const {
   const float focal = std::max(FocalLength, 1e-3f) * std::max(SceneScale, 1e-3f);
   return static_cast<float>(std::max(viewportWidth, 1)) / (kFocalPixels * focal);
+}
+
+float DesignFocalLength(int viewportWidth, int viewportHeight) {
+  return static_cast<float>(DesignAreaOf(viewportWidth, viewportHeight).Width) / 800.0f * 50.0f;
 }
 
 glm::mat4 TGLCamera::ProjectionMatrix(int viewportWidth, int viewportHeight) const {

@@ -28,4 +28,9 @@ class TGLCamera : public TGLSceneObject {
   float HalfViewTangent(int viewportWidth) const;
 };
 
+// The focal length that keeps the 4:3 design's vertical view angle on a viewport of any shape: 50
+// on the design area's width at 800 pixels. A wider screen sees more to the sides, never less
+// above and below.
+float DesignFocalLength(int viewportWidth, int viewportHeight);
+
 }  // namespace kvr

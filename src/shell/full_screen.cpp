@@ -63,7 +63,11 @@ void TFullScreen::Activate() {
   if (HideCursor) form_.ShowCursor(false);
   saved_ = SavedForm{form_.Geometry(), form_.State(), form_.IsBorderless()};
   // A refused switch goes unnoticed: the form still covers the screen at the desktop's mode.
-  form_.SwitchToFullScreen(res_.Width, res_.Height, res_.BitsPerPixel);
+  if (resolutionMode_ == TResMode::srDefault) {
+    form_.SwitchToDesktopFullScreen();
+  } else {
+    form_.SwitchToFullScreen(res_.Width, res_.Height, res_.BitsPerPixel);
+  }
   form_.SetBorderless(true);
   form_.SetState(WindowState::Maximised);
   if (OnActive) OnActive(*this, res_, resolutionMode_);

@@ -66,7 +66,8 @@ class TFullScreen {
   void SetResolutionMode(TResMode mode);
   const TRes& Res() const { return res_; }
 
-  // Activating switches the display and makes the form borderless and maximised; deactivating
+  // Activating switches the display (srDefault: covers it at the desktop's mode, no switch) and
+  // makes the form borderless and maximised; deactivating
   // brings back the desktop mode and the form as it was. Neither checks the current state:
   // deactivating twice shows the cursor twice and restores the same geometry twice, and
   // deactivating a component never activated restores an empty, borderless form.

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "menu/menu_manager.h"
 #include "platform/clock.h"
+#include "platform/design_area.h"
 #include "platform/error_report.h"
 #include "platform/file_system.h"
 #include "platform/image.h"
@@ -75,7 +76,7 @@ void TFormKMain::FormCreate() {
   TGraphicsSettings screen;
   ReadGraphicsConfig(folders_.FixedFile(kConfigFile), screen, MenuConfig);
   DetailLevel = screen.DetailLevel;
-  ScreenWidth = ScreenModeForWidth(screen.ScreenWidth).Width;
+  ScreenWidth = ResolutionSettingFor(screen.ScreenWidth);
   UseFullScreen = screen.UseFullScreen;
   if (MenuConfig.AutoConfig) AutoDetectCountdown = kAutoDetectStartTicks;
 
@@ -152,16 +153,21 @@ void TFormKMain::LoadCursors() {
 
 void TFormKMain::CreateEngine() {
   FormDisplay& display = host_.Display();
-  if (UseFullScreen) fullScreen_->SetActive(false);
+  // Only a full screen that is on goes off here: one never activated would give the window back
+  // an empty geometry, a 1 x 1 window where no window manager sizes it.
+  if (UseFullScreen && fullScreen_->Active()) fullScreen_->SetActive(false);
   HeightForWidth(ScreenWidth);
+  const WindowGeometry wanted = WantedWindowSize();
+  ViewWidth = wanted.width;
+  ViewHeight = wanted.height;
 
   TEngineEnvironment env;
   env.ProgramFolder = folders_.Shipped();
   env.PlayerFolder = folders_.Player();
   env.WallClock = &clock_;
   env.DesktopBitsPerPixel = display.DesktopMode().bitsPerPixel;
-  env.ViewerWidth = ScreenWidth;
-  env.ViewerHeight = ScreenHeight;
+  env.ViewerWidth = ViewWidth;
+  env.ViewerHeight = ViewHeight;
   env.RandomSeed = host_.RandomSeed();
   env.Audio = host_.Audio();
   env.Keys = &host_.Keys();
@@ -171,6 +177,11 @@ void TFormKMain::CreateEngine() {
   // Menus under the curtain, the cursor over everything: creation order is drawing order.
   TGLSceneObject& root = *Engine->Scene->Objects();
   MenuRoot = root.AddNewChild<TGLDummyCube>();
+  // Black around the loading picture where the screen is wider or taller than it.
+  CurtainBackdrop = root.AddNewChild<TGLHUDSprite>();
+  CurtainBackdrop->Material.SetDiffuseColor({0.0f, 0.0f, 0.0f, 1.0f});
+  CurtainBackdrop->Material.SetLit(false);
+  CurtainBackdrop->Material.SetFogged(false);
   CurtainSprite = root.AddNewChild<TGLHUDSprite>();
   CurtainSprite->MaterialLibrary = cursorMaterials_.get();
   CurtainSprite->LibMaterialName = "HUDcurtain";
@@ -179,24 +190,45 @@ void TFormKMain::CreateEngine() {
   CursorSprite->LibMaterialName = "arrowCUR";
   MouseButtonDown = false;
   clickPending_ = false;
-  ResizeScreen(ScreenWidth, ScreenHeight);
 
+  // The window takes its size first, in a window and before full screen alike: without a window
+  // manager nobody else gives it one.
+  if (!UseFullScreen) fullScreen_->SetActive(false);
+  display.SetGeometry(wanted);
   if (!UseFullScreen) {
-    fullScreen_->SetActive(false);
-    display.SetGeometry({0, 0, ScreenWidth, ScreenHeight});
     display.CentreOnScreen();
-    return;
+  } else {
+    try {
+      fullScreen_->SetResolutionMode(FullScreenModeFor(ScreenWidth));
+      fullScreen_->SetActive(true);
+    } catch (const UnsupportedModeError& e) {
+      // The game goes on in a window rather than not at all.
+      errors_.ReportError("KVR", e.what());
+      UseFullScreen = false;
+      const WindowGeometry window = WantedWindowSize();
+      ViewWidth = window.width;
+      ViewHeight = window.height;
+      display.SetGeometry(window);
+      display.CentreOnScreen();
+    }
   }
-  try {
-    fullScreen_->SetResolutionMode(FullScreenModeFor(ScreenWidth));
-    fullScreen_->SetActive(true);
-  } catch (const UnsupportedModeError& e) {
-    // The game goes on in a window rather than not at all.
-    errors_.ReportError("KVR", e.what());
-    UseFullScreen = false;
-    display.SetGeometry({0, 0, ScreenWidth, ScreenHeight});
-    display.CentreOnScreen();
+  // A HiDPI desktop gives the window more pixels than screen units: the game draws at its pixels.
+  const auto [pixelWidth, pixelHeight] = display.DrawableSize();
+  if (pixelWidth > 0 && pixelHeight > 0) {
+    ViewWidth = pixelWidth;
+    ViewHeight = pixelHeight;
   }
+  ResizeScreen(ViewWidth, ViewHeight);
+}
+
+WindowGeometry TFormKMain::WantedWindowSize() const {
+  if (ScreenWidth != kDesktopResolution) return WindowGeometry{0, 0, ScreenWidth, ScreenHeight};
+  if (UseFullScreen) {
+    const DisplayMode desktop = host_.Display().DesktopMode();
+    return WindowGeometry{0, 0, desktop.width, desktop.height};
+  }
+  const WindowGeometry usable = host_.Display().UsableArea();
+  return WindowGeometry{usable.left, usable.top, usable.width, usable.height};
 }
 
 void TFormKMain::DestroyEngine() {
@@ -206,9 +238,11 @@ void TFormKMain::DestroyEngine() {
   if (!Engine) return;
   TGLSceneObject& root = *Engine->Scene->Objects();
   if (MenuRoot != nullptr) root.DeleteChild(MenuRoot);
+  if (CurtainBackdrop != nullptr) root.DeleteChild(CurtainBackdrop);
   if (CurtainSprite != nullptr) root.DeleteChild(CurtainSprite);
   if (CursorSprite != nullptr) root.DeleteChild(CursorSprite);
   MenuRoot = nullptr;
+  CurtainBackdrop = nullptr;
   CurtainSprite = nullptr;
   CursorSprite = nullptr;
   host_.EngineDestroying(*Engine);
@@ -216,20 +250,44 @@ void TFormKMain::DestroyEngine() {
 }
 
 void TFormKMain::HeightForWidth(int width) {
+  if (width == kDesktopResolution) ScreenHeight = 0;
   if (const std::optional<ScreenMode> offered = OfferedScreenMode(width)) ScreenHeight = offered->Height;
 }
 
 void TFormKMain::ResizeScreen(int width, int height) {
+  // The cursor, the curtain and the menus stand in the design area; the 3D view fills the screen.
+  const DesignArea area = DesignAreaOf(width, height);
   if (CursorSprite != nullptr) {
-    CursorSprite->Width = static_cast<float>(width / 20);
-    CursorSprite->Height = static_cast<float>(width / 20);
+    CursorSprite->Width = static_cast<float>(area.Width / 20);
+    CursorSprite->Height = static_cast<float>(area.Width / 20);
+  }
+  if (CurtainBackdrop != nullptr) {
+    CurtainBackdrop->SetPosition(glm::vec3(width / 2, height / 2, 0));
+    CurtainBackdrop->Width = static_cast<float>(width);
+    CurtainBackdrop->Height = static_cast<float>(height);
   }
   if (CurtainSprite != nullptr) {
-    CurtainSprite->SetPosition(glm::vec3(width / 2, height / 2, 0));
-    CurtainSprite->Width = static_cast<float>(width);
-    CurtainSprite->Height = static_cast<float>(height);
+    CurtainSprite->SetPosition(glm::vec3(area.Left + area.Width / 2, area.Top + area.Height / 2, 0));
+    CurtainSprite->Width = static_cast<float>(area.Width);
+    CurtainSprite->Height = static_cast<float>(area.Height);
+  }
+  if (MenuRoot != nullptr) MenuRoot->SetPosition(glm::vec3(area.Left, area.Top, 0));
+  if (MenuManager && (MenuManager->ScreenWidth != area.Width || MenuManager->ScreenHeight != area.Height)) {
+    MenuManager->ResizeScreen(area.Width, area.Height);
   }
   if (Engine) Engine->ResizeViewer(width, height);
+}
+
+void TFormKMain::FormResize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  ViewWidth = width;
+  ViewHeight = height;
+  ResizeScreen(width, height);
+}
+
+void TFormKMain::ShowCurtain(bool shown) {
+  CurtainBackdrop->Visible = shown;
+  CurtainSprite->Visible = shown;
 }
 
 void TFormKMain::SetCursorShape(bool select) {
@@ -241,8 +299,9 @@ void TFormKMain::LoadMenuFile(const std::string& pathWithoutExtension) {
   if (MenuManager) MenuManager->CloseAllMenus();
   MenuManager.reset();
   MenuManager = std::make_unique<TMenuManager>(*MenuRoot, folders_.Shipped());
-  MenuManager->ScreenWidth = ScreenWidth;
-  MenuManager->ScreenHeight = ScreenHeight;
+  const DesignArea area = DesignAreaOf(ViewWidth, ViewHeight);
+  MenuManager->ScreenWidth = area.Width;
+  MenuManager->ScreenHeight = area.Height;
   MenuManager->Language = LanguageCode(Engine->Config.Language);
   MenuManager->LoadMenus(pathWithoutExtension + ".xml");
 }
@@ -291,7 +350,10 @@ void TFormKMain::TimerXTimer() {
   }
   const bool pressed = MouseButtonDown || clickPending_;
   clickPending_ = false;
-  const std::string answer = MenuManager->UpdateMenus(MouseX, MouseY, pressed, escape, kMenuStep);
+  // The menus are laid out in the design area: the pointer is measured from its corner.
+  const DesignArea area = DesignAreaOf(ViewWidth, ViewHeight);
+  const std::string answer =
+      MenuManager->UpdateMenus(MouseX - area.Left, MouseY - area.Top, pressed, escape, kMenuStep);
   SetCursorShape(!answer.empty());
   DispatchAnswer(answer);
   if (!Engine || Closed) return;

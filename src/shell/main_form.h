@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "engine/config.h"
 #include "platform/game_folders.h"
+#include "platform/window.h"
 #include "shell/game_modes.h"
 
 namespace kvr {
@@ -76,14 +77,23 @@ class TFormKMain {
   // and Start work the menus as the arrows, Enter and Esc do.
   void FormGamepadButtonDown(GamepadButton button);
   void FormGamepadAxis(GamepadAxis axis, float value);
+  // The drawing surface took a new size (pixels): the viewer, the menus, the HUD, the curtain and
+  // the cursor follow at once.
+  void FormResize(int width, int height);
 
   // The engine with everything the shell hangs on it; also used by the restarts.
   void CreateEngine();
   void DestroyEngine();
   void ResizeScreen(int width, int height);
-  // ScreenHeight for a width of one of kScreenModes; any other width leaves it as it is.
+  // ScreenHeight for a width of one of kScreenModes (0 for the desktop's); any other width leaves
+  // it as it is.
   void HeightForWidth(int width);
+  // The window's size for the chosen resolution: its own, or at "Desktop" the desktop's mode in
+  // full screen and the largest window that fits on it otherwise.
+  WindowGeometry WantedWindowSize() const;
   void SetCursorShape(bool select);
+  // The loading picture over everything but the cursor, or not.
+  void ShowCurtain(bool shown);
   // Replaces the menu manager with one for the file path + ".xml".
   void LoadMenuFile(const std::string& pathWithoutExtension);
   // The 40 ms tick.
@@ -115,14 +125,18 @@ class TFormKMain {
   std::unique_ptr<TMenuManager> MenuManager;
   TGLDummyCube* MenuRoot = nullptr;
   TGLHUDSprite* CurtainSprite = nullptr;
+  TGLHUDSprite* CurtainBackdrop = nullptr;  // the screen around the curtain, black while it shows
   TGLHUDSprite* CursorSprite = nullptr;
   std::unique_ptr<Mp3Player> MusicPlayer;
-  int32_t ScreenWidth = 800;   // 800, 1024, 1280 or 1600
-  int32_t ScreenHeight = 600;
+  int32_t ScreenWidth = 800;   // 800, 1024, 1280 or 1600, or 0 for the desktop's size
+  int32_t ScreenHeight = 600;  // 0 with the desktop's
+  // The pixels the game draws at: the chosen size, the desktop's, or the window's as resized.
+  int32_t ViewWidth = 800;
+  int32_t ViewHeight = 600;
   bool UseFullScreen = false;
   std::string DetailLevel = "Medium";
   TConfig MenuConfig;           // the detail switches the option screens edit
-  int32_t MouseX = 0, MouseY = 0;  // viewer pixels from the top left
+  int32_t MouseX = 0, MouseY = 0;  // viewer pixels from the top left (not the design area's)
   bool MouseButtonDown = false;
   int32_t TickCounter = 0;      // 0..5: ticks since the last Esc poll
   std::string InputText;        // the name being typed

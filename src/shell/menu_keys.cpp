@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "menu/menu_focus.h"
 #include "menu/menu_manager.h"
+#include "platform/design_area.h"
 #include "platform/input.h"
 #include "scene/sprites.h"
 #include "shell/form_host.h"
@@ -80,9 +81,11 @@ bool TFormKMain::PadBackIsEscape() const {
 void TFormKMain::MoveKeyboardFocus(TFocusMove move) {
   if (!MenuManager) return;
   const std::vector<TMenu>& menus = MenuManager->Menus;
-  // The first move after the mouse starts from the item under its pointer.
+  // The first move after the mouse starts from the item under its pointer (items stand in the
+  // design area, the pointer in screen pixels).
+  const DesignArea area = DesignAreaOf(ViewWidth, ViewHeight);
   TItemRef from = keyFocus_;
-  if (!IsFocusable(menus, from)) from = FocusableItemAt(menus, MouseX, MouseY);
+  if (!IsFocusable(menus, from)) from = FocusableItemAt(menus, MouseX - area.Left, MouseY - area.Top);
   keysInUse_ = true;
   keyFocus_ = MoveFocus(menus, from, move);
   UpkeepKeyboardFocus();
@@ -91,9 +94,10 @@ void TFormKMain::MoveKeyboardFocus(TFocusMove move) {
 void TFormKMain::ClickByKey() {
   if (!MenuManager) return;
   const std::vector<TMenu>& menus = MenuManager->Menus;
+  const DesignArea area = DesignAreaOf(ViewWidth, ViewHeight);
   keysInUse_ = true;
   if (!IsFocusable(menus, keyFocus_)) {
-    keyFocus_ = FocusableItemAt(menus, MouseX, MouseY);
+    keyFocus_ = FocusableItemAt(menus, MouseX - area.Left, MouseY - area.Top);
     if (!IsFocusable(menus, keyFocus_)) {
       // Nothing pointed at yet: the first press shows where the keys are.
       keyFocus_ = MoveFocus(menus, {}, TFocusMove::Next);
@@ -114,7 +118,11 @@ void TFormKMain::UpkeepKeyboardFocus() {
   if (!IsFocusable(menus, keyFocus_)) keyFocus_ = MoveFocus(menus, {}, TFocusMove::Next);
   if (IsFocusable(menus, keyFocus_)) {
     const TItem& item = menus[static_cast<size_t>(keyFocus_.Menu)].Items[static_cast<size_t>(keyFocus_.Item)];
+    // Items stand in the design area; the pointer is in screen pixels.
+    const DesignArea area = DesignAreaOf(ViewWidth, ViewHeight);
     ItemMiddle(item, MouseX, MouseY);
+    MouseX += area.Left;
+    MouseY += area.Top;
   }
   ShowKeyboardFocus(keyFocus_);
   if (CursorSprite != nullptr) CursorSprite->Visible = false;

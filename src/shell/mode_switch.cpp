@@ -78,9 +78,9 @@ void TFormKMain::ReadDriverNames() {
 
 void TFormKMain::LoadScene(std::string menuName, std::string trackName, uint8_t mode,
                            std::string replayName) {
-  CurtainSprite->Visible = true;
+  ShowCurtain(true);
   TimerEnabled = false;
-  ResizeScreen(ScreenWidth, ScreenHeight);
+  ResizeScreen(ViewWidth, ViewHeight);
   host_.DrawNow(*Engine);
   ReadDriverNames();
   if (AutoDetectCountdown > 0) {
@@ -122,7 +122,7 @@ void TFormKMain::LoadScene(std::string menuName, std::string trackName, uint8_t 
   // The scene drawn once more behind the curtain: its pictures reach the renderer now rather than
   // in the first frame the player sees.
   host_.DrawNow(*Engine);
-  CurtainSprite->Visible = false;
+  ShowCurtain(false);
   GameKind = mode;
   Engine->SetCameraView("VIEW_START", true);
   if (mode == kModeReplay) Engine->StartRace(kEndlessLaps, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "fx/fx_manager.h"
+#include "platform/design_area.h"
 #include "platform/image.h"
 #include "platform/load_error.h"
 
@@ -94,15 +95,9 @@ void TLevel::InitLevel() {
   ViewTargets = AddGroup(*this, "ViewTargets");
 
   // The race HUD: a translucent square in the bottom right corner and the arrow on top of it.
-  const int width = OwnerEngine.Viewer->Width;
-  const int height = OwnerEngine.Viewer->Height;
-  const float side = static_cast<float>(width / 10);
   auto makeHudSprite = [&](const char* name, const char* picture) {
     auto* sprite = AddNewChild<TGLHUDSprite>();
     sprite->Name = name;
-    sprite->Width = side;
-    sprite->Height = side;
-    sprite->SetPosition(static_cast<float>(width) - side, static_cast<float>(height) - side, 0);
     sprite->AlphaChannel = 0.5f;
     TGLMaterial& m = sprite->Material;
     m.SetTextureFile(GamePath(picture));
@@ -125,6 +120,7 @@ void TLevel::InitLevel() {
   ArrowSprite = makeHudSprite("ArrowSprite", "data/arrow.bmp");
   ArrowSprite->Material.SetTextureMode(TGLTextureMode::Blend);
   ArrowSprite->Material.SetEnvColor(glm::vec4(0, 1, 0, 1));
+  PlaceHud(OwnerEngine.Viewer->Width, OwnerEngine.Viewer->Height);
 
   CollisionManager = std::make_unique<TCollisionManager>();
   CollisionManager->OnCollision = [this](TGLSceneObject* a, TGLSceneObject* b) {
@@ -143,6 +139,16 @@ void TLevel::InitLevel() {
 
   LapResult = 0;
   OnProgress = [this](double dt) { LevelProgress(dt); };
+}
+
+void TLevel::PlaceHud(int screenWidth, int screenHeight) {
+  const float side = static_cast<float>(DesignAreaOf(screenWidth, screenHeight).Width / 10);
+  for (TGLHUDSprite* sprite : {HudSprite, ArrowSprite}) {
+    if (sprite == nullptr) continue;
+    sprite->Width = side;
+    sprite->Height = side;
+    sprite->SetPosition(static_cast<float>(screenWidth) - side, static_cast<float>(screenHeight) - side, 0);
+  }
 }
 
 bool TLevel::ProbeGround(const glm::vec3& point, float height, glm::vec3& hitPoint,

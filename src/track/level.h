@@ -70,6 +70,9 @@ class TLevel : public TGLDummyCube {
 
   // Builds the groups, the HUD sprites, the collision manager and the replay timer.
   void InitLevel();
+  // Stands the race HUD in the bottom right corner of a screen that size, at the size it has in
+  // the design area (a tenth of its width).
+  void PlaceHud(int screenWidth, int screenHeight);
   // Reads the track file and builds what it describes. Nothing when the level is already Loaded
   // or the file does not exist. A malformed file throws LoadError after building the records
   // before the failing one; the level is then not Loaded.

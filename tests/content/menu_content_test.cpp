@@ -206,8 +206,9 @@ std::set<int> OpenAfterEsc(const std::vector<TMenu>& menus, int menu) {
 class ShippedMenuFile : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedMenuFile, LoadsAndEveryPageIsComplete) {
-  for (const ScreenMode screen : kScreenModes) {
-    EXPECT_NO_THROW(kvr::ReadMenuFile(MenuPath(GetParam()), screen.Width, screen.Height)) << "the game's loader";
+  for (const ScreenMode screen : kCheckedScreens) {
+    const ScreenMode area = MenuAreaOf(screen);
+    EXPECT_NO_THROW(kvr::ReadMenuFile(MenuPath(GetParam()), area.Width, area.Height)) << "the game's loader";
   }
   const std::vector<TMenu> menus = Menus(GetParam());
   ASSERT_FALSE(menus.empty());
@@ -218,11 +219,11 @@ TEST_P(ShippedMenuFile, LoadsAndEveryPageIsComplete) {
 
 TEST_P(ShippedMenuFile, PagesSitOnTheScreenWithTheirTextsInsideAtEveryResolution) {
   const Font font = OpenMenuFont();
-  for (const ScreenMode screen : kScreenModes) {
+  for (const ScreenMode screen : kCheckedScreens) {
     for (const TLanguage language : {TLanguage::ENG, TLanguage::CZE}) {
-      MenuPages pages(MenuPath(GetParam()), screen, language);
+      MenuPages pages(MenuPath(GetParam()), MenuAreaOf(screen), language);
       for (const std::string& problem : LayoutProblems(pages, TextsTheGameWrites(language, font))) {
-        ADD_FAILURE() << problem;
+        ADD_FAILURE() << "on a " << screen.Width << "x" << screen.Height << " screen: " << problem;
       }
     }
   }
@@ -279,7 +280,7 @@ TEST_P(ShippedMenuFile, TheGameFolderHoldsTheSameFile) {
 
 TEST_P(ShippedMenuFile, PassesCheckMenuAtEveryScreenSize) {
   const std::string copy = kGame + "/tracks/" + GetParam() + ".xml";
-  for (const ScreenMode screen : kScreenModes) {
+  for (const ScreenMode screen : kCheckedScreens) {
     const std::string arguments = "check-menu \"" + copy + "\" --width " + std::to_string(screen.Width) +
                                   " --height " + std::to_string(screen.Height);
     const test::ProgramRun run = test::RunProgram(KVRTOOL_PATH, arguments);

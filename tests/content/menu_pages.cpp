@@ -6,11 +6,17 @@
 
 #include "menu/menu_file.h"
 #include "menu/menu_frame.h"
+#include "platform/design_area.h"
 #include "scene/sprites.h"
 
 namespace kvr::menucheck {
 
 Font OpenMenuFont() { return Font(FindFontFile(kMenuFontName, kMenuFontBold), kMenuFontSize); }
+
+ScreenMode MenuAreaOf(ScreenMode screen) {
+  const DesignArea area = DesignAreaOf(screen.Width, screen.Height);
+  return ScreenMode{area.Width, area.Height};
+}
 
 namespace {
 

@@ -17,6 +17,15 @@
 
 namespace kvr::menucheck {
 
+// The screens every shipped page must fit and read on: the four sizes the game offers and today's
+// wide monitors, which the desktop's resolution runs at.
+inline constexpr ScreenMode kCheckedScreens[] = {{800, 600},   {1024, 768},  {1280, 1024},
+                                                 {1600, 1200}, {1280, 720},  {1366, 768},
+                                                 {1920, 1080}, {2560, 1440}, {1920, 1200}};
+
+// The size the menus lay out at on that screen: its design area's (the whole of the four sizes).
+ScreenMode MenuAreaOf(ScreenMode screen);
+
 // For each item key, the texts the game may write into that item.
 using WrittenTexts = std::map<std::string, std::vector<std::string>>;
 

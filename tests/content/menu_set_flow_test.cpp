@@ -180,13 +180,14 @@ TEST(ShippedMenus, IntroStartsTheAttractRaceShowsTheFrameRateAndAClickAnywhereGo
   EXPECT_EQ(CurrentAfterLoading(menus), "new menu 1");
   EXPECT_TRUE(
       AnyItem(menus, [](const TMenu& m, const TItem& i) { return m.FirstDisplay && i.Text == "FPS"; }));
-  for (const ScreenMode screen : kScreenModes) {
-    // The pages shown at the start, laid out by the game's manager.
-    MenuPages pages(MenuPath("intro"), screen, TLanguage::ENG);
+  for (const ScreenMode screen : kCheckedScreens) {
+    // The pages shown at the start, laid out by the game's manager in the screen's design area.
+    const ScreenMode area = MenuAreaOf(screen);
+    MenuPages pages(MenuPath("intro"), area, TLanguage::ENG);
     // The middle of the screen, left and right of it, and the bar's own text all go on.
-    const std::vector<std::pair<int, int>> points = {{screen.Width / 2, screen.Height / 2},
-                                                     {screen.Width / 4, screen.Height * 2 / 5},
-                                                     {screen.Width * 3 / 4, screen.Height * 3 / 5}};
+    const std::vector<std::pair<int, int>> points = {{area.Width / 2, area.Height / 2},
+                                                     {area.Width / 4, area.Height * 2 / 5},
+                                                     {area.Width * 3 / 4, area.Height * 3 / 5}};
     for (const auto& [x, y] : points) {
       const bool goesOn = AnyItem(pages.Menus(), [&](const TMenu& m, const TItem& i) {
         if (m.Closed || !i.Selectable || i.AnswerString != "AintroContinue") return false;
@@ -270,7 +271,7 @@ TEST(ShippedMenus, MainMenuReachesEveryPageByClicksAndEscAsksBeforeQuitting) {
         "Auptopspeed", "Aupbreaks", "Auptyres", "Aupnitro", "Aupnitromax", "Aupnitrostart", "ADcarcolor", "Acarred",
         "Acargreen", "Acarblue", "Aflag",
         // the options
-        "ADvideo", "AvideoMaster", "AUseFullScreen", "A800x600", "A1024x768", "A1280x1024", "A1600x1200",
+        "ADvideo", "AvideoMaster", "AUseFullScreen", "A800x600", "A1024x768", "A1280x1024", "A1600x1200", "Adesktop",
         "AvideoAccept", "ADCustom", "ADO", "AAW", "APE", "ASB", "AR", "AAO", "AVD", "AcustomAccept", "Adifficulty",
         "Aoptions", "ADsound", "Asetsound", "Asetmusic", "Asoundok", "Aplayernameinput", "Aplayernameok",
         "Aautoconfig"}) {

@@ -3,10 +3,16 @@ checkpoint (green ahead, red behind, yellow off the road), and it shows only whi
 driven."""
 
 
+def design_width(width, height):
+    """The width of the 4:3 design area the game lays its screens out in: the whole width of a
+    screen no wider than 4:3."""
+    return min(width, height * 4 // 3)
+
+
 def arrow_place(window):
-    """The arrow's centre and half its side: the game puts it a tenth of the width from the
-    bottom right corner, a tenth of the width wide."""
-    side = window.width // 10
+    """The arrow's centre and half its side: the game puts it a tenth of the design area's width
+    from the screen's bottom right corner, a tenth of that width wide."""
+    side = design_width(window.width, window.height) // 10
     return (window.width - side, window.height - side), side * 9 // 20
 
 

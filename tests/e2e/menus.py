@@ -17,10 +17,12 @@ PAGE_SETTLE = 0.4  # seconds a shown page is left before a click: eight ticks at
 
 
 class MenuFile:
-    def __init__(self, game_folder, name, language):
+    def __init__(self, game_folder, name, language, screen=None):
+        """Laid out on an 800 x 600 screen, or on a screen of that (width, height)."""
         kvrtool = os.path.join(game_folder, "kvrtool")
         path = os.path.join(game_folder, "tracks", name + ".xml")
-        done = subprocess.run([kvrtool, "check-menu", path, "--language", language],
+        size = ["--width", str(screen[0]), "--height", str(screen[1])] if screen else []
+        done = subprocess.run([kvrtool, "check-menu", path, "--language", language, *size],
                               capture_output=True, check=True)
         self.name = name
         self.language = language

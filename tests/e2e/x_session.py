@@ -75,8 +75,9 @@ class Window:
 class XSession:
     """Xvfb on a free display number (Xvfb picks it), and what runs on it."""
 
-    def __init__(self, log_folder):
+    def __init__(self, log_folder, width=SCREEN_WIDTH, height=SCREEN_HEIGHT):
         self.log_folder = log_folder
+        self.width, self.height = width, height
         self.processes = []
         self.display = None
 
@@ -85,7 +86,7 @@ class XSession:
         log = open(os.path.join(self.log_folder, "xvfb.log"), "w")
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
+             f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT,
             preexec_fn=_die_with_driver)
         os.close(write_end)

@@ -17,6 +17,7 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
+#include "platform/screen_modes.h"
 #include "platform/input.h"
 #include "platform/mp3_player.h"
 #include "platform/numbers.h"
@@ -470,6 +471,30 @@ TEST(OptionPages, GraphicsChoicesWaitUntilAcceptedAndAResolutionStoresThem) {
   ASSERT_TRUE(form.Engine && form.Engine->Level);
   EXPECT_EQ(form.Engine->Level->TrackName, "MainMenu") << "the engine is rebuilt and shows the menu scene";
   EXPECT_EQ(form.Engine->Config.DetailObjects, false) << "the new engine runs the stored preset";
+}
+
+// "Desktop" on the resolution page: written as 0, full screen at the desktop's own mode, and the
+// graphics page says so in the player's language.
+TEST(OptionPages, TheDesktopResolutionIsStoredAsZeroAndRunsAtTheDesktopsSize) {
+  for (const char* language : {"ENG", "CZE"}) {
+    test::PlayedGame game({"General/Resolution=1024", "General/FullScreen=1",
+                           std::string("General/Language=") + language});
+    ToMainMenu(game);
+    TFormKMain& form = game.Form();
+    OpenPage(game, "Resolution");
+    EXPECT_TRUE(Selectable(game, "Desktop"));
+    form.DispatchAnswer("Adesktop");
+    EXPECT_EQ(Setting(game, "General", "Resolution"), "0");
+    EXPECT_EQ(Setting(game, "General", "FullScreen"), "1");
+    const auto& display = static_cast<test::HeadlessDisplay&>(game.Display());
+    EXPECT_TRUE(display.desktopFullScreen) << "no mode change";
+    ASSERT_TRUE(form.Engine && form.Engine->Level);
+    EXPECT_EQ(form.Engine->Viewer->Width, 1920);
+    EXPECT_EQ(form.Engine->Viewer->Height, 1080);
+    OpenPage(game, "VideoMaster", "ADvideo");
+    EXPECT_EQ(game.Shown("800x600"), std::string(language) == "CZE" ? "Plocha" : "Desktop");
+    EXPECT_EQ(form.ScreenWidth, kDesktopResolution);
+  }
 }
 
 TEST(OptionPages, AWidthTheGameDoesNotOfferShowsAndIsAcceptedAsTheSizeItRunsAt) {

@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "menu/menu_focus.h"
 #include "menu/menu_manager.h"
+#include "platform/design_area.h"
 #include "platform/input.h"
 #include "platform/ini_file.h"
 #include "scene/sprites.h"
@@ -28,7 +29,9 @@ namespace {
 // The item the pointer is on, by its file text; "" for none.
 std::string Focused(test::PlayedGame& game) {
   const std::vector<TMenu>& menus = game.Menus().Menus;
-  const TItemRef at = FocusableItemAt(menus, game.Form().MouseX, game.Form().MouseY);
+  // Items stand in the design area, the pointer in screen pixels.
+  const DesignArea area = DesignAreaOf(game.Form().ViewWidth, game.Form().ViewHeight);
+  const TItemRef at = FocusableItemAt(menus, game.Form().MouseX - area.Left, game.Form().MouseY - area.Top);
   if (at.Menu < 0) return "";
   return menus[static_cast<size_t>(at.Menu)].Items[static_cast<size_t>(at.Item)].Text;
 }
@@ -71,6 +74,17 @@ TEST(MenuKeys, TheIntroIsLeftByEnterAndTheMouseGetsItsPointerBack) {
   game.Run(0.1);
   EXPECT_TRUE(game.Form().CursorSprite->Visible);
   EXPECT_EQ(game.Form().MouseX, 10) << "the pointer stays where the mouse put it";
+}
+
+// On a wide screen the menus stand in the middle: the keys put the pointer on the item they show,
+// and Enter clicks that item.
+TEST(MenuKeys, OnAWideScreenTheKeysClickTheItemTheyShow) {
+  test::PlayedGame game;
+  PastIntroByKeys(game);
+  game.Form().FormResize(1920, 1080);
+  game.Run(0.2);
+  ChooseByKeys(game, "Options");
+  EXPECT_TRUE(game.RunUntil([&] { return game.CurrentMenu() == "Options"; }, 2)) << game.CurrentMenu();
 }
 
 // Moves on the controls page, whose two columns of keys and buttons stand beside unselectable

@@ -276,7 +276,7 @@ TEST(ShellFlow, FullScreenTakesTheConfiguredModeAndAnUnsupportedOneFallsBackToAW
   }
   // A width the game does not offer reads as 800, in a window or full screen; none asks for a
   // window or a viewer of its own size, nor overflows on the way.
-  for (const char* width : {"1000", "99999", "16384", "2147483647", "0", "-1024"}) {
+  for (const char* width : {"1000", "99999", "16384", "2147483647", "-1024"}) {
     for (const char* fullScreen : {"0", "1"}) {
       test::PlayedGame game({std::string("General/Resolution=") + width,
                              std::string("General/FullScreen=") + fullScreen});
@@ -289,6 +289,40 @@ TEST(ShellFlow, FullScreenTakesTheConfiguredModeAndAnUnsupportedOneFallsBackToAW
         EXPECT_EQ(game.Screen().geometry.width, 800) << width;
         EXPECT_EQ(game.Screen().geometry.height, 600) << width;
       }
+    }
+  }
+}
+
+// Resolution=0 is the desktop's own size: full screen covers it with no mode change, a window
+// takes the largest size that fits. Either way the window has its size before full screen, which
+// no window manager gives it otherwise.
+TEST(ShellFlow, TheDesktopResolutionAndTheWindowSizedBeforeFullScreen) {
+  struct Case {
+    const char* resolution;
+    const char* fullScreen;
+    int width, height;  // the game draws at
+    bool desktopFullScreen;
+  };
+  const Case cases[] = {
+      {"0", "1", 1920, 1080, true},
+      {"0", "0", 1920, 1080, false},
+      {"1024", "1", 1024, 768, false},
+      {"1280", "1", 1280, 1024, false},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.resolution) + (c.fullScreen[0] == '1' ? " full screen" : " window");
+    test::PlayedGame game({std::string("General/Resolution=") + c.resolution,
+                           std::string("General/FullScreen=") + c.fullScreen});
+    game.Start();
+    EXPECT_EQ(game.Engine().Viewer->Width, c.width) << name;
+    EXPECT_EQ(game.Engine().Viewer->Height, c.height) << name;
+    EXPECT_EQ(game.Screen().desktopFullScreen, c.desktopFullScreen) << name;
+    if (c.fullScreen[0] == '1') {
+      EXPECT_TRUE(game.Screen().fullScreen) << name;
+      EXPECT_EQ(game.Screen().geometryAtSwitch, (WindowGeometry{0, 0, c.width, c.height})) << name;
+    } else {
+      EXPECT_EQ(game.Screen().geometry.width, c.width) << name;
+      EXPECT_EQ(game.Screen().geometry.height, c.height) << name;
     }
   }
 }

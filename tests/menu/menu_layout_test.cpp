@@ -153,6 +153,38 @@ TEST_F(MenuLayout, FramesAndTextsScaleWithTheScreenWidth) {
                                   static_cast<int>(y + c / 2)}));
 }
 
+// A resize lays the open menus out as a manager made at the new size would, keeping the texts the
+// game wrote into them; a menu opened later shows its file's texts again.
+TEST_F(MenuLayout, AResizeLaysTheOpenMenusOutAgainWithTheTextsTheyShow) {
+  const auto menus = [] {
+    auto item = With(With(ItemAligned("Time:", maLeft | maVertCenter), "PosX", "-0.4"), "PosY", "-0.2");
+    return std::vector<MenuXml>{
+        {Frame(maLeft | maTop, 250, 150, 0.01f, 1.0f, 0.01f, 1.0f), {With(item, "FontScale", "1.1")}}};
+  };
+  Make(1440, 1080);
+  Load(menus());
+  manager_->SetItemText("Time:", "Time: 0:01:23", false);
+  const TMenu expected = Menu(0);
+  const std::string expectedText = Shown(0, 0);
+  const TMenuRect expectedHit = Item(0, 0).HitRect;
+
+  Make(800, 600);
+  Load(menus());
+  manager_->SetItemText("Time:", "Time: 0:01:23", false);
+  manager_->ResizeScreen(1440, 1080);
+  EXPECT_EQ(Menu(0).Width, expected.Width);
+  EXPECT_EQ(Menu(0).Height, expected.Height);
+  EXPECT_EQ(Menu(0).CenterX, expected.CenterX);
+  EXPECT_EQ(Menu(0).CenterY, expected.CenterY);
+  EXPECT_EQ(Menu(0).DrawWidth, expected.DrawWidth);
+  EXPECT_EQ(Shown(0, 0), expectedText);
+  EXPECT_EQ(Item(0, 0).HitRect, expectedHit);
+
+  manager_->CloseMenu(0);
+  manager_->OpenMenu(0);
+  EXPECT_EQ(Shown(0, 0), "Time:");
+}
+
 TEST_F(MenuLayout, TheLanguageChoosesTheTextsAndAnEmptyCzechTextShowsNothing) {
   Make(800, 600, "CZE");
   const auto item = [](const char* english, const char* czech) {

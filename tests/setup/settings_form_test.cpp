@@ -22,6 +22,7 @@
 #include "engine/config.h"
 #include "platform/ini_file.h"
 #include "controls_page.h"
+#include "platform/screen_modes.h"
 #include "radio_group.h"
 #include "settings_form.h"
 #include "support/game_folder.h"
@@ -153,6 +154,7 @@ class SettingsFormTest : public QObject {
   void ReflectionsOfAnyNonZeroValueTickTheBoxAndAreWrittenAsOne_data();
   void ReflectionsOfAnyNonZeroValueTickTheBoxAndAreWrittenAsOne();
   void TheGameReadsWhatTheDialogWrote();
+  void TheDesktopResolutionIsReadAndWrittenAsZeroInBothLanguages();
   void CancelLeavesTheFileUntouched();
   void SavingWithNoDataFolderReportsItAndWritesNothing();
   void AFileThatCannotBeWrittenIsReportedAndTheDialogStays();
@@ -449,6 +451,28 @@ void SettingsFormTest::TheGameReadsWhatTheDialogWrote() {
   QCOMPARE(screen.DetailLevel, std::string("Custom"));
   QCOMPARE(screen.ScreenWidth, 1280);
   QVERIFY(!screen.UseFullScreen);
+}
+
+void SettingsFormTest::TheDesktopResolutionIsReadAndWrittenAsZeroInBothLanguages() {
+  {
+    SetupFolder folder(CrLfLines({"[General]", "Resolution=0", "Language=CZE"}));
+    const auto form = OpenDialog(folder.Settings());
+    QCOMPARE(form->RadioGroupResolution->ItemIndex(), 4);
+    QCOMPARE(form->RadioGroupResolution->Item(4)->text(), QString::fromUtf8("Plocha"));
+    Click(form->ButtonSave);
+    QCOMPARE(Read(folder.Settings(), "General", "Resolution"), std::string("0"));
+  }
+  SetupFolder folder(CrLfLines({"[General]", "Resolution=1024", "Language=ENG"}));
+  const auto form = OpenDialog(folder.Settings());
+  ClickTab(*form, form->TabSheetGraphics);
+  QCOMPARE(form->RadioGroupResolution->Item(4)->text(), QString("Desktop"));
+  Click(form->RadioGroupResolution->Item(4));
+  Click(form->ButtonSave);
+  QCOMPARE(Read(folder.Settings(), "General", "Resolution"), std::string("0"));
+  kvr::TGraphicsSettings screen;
+  kvr::TConfig menu;
+  kvr::ReadGraphicsConfig(folder.Settings(), screen, menu);
+  QCOMPARE(kvr::ResolutionSettingFor(screen.ScreenWidth), kvr::kDesktopResolution);
 }
 
 void SettingsFormTest::CancelLeavesTheFileUntouched() {

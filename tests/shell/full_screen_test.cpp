@@ -168,6 +168,26 @@ TEST(FullScreen, ActivatingSwitchesTheDisplayThenCoversIt) {
   EXPECT_EQ(told, std::vector<std::string>{"active"});
 }
 
+// The desktop's own mode covers the display as it runs, with no mode change: a display that can
+// tell the two apart is asked for its borderless full screen.
+TEST(FullScreen, TheDesktopsModeCoversTheDisplayWithoutAModeChange) {
+  struct DesktopDisplay : FakeDisplay {
+    bool SwitchToDesktopFullScreen() override {
+      log.push_back("desktop full screen");
+      fullScreen = desktop;
+      return true;
+    }
+  };
+  for (const TResMode mode : {TResMode::srDefault, TResMode::sr1024x768x32}) {
+    DesktopDisplay display;
+    TFullScreen fullScreen(display);
+    fullScreen.SetResolutionMode(mode);
+    fullScreen.SetActive(true);
+    const std::string expected = mode == TResMode::srDefault ? "desktop full screen" : "switch 1024x768x32";
+    EXPECT_EQ(display.log, (std::vector<std::string>{expected, "borderless", "maximise"}));
+  }
+}
+
 TEST(FullScreen, DeactivatingRestoresTheFormExactlyAndBalancesAHiddenCursor) {
   FakeDisplay display;
   display.geometry = {37, 41, 640, 480};

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "platform/audio.h"
+#include "platform/design_area.h"
 #include "menu/menu_manager.h"
 #include "platform/game_folders.h"
 #include "platform/ini_file.h"
@@ -30,7 +31,15 @@ bool HeadlessDisplay::FullScreenModeExists(int width, int height, int bitsPerPix
 
 bool HeadlessDisplay::SwitchToFullScreen(int width, int height, int bitsPerPixel) {
   fullScreen = FullScreenModeExists(width, height, bitsPerPixel);
+  geometryAtSwitch = geometry;
   return fullScreen;
+}
+
+bool HeadlessDisplay::SwitchToDesktopFullScreen() {
+  fullScreen = true;
+  desktopFullScreen = true;
+  geometryAtSwitch = geometry;
+  return true;
 }
 
 PlayedGame::PlayedGame(const std::vector<std::string>& settings, const std::string& gameFolder,
@@ -210,8 +219,10 @@ bool PlayedGame::ItemCentre(const std::string& key, int& x, int& y) {
     if (menu.Closed) continue;
     for (const TItem& item : menu.Items) {
       if (item.Text != key) continue;
-      x = static_cast<int>((item.HitRect.left + item.HitRect.right) / 2);
-      y = static_cast<int>((item.HitRect.top + item.HitRect.bottom) / 2);
+      // The menus stand in the design area; the mouse moves on the whole screen.
+      const DesignArea area = DesignAreaOf(form_->ViewWidth, form_->ViewHeight);
+      x = area.Left + static_cast<int>((item.HitRect.left + item.HitRect.right) / 2);
+      y = area.Top + static_cast<int>((item.HitRect.top + item.HitRect.bottom) / 2);
       return true;
     }
   }

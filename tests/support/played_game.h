@@ -33,7 +33,8 @@ class HeadlessDisplay : public FormDisplay {
   DisplayMode DesktopMode() const override { return {1920, 1080, 32, 60}; }
   bool FullScreenModeExists(int width, int height, int bitsPerPixel) const override;
   bool SwitchToFullScreen(int width, int height, int bitsPerPixel) override;
-  void RestoreDesktopMode() override { fullScreen = false; }
+  bool SwitchToDesktopFullScreen() override;
+  void RestoreDesktopMode() override { fullScreen = desktopFullScreen = false; }
   WindowGeometry Geometry() const override { return geometry; }
   void SetGeometry(const WindowGeometry& value) override { geometry = value; }
   void CentreOnScreen() override {}
@@ -47,6 +48,8 @@ class HeadlessDisplay : public FormDisplay {
   WindowState state = WindowState::Normal;
   bool borderless = true;
   bool fullScreen = false;
+  bool desktopFullScreen = false;  // full screen at the desktop's mode, with no mode change
+  WindowGeometry geometryAtSwitch;  // the window's as it went full screen
   int cursorCounter = 0;
 };
 

@@ -10,22 +10,30 @@
 #include "json_writer.h"
 #include "menu/menu_file.h"
 #include "menu/menu_manager.h"
+#include "platform/design_area.h"
 #include "scene/objects.h"
 
 namespace kvrtool {
 namespace {
 
-// Every menu of the file opened at once by the game's own menu manager: the items' hit
-// rectangles are where their texts are drawn in that language.
-std::vector<kvr::TMenu> LaidOut(const std::string& file, int width, int height, const std::string& language) {
+// Every menu of the file opened at once by the game's own menu manager in the screen's design
+// area: the items' hit rectangles are where their texts are drawn on the screen in that language.
+std::vector<kvr::TMenu> LaidOut(const std::string& file, const kvr::DesignArea& area, const std::string& language) {
   kvr::TGLDummyCube root;
   kvr::TMenuManager manager(root, "");
-  manager.ScreenWidth = width;
-  manager.ScreenHeight = height;
+  manager.ScreenWidth = area.Width;
+  manager.ScreenHeight = area.Height;
   manager.Language = language;
   manager.LoadMenus(file);
   for (int i = 0; i < static_cast<int>(manager.Menus.size()); ++i) manager.OpenMenu(i);
-  return manager.Menus;
+  std::vector<kvr::TMenu> menus = manager.Menus;
+  for (kvr::TMenu& menu : menus) {
+    for (kvr::TItem& item : menu.Items) {
+      item.HitRect = {item.HitRect.left + area.Left, item.HitRect.top + area.Top, item.HitRect.right + area.Left,
+                      item.HitRect.bottom + area.Top};
+    }
+  }
+  return menus;
 }
 
 void WriteItem(const kvr::TItem& item, bool laidOut, JsonWriter& j) {
@@ -53,8 +61,9 @@ int CheckMenu(const std::vector<std::string>& args) {
   if (language && *language != "ENG" && *language != "CZE") throw UsageError("--language is ENG or CZE");
   const std::string& file = cl.Positional()[0];
   RequireFile(file, "menu");
+  const kvr::DesignArea area = kvr::DesignAreaOf(width, height);
   const std::vector<kvr::TMenu> menus =
-      language ? LaidOut(file, width, height, *language) : kvr::ReadMenuFile(file, width, height);
+      language ? LaidOut(file, area, *language) : kvr::ReadMenuFile(file, area.Width, area.Height);
   JsonWriter j;
   j.BeginObject().Key("menus").BeginArray();
   for (size_t i = 0; i < menus.size(); ++i) {

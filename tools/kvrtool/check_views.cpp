@@ -20,6 +20,7 @@
 #include "menu/menu_frame.h"
 #include "menu/menu_manager.h"
 #include "platform/clock.h"
+#include "platform/design_area.h"
 #include "platform/game_folders.h"
 #include "platform/name_compare.h"
 #include "platform/warning_sink.h"
@@ -54,7 +55,7 @@ ScreenRect Overlap(const ScreenRect& a, const ScreenRect& b) {
 std::optional<ScreenRect> Project(const glm::vec3& eye, const glm::vec3& target, const Subject& subject,
                                   ViewSize size) {
   TGLCamera camera;
-  camera.FocalLength = static_cast<float>(size.width) / 800.0f * 50.0f;  // as TEngine sets it
+  camera.FocalLength = DesignFocalLength(size.width, size.height);  // as TEngine sets it
   const glm::mat4 view = glm::lookAt(eye, target, glm::vec3(0, 1, 0));
   const glm::mat4 clip = camera.ProjectionMatrix(size.width, size.height) * view;
   ScreenRect r{1e9f, 1e9f, -1e9f, -1e9f};
@@ -75,7 +76,8 @@ ScreenRect FrameRect(const TMenu& m) {
           static_cast<float>(m.CenterY) + hh};
 }
 
-// A page of the menu file laid out by the game's own menu manager at a screen size.
+// A page of the menu file laid out by the game's own menu manager in a screen's design area, its
+// frame where it stands on the screen.
 struct LaidOutPage {
   std::string name;
   ScreenRect frame;
@@ -84,15 +86,21 @@ struct LaidOutPage {
 std::vector<LaidOutPage> PagesAt(const std::string& menuFile, ViewSize size, const std::vector<std::string>& names) {
   TGLDummyCube root;
   TMenuManager manager(root, "");
-  manager.ScreenWidth = size.width;
-  manager.ScreenHeight = size.height;
+  const DesignArea area = DesignAreaOf(size.width, size.height);
+  manager.ScreenWidth = area.Width;
+  manager.ScreenHeight = area.Height;
   manager.LoadMenus(menuFile);
   std::vector<LaidOutPage> pages;
   for (int i = 0; i < static_cast<int>(manager.Menus.size()); ++i) {
     const TMenu& m = manager.Menus[static_cast<size_t>(i)];
     if (std::find(names.begin(), names.end(), m.Name) == names.end()) continue;
     manager.OpenMenu(i);
-    pages.push_back({m.Name, FrameRect(manager.Menus[static_cast<size_t>(i)])});
+    ScreenRect frame = FrameRect(manager.Menus[static_cast<size_t>(i)]);
+    frame.left += static_cast<float>(area.Left);
+    frame.right += static_cast<float>(area.Left);
+    frame.top += static_cast<float>(area.Top);
+    frame.bottom += static_cast<float>(area.Top);
+    pages.push_back({m.Name, frame});
   }
   return pages;
 }
