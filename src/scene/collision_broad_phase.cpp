@@ -10,7 +10,9 @@ namespace {
 // The grid has at most this many cells along a side, however far apart the boxes stand.
 constexpr int kMaxCellsPerSide = 256;
 
+// Overlapping bounds of boxes that may pair.
 bool Overlap(const BroadPhaseBox& a, const BroadPhaseBox& b) {
+  if (a.group != 0 && a.group == b.group) return false;
   for (int axis = 0; axis < 3; ++axis) {
     if (a.high[axis] < b.low[axis] || b.high[axis] < a.low[axis]) return false;
   }

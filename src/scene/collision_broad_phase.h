@@ -13,6 +13,7 @@ struct BroadPhaseBox {
   double low[3] = {0, 0, 0};
   double high[3] = {0, 0, 0};
   bool moved = false;  // since the last pass; the pairs of two boxes that did not are not asked for
+  uint32_t group = 0;  // boxes of one group other than 0 are never paired
 };
 
 // Boxes that stood still sit in a grid over X and Z, built again only when one of them has moved
@@ -22,8 +23,8 @@ class CollisionBroadPhase {
  public:
   using Pair = std::pair<uint32_t, uint32_t>;  // box indices, first < second
 
-  // Appends every pair whose bounds overlap on all three axes and of which at least one box moved,
-  // each once, in no particular order.
+  // Appends every pair whose bounds overlap on all three axes, of which at least one box moved and
+  // whose boxes are not of one group, each once, in no particular order.
   void FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& pairs);
   // The boxes' indices changed: the grid is built afresh at the next pass.
   void Forget();

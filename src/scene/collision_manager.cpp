@@ -111,12 +111,12 @@ TCollisionManager::~TCollisionManager() {
   }
 }
 
-void TCollisionManager::Register(TGLSceneObject* object) {
+void TCollisionManager::Register(TGLSceneObject* object, uint32_t group) {
   if (object == nullptr || IsRegistered(object)) return;
   Entry entry;
   entry.object = object;
   entries_.push_back(entry);
-  bounds_.emplace_back();
+  bounds_.emplace_back().group = group;
   object->AddFreeListener(this);
 }
 

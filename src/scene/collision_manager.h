@@ -36,6 +36,10 @@ struct OrientedBox {
 // boxes that both stood still keeps its answer. The broad phase offers the others by their
 // bounding spheres, which drops exactly the pairs the box test would drop at its first look, so
 // the answers are those of testing every pair.
+//
+// Objects registered in one group (a number other than kNoGroup) are never paired with each
+// other: the parts of one body, which always touch, or pieces whose meeting means nothing to the
+// handler. They pair with everything outside their group as any object does.
 class TCollisionManager final : private FreeListener {
  public:
   using CollisionEvent = std::function<void(TGLSceneObject* object1, TGLSceneObject* object2)>;
@@ -47,8 +51,10 @@ class TCollisionManager final : private FreeListener {
 
   CollisionEvent OnCollision;
 
-  // Registering an object twice changes nothing; it keeps its first place in the order.
-  void Register(TGLSceneObject* object);
+  static constexpr uint32_t kNoGroup = 0;
+
+  // Registering an object twice changes nothing; it keeps its first place and group.
+  void Register(TGLSceneObject* object, uint32_t group = kNoGroup);
   void Unregister(TGLSceneObject* object);
   bool IsRegistered(const TGLSceneObject* object) const;
   int Count() const;

@@ -160,7 +160,7 @@ void TLevel::BuildRecord(const TrackRecord& record, const std::string& source) {
           Place(*box, r.Name, r.Position, r.Turn);
           box->SetScale(r.Size);
           box->Tag = kTagCollisionBlock;
-          CollisionManager->Register(box);
+          CollisionManager->Register(box, kBlockCollisionGroup);
         } else if constexpr (std::is_same_v<T, TrackNitro>) {
           try {
             BuildNitro(r);
