@@ -238,6 +238,7 @@ void TGLSceneObject::AttachChild(std::unique_ptr<TGLSceneObject> child, int inde
   if (child == nullptr) return;
   child->parent_ = this;
   child->MarkStale();
+  ++treeVersion_;
   index = std::clamp(index, 0, Count());
   children_.insert(children_.begin() + index, std::move(child));
 }
@@ -247,6 +248,7 @@ std::unique_ptr<TGLSceneObject> TGLSceneObject::RemoveChild(TGLSceneObject* chil
   if (index < 0) return nullptr;
   std::unique_ptr<TGLSceneObject> removed = std::move(children_[static_cast<size_t>(index)]);
   children_.erase(children_.begin() + index);
+  ++treeVersion_;
   removed->parent_ = nullptr;
   removed->MarkStale();
   return removed;
@@ -262,6 +264,7 @@ void TGLSceneObject::DeleteChildren() {
   while (!children_.empty()) {
     std::unique_ptr<TGLSceneObject> last = std::move(children_.back());
     children_.pop_back();
+    ++treeVersion_;
     last->parent_ = nullptr;
     last->MarkStale();
   }
@@ -279,7 +282,7 @@ void TGLSceneObject::RemoveFreeListener(FreeListener* listener) {
 void TGLSceneObject::DoProgress(double dt) {
   if (!OnProgress) return;
   // A copy, so a handler that frees its own object does not destroy the function it runs in.
-  const std::function<void(double)> handler = OnProgress;
+  const std::function<void(double)> handler = OnProgress.Function();
   handler(dt);
 }
 
