@@ -141,6 +141,7 @@ class TLevel : public TGLDummyCube {
   TGLFreeForm* Ground = nullptr;
   TGLDummyCube* TrackObjects = nullptr;    // TKObject children
   TGLDummyCube* Proxies = nullptr;         // TProxy children
+  std::vector<TProxy*> AnimatedProxies;    // those of them that show animation frames, in order
   TGLDummyCube* Racers = nullptr;          // the cars
   TGLDummyCube* ViewCameras = nullptr;
   TGLDummyCube* ViewTargets = nullptr;

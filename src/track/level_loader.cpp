@@ -270,6 +270,7 @@ void TLevel::BuildProxy(const TrackProxy& r) {
     // Neighbouring instances start on different frames so they do not move in step.
     const int frames = master->Count();
     proxy->Frame = static_cast<int8_t>(frames > 1 ? OwnerEngine.Random.Below(frames - 1) : 0);
+    AnimatedProxies.push_back(proxy);
   } else {
     proxy->Animated = 0;
   }
