@@ -29,7 +29,10 @@ CollisionBroadPhase::Pair Ordered(uint32_t a, uint32_t b) {
 
 }  // namespace
 
-void CollisionBroadPhase::Forget() { inGrid_.clear(); }
+void CollisionBroadPhase::Forget() {
+  inGrid_.clear();
+  lastMoved_.clear();
+}
 
 int CollisionBroadPhase::Column(double x) const {
   const double cell = std::floor((x - originX_) / cellSize_);
@@ -96,9 +99,10 @@ void CollisionBroadPhase::BuildGrid(const std::vector<BroadPhaseBox>& boxes) {
 
 void CollisionBroadPhase::GatherClusters(const std::vector<BroadPhaseBox>& boxes) {
   // The moved boxes of one group side by side, each run a cluster; a box of no group is one alone.
-  std::sort(moved_.begin(), moved_.end(), [&](uint32_t a, uint32_t b) {
+  const auto byGroup = [&](uint32_t a, uint32_t b) {
     return boxes[a].group != boxes[b].group ? boxes[a].group < boxes[b].group : a < b;
-  });
+  };
+  if (!std::is_sorted(moved_.begin(), moved_.end(), byGroup)) std::sort(moved_.begin(), moved_.end(), byGroup);
   clusters_.clear();
   for (uint32_t k = 0; k < moved_.size(); ++k) {
     const BroadPhaseBox& box = boxes[moved_[k]];
@@ -114,20 +118,18 @@ void CollisionBroadPhase::GatherClusters(const std::vector<BroadPhaseBox>& boxes
   }
 }
 
-void CollisionBroadPhase::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& pairs) {
-  // A box registered since the grid was built, or one that stood still somewhere new, asks for
-  // a new grid; a box in the grid that moves since is passed over in it.
-  inGrid_.resize(boxes.size(), 0);
-  moved_.clear();
+void CollisionBroadPhase::FindPairs(const std::vector<BroadPhaseBox>& boxes, const std::vector<uint32_t>& moved,
+                                    std::vector<Pair>& pairs) {
+  // A box registered since the grid was built, or one that stood still somewhere new (it moved
+  // at the last pass and not at this one), asks for a new grid; a box in the grid that moves
+  // since is passed over in it.
   bool rebuild = false;
-  for (uint32_t i = 0; i < boxes.size(); ++i) {
-    if (boxes[i].moved) {
-      inGrid_[i] = 0;
-      moved_.push_back(i);
-    } else if (inGrid_[i] == 0) {
-      rebuild = true;
-    }
-  }
+  for (size_t i = inGrid_.size(); i < boxes.size(); ++i) rebuild = rebuild || !boxes[i].moved;
+  for (const uint32_t i : lastMoved_) rebuild = rebuild || !boxes[i].moved;
+  inGrid_.resize(boxes.size(), 0);
+  for (const uint32_t i : moved) inGrid_[i] = 0;
+  lastMoved_ = moved;
+  moved_ = moved;
   if (rebuild) BuildGrid(boxes);
   // The moved boxes of a group (a car's) move together: they look up the grid and meet other
   // boxes as one, by the bounds around them all, and only then box by box.

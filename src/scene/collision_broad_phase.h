@@ -25,8 +25,10 @@ class CollisionBroadPhase {
   using Pair = std::pair<uint32_t, uint32_t>;  // box indices, first < second
 
   // Appends every pair whose bounds overlap on all three axes, of which at least one box moved and
-  // whose boxes are not of one group, each once, in no particular order.
-  void FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& pairs);
+  // whose boxes are not of one group, each once, in no particular order. moved lists the boxes
+  // marked moved, in order.
+  void FindPairs(const std::vector<BroadPhaseBox>& boxes, const std::vector<uint32_t>& moved,
+                 std::vector<Pair>& pairs);
   // The boxes' indices changed: the grid is built afresh at the next pass.
   void Forget();
 
@@ -50,8 +52,9 @@ class CollisionBroadPhase {
   std::vector<uint32_t> cellBoxes_;
   double originX_ = 0, originZ_ = 0, cellSize_ = 1;
   int columns_ = 0, rows_ = 0;
-  // Scratch for a pass: the moved boxes, their clusters, the clusters in the sweep's order and
-  // those the sweep holds open.
+  std::vector<uint32_t> lastMoved_;  // the boxes that moved at the last pass
+  // Scratch for a pass: the moved boxes by group, their clusters, the clusters in the sweep's
+  // order and those the sweep holds open.
   std::vector<uint32_t> moved_;
   std::vector<Cluster> clusters_;
   std::vector<uint32_t> sweep_, active_;

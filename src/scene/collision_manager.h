@@ -69,22 +69,26 @@ class TCollisionManager final : private FreeListener {
   struct Entry {
     TGLSceneObject* object = nullptr;  // nullptr marks a hole during a pass
     OrientedBox box;
-    uint64_t version = 0;  // the object's PlacementVersion when the box was taken
-    bool placed = false;   // false until a pass has taken its box
+    uint64_t version = kNotTaken;  // the object's PlacementVersion when the box was taken
   };
+  // No object's PlacementVersion counts this high: no box taken yet.
+  static constexpr uint64_t kNotTaken = UINT64_MAX;
   using Pair = CollisionBroadPhase::Pair;
 
   void ObjectFreed(TGLSceneObject* object) override;
+  // Closes the holes that freed or unregistered objects left.
   void Compact();
-  // Takes every box where it stands and says whether any moved.
-  bool TakeBoxes();
+  // Takes every box where it stands and lists those that moved.
+  void TakeBoxes();
 
   std::vector<Entry> entries_;         // registration order
   std::vector<BroadPhaseBox> bounds_;  // one per entry
   std::vector<Pair> touching_;         // the last pass's answer, in order
   std::vector<Pair> pairs_;            // scratch for a pass
+  std::vector<uint32_t> moved_;        // the entries whose boxes moved at the last pass
   CollisionBroadPhase broadPhase_;
   bool checking_ = false;
+  bool holes_ = false;  // some entry's object is nullptr
 };
 
 }  // namespace kvr
