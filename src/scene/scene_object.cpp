@@ -157,9 +157,12 @@ const glm::mat4& TGLSceneObject::KeptLocalMatrix(bool* identity) const {
 }
 
 glm::mat4 TGLSceneObject::AbsoluteMatrix() const {
-  if (absoluteFresh_) return absoluteMatrix_;
-  // The parents first: a fresh object never sits under a stale one (see MarkStale).
-  if (parent_ != nullptr) parent_->AbsoluteMatrix();
+  if (absoluteKept_) return absoluteMatrix_;
+  // The parents are watched first: a watched object never sits under an unwatched one (see
+  // MarkStale). Their own matrices wait until they are asked for.
+  for (const TGLSceneObject* p = parent_; p != nullptr && !p->absoluteWatched_; p = p->parent_) {
+    p->absoluteWatched_ = true;
+  }
   // Multiplied from this object upward, never from the parent's kept product: the figures, and so
   // races and replays, must not depend on what happened to be kept.
   // Parents left in place (groups) multiply by the identity; a run of them counts once.
@@ -177,7 +180,8 @@ glm::mat4 TGLSceneObject::AbsoluteMatrix() const {
     }
   }
   absoluteMatrix_ = matrix;
-  absoluteFresh_ = true;
+  absoluteKept_ = true;
+  absoluteWatched_ = true;
   return matrix;
 }
 
@@ -187,8 +191,9 @@ void TGLSceneObject::Moved() {
 }
 
 void TGLSceneObject::MarkStale() {
-  if (!absoluteFresh_) return;  // its children are stale already
-  absoluteFresh_ = false;
+  if (!absoluteWatched_) return;  // its children are stale already
+  absoluteWatched_ = false;
+  absoluteKept_ = false;
   ++placementVersion_;
   for (const auto& child : children_) child->MarkStale();
 }

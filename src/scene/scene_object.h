@@ -200,10 +200,12 @@ class TGLSceneObject {
   float rollAngle_ = 0.0f;
 
   // A stale object's children are stale too, so marking stops at one already marked; asking
-  // for a matrix makes the parents' matrices fresh first to keep it so.
+  // for a matrix watches the parents first to keep it so. Watched: a change
+  // at or above the object will mark it stale. Kept: absoluteMatrix_ holds its matrix.
   mutable glm::mat4 absoluteMatrix_{1.0f};
   mutable glm::mat4 localMatrix_{1.0f};
-  mutable bool absoluteFresh_ = false;
+  mutable bool absoluteWatched_ = false;
+  mutable bool absoluteKept_ = false;
   mutable bool localFresh_ = false;
   mutable bool localIsIdentity_ = false;
   uint64_t placementVersion_ = 0;
