@@ -8,21 +8,23 @@
 namespace kvr {
 namespace {
 
-// Objects to visit, children before their parent. Objects without work are left out.
 bool HasWork(const TGLSceneObject& object) { return object.OnProgress || object.HasOwnProgress(); }
+// An object that has work now or may have it without the tree changing.
+bool MayHaveWork(const TGLSceneObject& object) { return object.OnProgress || object.MayHaveOwnProgress(); }
 
-// A scene holds many more childless objects than groups: those are looked at in the loop.
+// Objects that may have work, children before their parent. A scene holds many more childless
+// objects than groups: those are looked at in the loop.
 void CollectPostOrder(TGLSceneObject* object, std::vector<ObjectRef<TGLSceneObject>>& out) {
   const int count = object->Count();
   for (int i = 0; i < count; ++i) {
     TGLSceneObject* child = object->Child(i);
     if (child->Count() > 0) {
       CollectPostOrder(child, out);
-    } else if (HasWork(*child)) {
+    } else if (MayHaveWork(*child)) {
       out.emplace_back(child);
     }
   }
-  if (HasWork(*object)) out.emplace_back(object);
+  if (MayHaveWork(*object)) out.emplace_back(object);
 }
 
 }  // namespace
@@ -55,15 +57,23 @@ void TGLCadencer::RunPass(double dt) {
   inPass_ = true;
   currentTime_ += dt;
   if (Scene != nullptr) {
-    // Watched pointers: an object a handler frees reads as null when its turn comes. The list is
-    // kept from pass to pass for its room, and emptied after each so it watches nothing between.
-    visits_.clear();
-    CollectPostOrder(Scene->Objects(), visits_);
-    CollectPostOrder(Scene->Cameras(), visits_);
-    for (auto& visit : visits_) {
-      if (visit) visit->DoProgress(dt);
+    // The objects that may have work, walked for again only when the tree has changed. Watched
+    // pointers: an object freed since, or by a handler before its turn, reads as null.
+    if (Scene != listedScene_ || TGLSceneObject::TreeVersion() != listedVersion_) {
+      candidates_.clear();
+      CollectPostOrder(Scene->Objects(), candidates_);
+      CollectPostOrder(Scene->Cameras(), candidates_);
+      listedScene_ = Scene;
+      listedVersion_ = TGLSceneObject::TreeVersion();
     }
-    visits_.clear();
+    // Those with work when the pass begins are visited.
+    due_.clear();
+    for (size_t i = 0; i < candidates_.size(); ++i) {
+      if (candidates_[i] && HasWork(*candidates_[i])) due_.push_back(i);
+    }
+    for (const size_t i : due_) {
+      if (candidates_[i]) candidates_[i]->DoProgress(dt);
+    }
   }
   inPass_ = false;
   if (OnProgress) {

@@ -1,6 +1,8 @@
 // Drives the scene: one progress pass over every object per frame, with the frame's delta time.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -55,7 +57,12 @@ class TGLCadencer {
   double lastTime_ = 0.0;
   double currentTime_ = 0.0;
   bool inPass_ = false;
-  std::vector<ObjectRef<TGLSceneObject>> visits_;  // during a pass: the objects to visit, in order
+  // The objects that may have work, in visiting order, as the tree stood at TreeVersion
+  // listedVersion_ under listedScene_; and the indices of those a pass visits.
+  std::vector<ObjectRef<TGLSceneObject>> candidates_;
+  const TGLScene* listedScene_ = nullptr;
+  uint64_t listedVersion_ = 0;
+  std::vector<size_t> due_;
 };
 
 }  // namespace kvr

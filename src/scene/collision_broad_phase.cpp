@@ -1,4 +1,5 @@
-// The broad phase: a grid of the boxes that stood still, and a sweep of the ones that moved.
+// The broad phase: a grid of the boxes that stood still, and a sweep of the ones that moved, a
+// group's together.
 #include "scene/collision_broad_phase.h"
 
 #include <algorithm>
@@ -10,11 +11,16 @@ namespace {
 // The grid has at most this many cells along a side, however far apart the boxes stand.
 constexpr int kMaxCellsPerSide = 256;
 
-bool Overlap(const BroadPhaseBox& a, const BroadPhaseBox& b) {
+bool BoundsOverlap(const BroadPhaseBox& a, const BroadPhaseBox& b) {
   for (int axis = 0; axis < 3; ++axis) {
     if (a.high[axis] < b.low[axis] || b.high[axis] < a.low[axis]) return false;
   }
   return true;
+}
+
+// Overlapping bounds of boxes that may pair.
+bool Overlap(const BroadPhaseBox& a, const BroadPhaseBox& b) {
+  return (a.group == 0 || a.group != b.group) && BoundsOverlap(a, b);
 }
 
 CollisionBroadPhase::Pair Ordered(uint32_t a, uint32_t b) {
@@ -23,7 +29,10 @@ CollisionBroadPhase::Pair Ordered(uint32_t a, uint32_t b) {
 
 }  // namespace
 
-void CollisionBroadPhase::Forget() { inGrid_.clear(); }
+void CollisionBroadPhase::Forget() {
+  inGrid_.clear();
+  lastMoved_.clear();
+}
 
 int CollisionBroadPhase::Column(double x) const {
   const double cell = std::floor((x - originX_) / cellSize_);
@@ -88,57 +97,90 @@ void CollisionBroadPhase::BuildGrid(const std::vector<BroadPhaseBox>& boxes) {
   }
 }
 
-void CollisionBroadPhase::FindPairs(const std::vector<BroadPhaseBox>& boxes, std::vector<Pair>& pairs) {
-  // A box registered since the grid was built, or one that stood still somewhere new, asks for
-  // a new grid; a box in the grid that moves since is passed over in it.
-  inGrid_.resize(boxes.size(), 0);
-  moved_.clear();
-  bool rebuild = false;
-  for (uint32_t i = 0; i < boxes.size(); ++i) {
-    if (boxes[i].moved) {
-      inGrid_[i] = 0;
-      moved_.push_back(i);
-    } else if (inGrid_[i] == 0) {
-      rebuild = true;
+void CollisionBroadPhase::GatherClusters(const std::vector<BroadPhaseBox>& boxes) {
+  // The moved boxes of one group side by side, each run a cluster; a box of no group is one alone.
+  const auto byGroup = [&](uint32_t a, uint32_t b) {
+    return boxes[a].group != boxes[b].group ? boxes[a].group < boxes[b].group : a < b;
+  };
+  if (!std::is_sorted(moved_.begin(), moved_.end(), byGroup)) std::sort(moved_.begin(), moved_.end(), byGroup);
+  clusters_.clear();
+  for (uint32_t k = 0; k < moved_.size(); ++k) {
+    const BroadPhaseBox& box = boxes[moved_[k]];
+    if (clusters_.empty() || box.group == 0 || box.group != clusters_.back().bounds.group) {
+      clusters_.push_back({k, k, box});
+    }
+    Cluster& cluster = clusters_.back();
+    cluster.end = k + 1;
+    for (int axis = 0; axis < 3; ++axis) {
+      cluster.bounds.low[axis] = std::min(cluster.bounds.low[axis], box.low[axis]);
+      cluster.bounds.high[axis] = std::max(cluster.bounds.high[axis], box.high[axis]);
     }
   }
-  if (rebuild) BuildGrid(boxes);
+}
 
-  // Moved against still: a pair is taken in the one cell that holds the low corner of the
-  // overlap of the two bounds, so a pair sharing several cells comes once.
+void CollisionBroadPhase::FindPairs(const std::vector<BroadPhaseBox>& boxes, const std::vector<uint32_t>& moved,
+                                    std::vector<Pair>& pairs) {
+  // A box registered since the grid was built, or one that stood still somewhere new (it moved
+  // at the last pass and not at this one), asks for a new grid; a box in the grid that moves
+  // since is passed over in it.
+  bool rebuild = false;
+  for (size_t i = inGrid_.size(); i < boxes.size(); ++i) rebuild = rebuild || !boxes[i].moved;
+  for (const uint32_t i : lastMoved_) rebuild = rebuild || !boxes[i].moved;
+  inGrid_.resize(boxes.size(), 0);
+  for (const uint32_t i : moved) inGrid_[i] = 0;
+  lastMoved_ = moved;
+  moved_ = moved;
+  if (rebuild) BuildGrid(boxes);
+  // The moved boxes of a group (a car's) move together: they look up the grid and meet other
+  // boxes as one, by the bounds around them all, and only then box by box.
+  GatherClusters(boxes);
+
+  // Moved against still: a still box is taken in the one cell that holds the low corner of the
+  // overlap of its bounds and the cluster's, so a box sharing several cells comes once.
   int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
   if (!cellBoxes_.empty()) {
-    for (const uint32_t m : moved_) {
-      const BroadPhaseBox& box = boxes[m];
-      CellRange(box, &c0, &c1, &r0, &r1);
+    for (const Cluster& cluster : clusters_) {
+      const BroadPhaseBox& around = cluster.bounds;
+      CellRange(around, &c0, &c1, &r0, &r1);
       for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
           const size_t cell = static_cast<size_t>(r) * columns_ + c;
           for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
             const uint32_t s = cellBoxes_[k];
             const BroadPhaseBox& still = boxes[s];
-            if (inGrid_[s] == 0 || !Overlap(box, still)) continue;
-            if (Column(std::max(box.low[0], still.low[0])) != c || Row(std::max(box.low[2], still.low[2])) != r) {
+            if (inGrid_[s] == 0 || !BoundsOverlap(around, still)) continue;
+            if (Column(std::max(around.low[0], still.low[0])) != c || Row(std::max(around.low[2], still.low[2])) != r) {
               continue;
             }
-            pairs.push_back(Ordered(m, s));
+            for (uint32_t m = cluster.begin; m < cluster.end; ++m) {
+              if (Overlap(boxes[moved_[m]], still)) pairs.push_back(Ordered(moved_[m], s));
+            }
           }
         }
       }
     }
   }
 
-  // Moved against moved: a sweep along X; each pair is met when the later one comes up.
-  std::sort(moved_.begin(), moved_.end(),
-            [&](uint32_t a, uint32_t b) { return boxes[a].low[0] < boxes[b].low[0]; });
+  // Moved against moved: the clusters in a sweep along X; each pair of clusters is met when the
+  // later one comes up, and its boxes are paired then.
+  sweep_.resize(clusters_.size());
+  for (uint32_t k = 0; k < sweep_.size(); ++k) sweep_[k] = k;
+  std::sort(sweep_.begin(), sweep_.end(),
+            [&](uint32_t a, uint32_t b) { return clusters_[a].bounds.low[0] < clusters_[b].bounds.low[0]; });
   active_.clear();
-  for (const uint32_t m : moved_) {
-    const BroadPhaseBox& box = boxes[m];
-    std::erase_if(active_, [&](uint32_t other) { return boxes[other].high[0] < box.low[0]; });
+  for (const uint32_t k : sweep_) {
+    const Cluster& cluster = clusters_[k];
+    std::erase_if(active_, [&](uint32_t other) { return clusters_[other].bounds.high[0] < cluster.bounds.low[0]; });
     for (const uint32_t other : active_) {
-      if (Overlap(box, boxes[other])) pairs.push_back(Ordered(m, other));
+      const Cluster& met = clusters_[other];
+      if (!BoundsOverlap(cluster.bounds, met.bounds)) continue;
+      for (uint32_t a = cluster.begin; a < cluster.end; ++a) {
+        for (uint32_t b = met.begin; b < met.end; ++b) {
+          if (Overlap(boxes[moved_[a]], boxes[moved_[b]])) pairs.push_back(Ordered(moved_[a], moved_[b]));
+        }
+      }
     }
-    active_.push_back(m);
+    active_.push_back(k);
   }
 }
 

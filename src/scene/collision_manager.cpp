@@ -111,12 +111,12 @@ TCollisionManager::~TCollisionManager() {
   }
 }
 
-void TCollisionManager::Register(TGLSceneObject* object) {
+void TCollisionManager::Register(TGLSceneObject* object, uint32_t group) {
   if (object == nullptr || IsRegistered(object)) return;
   Entry entry;
   entry.object = object;
   entries_.push_back(entry);
-  bounds_.emplace_back();
+  bounds_.emplace_back().group = group;
   object->AddFreeListener(this);
 }
 
@@ -126,6 +126,7 @@ void TCollisionManager::Unregister(TGLSceneObject* object) {
   if (it == entries_.end()) return;
   object->RemoveFreeListener(this);
   it->object = nullptr;
+  holes_ = true;
   if (!checking_) Compact();
 }
 
@@ -143,11 +144,13 @@ void TCollisionManager::ObjectFreed(TGLSceneObject* object) {
   const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.object == object; });
   if (it == entries_.end()) return;
   it->object = nullptr;
+  holes_ = true;
   if (!checking_) Compact();
 }
 
 void TCollisionManager::Compact() {
-  if (std::none_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.object == nullptr; })) return;
+  if (!holes_) return;
+  holes_ = false;
   // Old index -> new index, so the kept answers follow the entries.
   constexpr uint32_t kGone = UINT32_MAX;
   std::vector<uint32_t> newIndex(entries_.size(), kGone);
@@ -168,42 +171,45 @@ void TCollisionManager::Compact() {
     }
   }
   touching_.swap(touching);
+  std::vector<uint32_t> moved;
+  for (const uint32_t i : moved_) {
+    if (newIndex[i] != kGone) moved.push_back(newIndex[i]);
+  }
+  moved_.swap(moved);
   broadPhase_.Forget();
 }
 
-bool TCollisionManager::TakeBoxes() {
-  bool anyMoved = false;
-  for (size_t i = 0; i < entries_.size(); ++i) {
+void TCollisionManager::TakeBoxes() {
+  for (const uint32_t i : moved_) bounds_[i].moved = false;
+  moved_.clear();
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
     Entry& entry = entries_[i];
-    BroadPhaseBox& bounds = bounds_[i];
+    // The same version: nothing at or above the object changed, so the same matrix.
     const uint64_t version = entry.object->PlacementVersion();
-    if (entry.placed && version == entry.version) {
-      bounds.moved = false;  // nothing at or above the object changed: the same matrix
-      continue;
-    }
+    if (version == entry.version) continue;
     const OrientedBox box = OrientedBox::FromMatrix(entry.object->AbsoluteMatrix());
+    const bool taken = entry.version != kNotTaken;
     entry.version = version;
-    bounds.moved = !entry.placed || !SameBox(box, entry.box);
-    entry.placed = true;
-    if (!bounds.moved) continue;
-    anyMoved = true;
+    if (taken && SameBox(box, entry.box)) continue;
     entry.box = box;
-    SetBounds(box, bounds);
+    SetBounds(box, bounds_[i]);
+    bounds_[i].moved = true;
+    moved_.push_back(i);
   }
-  return anyMoved;
 }
 
 void TCollisionManager::CheckCollisions() {
   if (checking_) return;
   checking_ = true;
-  if (TakeBoxes()) {
+  TakeBoxes();
+  if (!moved_.empty()) {
     // A pair of boxes that both stood still keeps its answer; the others are tested again.
     pairs_.clear();
     for (const Pair& pair : touching_) {
       if (!bounds_[pair.first].moved && !bounds_[pair.second].moved) pairs_.push_back(pair);
     }
     const auto kept = static_cast<std::ptrdiff_t>(pairs_.size());
-    broadPhase_.FindPairs(bounds_, pairs_);
+    broadPhase_.FindPairs(bounds_, moved_, pairs_);
     // The earlier registered box is asked, as a pass over every pair would ask it.
     const auto untouched = std::remove_if(pairs_.begin() + kept, pairs_.end(), [this](const Pair& pair) {
       return !entries_[pair.first].box.Touches(entries_[pair.second].box);

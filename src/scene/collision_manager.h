@@ -36,6 +36,10 @@ struct OrientedBox {
 // boxes that both stood still keeps its answer. The broad phase offers the others by their
 // bounding spheres, which drops exactly the pairs the box test would drop at its first look, so
 // the answers are those of testing every pair.
+//
+// Objects registered in one group (a number other than kNoGroup) are never paired with each
+// other: the parts of one body, which always touch, or pieces whose meeting means nothing to the
+// handler. They pair with everything outside their group as any object does.
 class TCollisionManager final : private FreeListener {
  public:
   using CollisionEvent = std::function<void(TGLSceneObject* object1, TGLSceneObject* object2)>;
@@ -47,8 +51,10 @@ class TCollisionManager final : private FreeListener {
 
   CollisionEvent OnCollision;
 
-  // Registering an object twice changes nothing; it keeps its first place in the order.
-  void Register(TGLSceneObject* object);
+  static constexpr uint32_t kNoGroup = 0;
+
+  // Registering an object twice changes nothing; it keeps its first place and group.
+  void Register(TGLSceneObject* object, uint32_t group = kNoGroup);
   void Unregister(TGLSceneObject* object);
   bool IsRegistered(const TGLSceneObject* object) const;
   int Count() const;
@@ -63,22 +69,26 @@ class TCollisionManager final : private FreeListener {
   struct Entry {
     TGLSceneObject* object = nullptr;  // nullptr marks a hole during a pass
     OrientedBox box;
-    uint64_t version = 0;  // the object's PlacementVersion when the box was taken
-    bool placed = false;   // false until a pass has taken its box
+    uint64_t version = kNotTaken;  // the object's PlacementVersion when the box was taken
   };
+  // No object's PlacementVersion counts this high: no box taken yet.
+  static constexpr uint64_t kNotTaken = UINT64_MAX;
   using Pair = CollisionBroadPhase::Pair;
 
   void ObjectFreed(TGLSceneObject* object) override;
+  // Closes the holes that freed or unregistered objects left.
   void Compact();
-  // Takes every box where it stands and says whether any moved.
-  bool TakeBoxes();
+  // Takes every box where it stands and lists those that moved.
+  void TakeBoxes();
 
   std::vector<Entry> entries_;         // registration order
   std::vector<BroadPhaseBox> bounds_;  // one per entry
   std::vector<Pair> touching_;         // the last pass's answer, in order
   std::vector<Pair> pairs_;            // scratch for a pass
+  std::vector<uint32_t> moved_;        // the entries whose boxes moved at the last pass
   CollisionBroadPhase broadPhase_;
   bool checking_ = false;
+  bool holes_ = false;  // some entry's object is nullptr
 };
 
 }  // namespace kvr

@@ -79,6 +79,7 @@ class TGLWaterPlane : public TGLCustomSceneObject {
   double Time = 0.0;                   // seconds; advanced by the cadencer pass while Animated
 
   bool HasOwnProgress() const override { return Animated; }
+  bool MayHaveOwnProgress() const override { return true; }
   void DoProgress(double dt) override;
 };
 

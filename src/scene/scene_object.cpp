@@ -157,9 +157,12 @@ const glm::mat4& TGLSceneObject::KeptLocalMatrix(bool* identity) const {
 }
 
 glm::mat4 TGLSceneObject::AbsoluteMatrix() const {
-  if (absoluteFresh_) return absoluteMatrix_;
-  // The parents first: a fresh object never sits under a stale one (see MarkStale).
-  if (parent_ != nullptr) parent_->AbsoluteMatrix();
+  if (absoluteKept_) return absoluteMatrix_;
+  // The parents are watched first: a watched object never sits under an unwatched one (see
+  // MarkStale). Their own matrices wait until they are asked for.
+  for (const TGLSceneObject* p = parent_; p != nullptr && !p->absoluteWatched_; p = p->parent_) {
+    p->absoluteWatched_ = true;
+  }
   // Multiplied from this object upward, never from the parent's kept product: the figures, and so
   // races and replays, must not depend on what happened to be kept.
   // Parents left in place (groups) multiply by the identity; a run of them counts once.
@@ -177,7 +180,8 @@ glm::mat4 TGLSceneObject::AbsoluteMatrix() const {
     }
   }
   absoluteMatrix_ = matrix;
-  absoluteFresh_ = true;
+  absoluteKept_ = true;
+  absoluteWatched_ = true;
   return matrix;
 }
 
@@ -187,8 +191,9 @@ void TGLSceneObject::Moved() {
 }
 
 void TGLSceneObject::MarkStale() {
-  if (!absoluteFresh_) return;  // its children are stale already
-  absoluteFresh_ = false;
+  if (!absoluteWatched_) return;  // its children are stale already
+  absoluteWatched_ = false;
+  absoluteKept_ = false;
   ++placementVersion_;
   for (const auto& child : children_) child->MarkStale();
 }
@@ -238,6 +243,7 @@ void TGLSceneObject::AttachChild(std::unique_ptr<TGLSceneObject> child, int inde
   if (child == nullptr) return;
   child->parent_ = this;
   child->MarkStale();
+  ++treeVersion_;
   index = std::clamp(index, 0, Count());
   children_.insert(children_.begin() + index, std::move(child));
 }
@@ -247,6 +253,7 @@ std::unique_ptr<TGLSceneObject> TGLSceneObject::RemoveChild(TGLSceneObject* chil
   if (index < 0) return nullptr;
   std::unique_ptr<TGLSceneObject> removed = std::move(children_[static_cast<size_t>(index)]);
   children_.erase(children_.begin() + index);
+  ++treeVersion_;
   removed->parent_ = nullptr;
   removed->MarkStale();
   return removed;
@@ -262,6 +269,7 @@ void TGLSceneObject::DeleteChildren() {
   while (!children_.empty()) {
     std::unique_ptr<TGLSceneObject> last = std::move(children_.back());
     children_.pop_back();
+    ++treeVersion_;
     last->parent_ = nullptr;
     last->MarkStale();
   }
@@ -279,7 +287,7 @@ void TGLSceneObject::RemoveFreeListener(FreeListener* listener) {
 void TGLSceneObject::DoProgress(double dt) {
   if (!OnProgress) return;
   // A copy, so a handler that frees its own object does not destroy the function it runs in.
-  const std::function<void(double)> handler = OnProgress;
+  const std::function<void(double)> handler = OnProgress.Function();
   handler(dt);
 }
 

@@ -54,7 +54,22 @@ class TGLSceneObject {
   bool Visible = true;                  // hidden objects are not drawn, their children neither
   TGLVisibilityCulling VisibilityCulling = TGLVisibilityCulling::None;
   // Called once per cadencer pass with the pass's delta time in seconds.
-  std::function<void(double dt)> OnProgress;
+  class ProgressHandler {
+   public:
+    // Setting a handler (or clearing it) is a change the cadencer notices (TreeVersion).
+    template <class F>
+    ProgressHandler& operator=(F&& function) {
+      function_ = std::forward<F>(function);
+      ++treeVersion_;
+      return *this;
+    }
+    explicit operator bool() const { return static_cast<bool>(function_); }
+    const std::function<void(double dt)>& Function() const { return function_; }
+
+   private:
+    std::function<void(double dt)> function_;
+  };
+  ProgressHandler OnProgress;
 
   // --- Transform, in the parent's frame.
   const glm::vec3& Position() const { return position_; }
@@ -155,6 +170,11 @@ class TGLSceneObject {
   // --- Per-frame work, called by the cadencer.
   // Kinds that animate themselves (sprites, water) return true so the cadencer visits them.
   virtual bool HasOwnProgress() const { return false; }
+  // True for the kinds whose HasOwnProgress may say yes at some time.
+  virtual bool MayHaveOwnProgress() const { return false; }
+  // Changes whenever, anywhere, a child is added or removed or an OnProgress is set, so the
+  // cadencer may keep the objects it visits from pass to pass until then.
+  static uint64_t TreeVersion() { return treeVersion_; }
   // The kind's own animation step, then OnProgress.
   virtual void DoProgress(double dt);
 
@@ -180,13 +200,17 @@ class TGLSceneObject {
   float rollAngle_ = 0.0f;
 
   // A stale object's children are stale too, so marking stops at one already marked; asking
-  // for a matrix makes the parents' matrices fresh first to keep it so.
+  // for a matrix watches the parents first to keep it so. Watched: a change
+  // at or above the object will mark it stale. Kept: absoluteMatrix_ holds its matrix.
   mutable glm::mat4 absoluteMatrix_{1.0f};
   mutable glm::mat4 localMatrix_{1.0f};
-  mutable bool absoluteFresh_ = false;
+  mutable bool absoluteWatched_ = false;
+  mutable bool absoluteKept_ = false;
   mutable bool localFresh_ = false;
   mutable bool localIsIdentity_ = false;
   uint64_t placementVersion_ = 0;
+
+  static inline uint64_t treeVersion_ = 0;
 
   TGLSceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<TGLSceneObject>> children_;

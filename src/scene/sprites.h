@@ -42,6 +42,7 @@ class TGLAnimatedSprite : public TGLCustomSceneObject {
   glm::vec4 FrameRect(int pictureWidth, int pictureHeight) const;
 
   bool HasOwnProgress() const override { return AnimationMode != TSpriteAnimationMode::None; }
+  bool MayHaveOwnProgress() const override { return true; }
   void DoProgress(double dt) override;
 
  private:

@@ -53,6 +53,7 @@ TLevel::~TLevel() {
   DeleteGroup(ViewCameras);
   DeleteGroup(Bottles);
   DeleteGroup(CollisionBlocks);
+  AnimatedProxies.clear();
   DeleteGroup(Proxies);
   DeleteGroup(TrackObjects);
   DeleteGroup(StartPoints);

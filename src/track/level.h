@@ -47,6 +47,12 @@ inline bool IsCarTag(int tag) { return tag >= kTagCarBase && tag < kTagCollision
 // A car or a collision block: touching it is a crash.
 inline bool IsSolidTag(int tag) { return tag >= kTagCarBase; }
 
+// The collision manager never pairs boxes of one group. A car's boxes always carry one tag
+// (changed together), as all the blocks do, and the level's handler passes over two boxes of one
+// tag: such pairs are not worth testing.
+inline uint32_t CarCollisionGroup(int racerIndex) { return static_cast<uint32_t>(kTagCarBase + racerIndex); }
+inline constexpr uint32_t kBlockCollisionGroup = kTagCollisionBlock;
+
 // The states of a race (TLevel::RaceState).
 inline constexpr uint8_t kRaceIdle = 0;      // before the start, and in the menus: the cars wait
 inline constexpr uint8_t kRaceRunning = 1;
@@ -147,6 +153,7 @@ class TLevel : public TGLDummyCube {
   TGLFreeForm* Ground = nullptr;
   TGLDummyCube* TrackObjects = nullptr;    // TKObject children
   TGLDummyCube* Proxies = nullptr;         // TProxy children
+  std::vector<TProxy*> AnimatedProxies;    // those of them that show animation frames, in order
   TGLDummyCube* Racers = nullptr;          // the cars
   TGLDummyCube* ViewCameras = nullptr;
   TGLDummyCube* ViewTargets = nullptr;

@@ -160,7 +160,7 @@ void TLevel::BuildRecord(const TrackRecord& record, const std::string& source) {
           Place(*box, r.Name, r.Position, r.Turn);
           box->SetScale(r.Size);
           box->Tag = kTagCollisionBlock;
-          CollisionManager->Register(box);
+          CollisionManager->Register(box, kBlockCollisionGroup);
         } else if constexpr (std::is_same_v<T, TrackNitro>) {
           try {
             BuildNitro(r);
@@ -270,6 +270,7 @@ void TLevel::BuildProxy(const TrackProxy& r) {
     // Neighbouring instances start on different frames so they do not move in step.
     const int frames = master->Count();
     proxy->Frame = static_cast<int8_t>(frames > 1 ? OwnerEngine.Random.Below(frames - 1) : 0);
+    AnimatedProxies.push_back(proxy);
   } else {
     proxy->Animated = 0;
   }

@@ -229,9 +229,8 @@ void TLevel::LevelProgress(double dt) {
     AnimationTimer += static_cast<float>(dt);
     if (AnimationTimer > 0.04f) {
       AnimationTimer = 0;
-      for (int i = 0; i < Proxies->Count(); ++i) {
-        auto* proxy = dynamic_cast<TProxy*>(Proxies->Child(i));
-        if (proxy != nullptr && proxy->Animated) StepAnimation(*proxy);
+      for (TProxy* proxy : AnimatedProxies) {
+        if (proxy->Animated) StepAnimation(*proxy);
       }
     }
   }

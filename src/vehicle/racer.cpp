@@ -200,7 +200,7 @@ void TRacer::PlaceCollisionBoxes(const TCarConfig& c) {
     TGLDummyCube* box = CollisionBoxes[i];
     box->SetPosition(positions[i]);
     box->SetScale(i < kBoxLeft ? corner : side);
-    if (collides) level_.CollisionManager->Register(box);
+    if (collides) level_.CollisionManager->Register(box, CarCollisionGroup(RacerIndex));
     box->Tag = kTagCarBase + RacerIndex;
     box->TagObject = level_.CarMarkerClear.get();
   }

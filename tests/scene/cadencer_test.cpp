@@ -143,6 +143,41 @@ TEST_F(CadencerTest, SpritesAndWaterAnimateInThePass) {
   EXPECT_EQ(sprite->CurrentFrame, 1) << "frames 3 and 0 followed; half a frame's time was carried";
 }
 
+// The pass keeps the objects it visits until the tree changes: whatever changes between two
+// passes, the second visits what a walk of the tree would find.
+TEST_F(CadencerTest, WhatChangesBetweenPassesCountsAtTheNextPass) {
+  auto* car = AddLogged(scene.Objects(), "car");
+  auto* group = scene.Objects()->AddNewChild<TGLDummyCube>();
+  auto* part = group->AddNewChild<TGLDummyCube>();
+  auto* water = group->AddNewChild<TGLWaterPlane>();
+  water->Animated = false;
+  cadencer.Advance(0.1);
+  EXPECT_EQ(calls, (Names{"car", "cadencer"}));
+
+  calls.clear();
+  part->OnProgress = [this](double) { calls.push_back("part"); };  // the tree stays as it is
+  water->Animated = true;
+  cadencer.Advance(0.1);
+  EXPECT_EQ(calls, (Names{"car", "part", "cadencer"}));
+  EXPECT_DOUBLE_EQ(water->Time, 0.1);
+
+  calls.clear();
+  car->AddChild(group->RemoveChild(part));  // now visited before the car, its new parent
+  car->OnProgress = nullptr;
+  water->Animated = false;
+  cadencer.Advance(0.1);
+  EXPECT_EQ(calls, (Names{"part", "cadencer"}));
+  EXPECT_DOUBLE_EQ(water->Time, 0.1);
+
+  calls.clear();
+  TGLScene other;
+  AddLogged(other.Objects(), "other scene's car");
+  cadencer.Scene = &other;
+  cadencer.Advance(0.1);
+  EXPECT_EQ(calls, (Names{"other scene's car", "cadencer"}));
+  cadencer.Scene = &scene;
+}
+
 TEST(Cadencer, WithoutASceneOnlyItsOwnHandlerRuns) {
   TGLCadencer cadencer;
   int passes = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -179,12 +180,38 @@ TEST_F(CollisionPass, TheHandlerMayFreeOrRegisterObjects) {
   EXPECT_EQ(pairs, (Pairs{{"A", "C"}, {"A", "Late"}, {"C", "Late"}}));
 }
 
-// What a pass over every pair reports, worked out here from the boxes as they stand.
-std::vector<std::pair<TGLSceneObject*, TGLSceneObject*>> EveryTouchingPair(const std::vector<TGLSceneObject*>& order) {
+TEST_F(CollisionPass, BoxesOfOneGroupNeverPair) {
+  auto* a = AddBox("A", {0, 0, 0});
+  auto* b = AddBox("B", {0.5f, 0, 0});
+  auto* c = AddBox("C", {0.3f, 0, 0});
+  auto* d = AddBox("D", {0.2f, 0, 0});
+  auto* e = AddBox("E", {0.4f, 0, 0});
+  manager.Register(a, 1);
+  manager.Register(b, 1);
+  manager.Register(c, 2);
+  manager.Register(d);  // no group: D and E pair as any boxes do
+  manager.Register(e);
+  const Pairs expected{{"A", "C"}, {"A", "D"}, {"A", "E"}, {"B", "C"}, {"B", "D"},
+                       {"B", "E"}, {"C", "D"}, {"C", "E"}, {"D", "E"}};
+  Check();
+  EXPECT_EQ(pairs, expected) << "every box new, met in the sweep";
+  a->Move(0.01f);
+  Check();
+  EXPECT_EQ(pairs, expected) << "A moved, met among the boxes that stood still";
+  Check();
+  EXPECT_EQ(pairs, expected) << "the kept answers";
+}
+
+// What a pass over every pair reports, worked out here from the boxes as they stand; boxes of one
+// group other than 0 are passed over.
+std::vector<std::pair<TGLSceneObject*, TGLSceneObject*>> EveryTouchingPair(
+    const std::vector<TGLSceneObject*>& order, const std::map<TGLSceneObject*, uint32_t>& groups) {
   std::vector<std::pair<TGLSceneObject*, TGLSceneObject*>> pairs;
   for (size_t i = 0; i < order.size(); ++i) {
     const OrientedBox a = OrientedBox::FromMatrix(order[i]->AbsoluteMatrix());
+    const uint32_t group = groups.at(order[i]);
     for (size_t j = i + 1; j < order.size(); ++j) {
+      if (group != TCollisionManager::kNoGroup && groups.at(order[j]) == group) continue;
       if (a.Touches(OrientedBox::FromMatrix(order[j]->AbsoluteMatrix()))) pairs.emplace_back(order[i], order[j]);
     }
   }
@@ -193,8 +220,9 @@ std::vector<std::pair<TGLSceneObject*, TGLSceneObject*>> EveryTouchingPair(const
 
 // Many passes over a scene where some boxes stand still, some move on their own, some ride on
 // moving groups, some stop and start again, and some leave and come back: every pass reports
-// exactly the pairs a test of every pair finds, in the same order.
-TEST(CollisionManager, KeptAnswersAndTheBroadPhaseReportWhatTestingEveryPairReports) {
+// exactly the pairs a test of every pair finds, in the same order. groupOf gives box i its
+// collision group.
+void ReportsWhatTestingEveryPairReports(uint32_t (*groupOf)(int box)) {
   std::mt19937 random(9);
   std::uniform_real_distribution<float> place(0.0f, 40.0f), size(0.2f, 6.0f), angle(0.0f, 360.0f), step(-1.5f, 1.5f);
   TGLSceneObject root;
@@ -216,13 +244,15 @@ TEST(CollisionManager, KeptAnswersAndTheBroadPhaseReportWhatTestingEveryPairRepo
 
   TCollisionManager manager;
   std::vector<TGLSceneObject*> order = boxes;
-  for (TGLSceneObject* box : order) manager.Register(box);
+  std::map<TGLSceneObject*, uint32_t> groupOfBox;
+  for (size_t i = 0; i < boxes.size(); ++i) groupOfBox[boxes[i]] = groupOf(static_cast<int>(i));
+  for (TGLSceneObject* box : order) manager.Register(box, groupOfBox[box]);
   std::vector<std::pair<TGLSceneObject*, TGLSceneObject*>> reported;
   manager.OnCollision = [&](TGLSceneObject* a, TGLSceneObject* b) { reported.emplace_back(a, b); };
 
   for (int pass = 0; pass < 40; ++pass) {
     reported.clear();
-    const auto expected = EveryTouchingPair(order);
+    const auto expected = EveryTouchingPair(order, groupOfBox);
     manager.CheckCollisions();
     ASSERT_EQ(reported, expected) << "pass " << pass;
 
@@ -243,10 +273,19 @@ TEST(CollisionManager, KeptAnswersAndTheBroadPhaseReportWhatTestingEveryPairRepo
       TGLSceneObject* box = order[static_cast<size_t>(pass) % order.size()];
       manager.Unregister(box);
       order.erase(std::find(order.begin(), order.end(), box));
-      manager.Register(box);
+      manager.Register(box, groupOfBox[box]);
       order.push_back(box);
     }
   }
+}
+
+TEST(CollisionManager, KeptAnswersAndTheBroadPhaseReportWhatTestingEveryPairReports) {
+  ReportsWhatTestingEveryPairReports([](int) { return TCollisionManager::kNoGroup; });
+}
+
+// Groups of moving and still boxes, and boxes of no group among them.
+TEST(CollisionManager, WithGroupsTooThePassReportsWhatTestingEveryPairReports) {
+  ReportsWhatTestingEveryPairReports([](int box) { return box % 3 == 0 ? TCollisionManager::kNoGroup : 1 + box % 5; });
 }
 
 TEST(CollisionManager, OutlivedOrOutlivingObjectsAreSafe) {

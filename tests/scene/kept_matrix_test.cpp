@@ -108,6 +108,17 @@ TEST(KeptMatrix, FollowsEveryWayAnObjectOrAParentIsPlaced) {
   }
 }
 
+// The box's matrix asked for alone leaves its parents' own matrices unmade; whatever moves then,
+// every matrix asked for afterwards is the product's.
+TEST(KeptMatrix, AChildAskedForBeforeItsParentsFollowsThemToo) {
+  for (const PlacementChange& c : kChanges) {
+    Chain chain;
+    chain.box->AbsoluteMatrix();
+    c.change(chain);
+    chain.ExpectAllFresh(std::string(c.name) + ", only the box asked for before");
+  }
+}
+
 TEST(KeptMatrix, ARemovedChildNoLongerCarriesItsParent) {
   Chain chain;
   chain.ExpectAllFresh("before");

@@ -280,6 +280,18 @@ TEST_F(LevelTest, AnimationFramesAndRandomStartFrames) {
   EXPECT_GE(*frames.begin(), 0);
   EXPECT_LE(*frames.rbegin(), 8) << "ten frames start on 0 .. 8";
   EXPECT_GT(frames.size(), 3u);
+
+  // Each animated proxy steps to its next frame and shows it, 25 steps a second.
+  ASSERT_EQ(level.AnimatedProxies.size(), 40u);
+  std::vector<int> before;
+  for (const TProxy* p : level.AnimatedProxies) before.push_back(p->Frame);
+  level.LevelProgress(0.05);
+  for (size_t i = 0; i < before.size(); ++i) {
+    const TProxy* p = level.AnimatedProxies[i];
+    EXPECT_EQ(p, level.Proxies->Child(static_cast<int>(i)));
+    EXPECT_EQ(p->Frame, before[i] + 1);
+    EXPECT_EQ(p->MasterObject.Get(), p->AnimationMaster->Child(p->Frame));
+  }
 }
 
 TEST_F(LevelTest, TheSurfaceMapIsPureWhiteOnlyWithBothAxesReversed) {
