@@ -54,6 +54,7 @@ RenderFrame::~RenderFrame() {
   ReleaseMesh(gl_, &skyCube_);
   stream_.Release(gl_);
   programs_.Release();
+  if (fragmentQuery_ != 0) glDeleteQueries(1, &fragmentQuery_);
 }
 
 RenderResourceCounts RenderFrame::Counts() const {
@@ -75,6 +76,7 @@ RenderResourceCounts RenderFrame::Counts() const {
 void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
   ++frame_;
   stats_ = RenderFrameStats();
+  const int programsBefore = programs_.Built();
   meshes_.ReleaseFreed();
   textures_.Sweep(frame_);
 
@@ -122,6 +124,7 @@ void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
   hudTexts_.EndFrame(frame_);
   fonts_.EndFrame(frame_);
   stats_.hudGlyphsLaidOut = hudTexts_.TakeGlyphsLaidOut();
+  stats_.programsBuilt = programs_.Built() - programsBefore;
   glBindVertexArray(0);
   glUseProgram(0);
   viewer.FrameRendered(clock_.Seconds());
@@ -173,8 +176,9 @@ void RenderFrame::DrawSkies(const PassUniforms& world, const glm::mat4& view, co
       if (material == nullptr || textures_.Picture(*material, frame_) == nullptr) continue;
       if (!UseMaterial(*material, Layer::Sky)) continue;
       SetUvTransform(MaterialUvTransform(*material));
+      BeginCount();
       DrawMesh(skyCube_, side * kSkyFaceIndexCount, kSkyFaceIndexCount);
-      CountDraw(kSkyFaceIndexCount);
+      CountDraw(kSkyFaceIndexCount, FragmentKind::Sky);
     }
   }
 }
@@ -207,8 +211,9 @@ void RenderFrame::DrawSurfaces(const std::vector<DrawItem>& items) {
     if (mesh == nullptr || mesh->Empty() || !UseMaterial(*item.material, Layer::World)) continue;
     SetUvTransform(MaterialUvTransform(*item.material, tiles));
     SetModel(item.matrix);
+    BeginCount();
     DrawMesh(*mesh);
-    CountDraw(mesh->indexCount);
+    CountDraw(mesh->indexCount, SurfaceKind(*item.material));
   }
 }
 
@@ -243,8 +248,9 @@ void RenderFrame::DrawSprites(const glm::mat4& view) {
   for (const DrawItem& item : sprites) {
     if (UseMaterial(*item.material, Layer::World)) {
       SetUvTransform(MaterialUvTransform(*item.material));
+      BeginCount();
       stream_.Draw(first, kQuadVertexCount);
-      CountDraw(kQuadVertexCount);
+      CountDraw(kQuadVertexCount, FragmentKind::Sprite);
     }
     first += kQuadVertexCount;
   }
@@ -305,6 +311,7 @@ void RenderFrame::DrawHud(int width, int height) {
         continue;
       }
       SetUvTransform(MaterialUvTransform(material));
+      BeginCount();
       stream_.Draw(draw.first, draw.count);
     } else {
       const auto& text = static_cast<const TGLHUDText&>(*draw.item->object);
@@ -316,9 +323,10 @@ void RenderFrame::DrawHud(int width, int height) {
       lastMaterial_ = nullptr;
       if (!ApplyState(state)) continue;
       SetUvTransform(glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
+      BeginCount();
       DrawMesh(*draw.mesh);
     }
-    CountDraw(draw.count);
+    CountDraw(draw.count, FragmentKind::Hud);
   }
   glEnable(GL_DEPTH_TEST);
 }
@@ -386,6 +394,7 @@ bool RenderFrame::ApplyState(const SurfaceState& state) {
   if (program != program_) {
     glUseProgram(program->program);
     program_ = program;
+    variant_ = state.variant;
     SendPassUniforms();
     SetModel(model_);
     uvTransform_ = glm::vec4(-1.0f);
@@ -484,9 +493,31 @@ void RenderFrame::SetUvTransform(const glm::vec4& transform) {
   uvTransform_ = transform;
 }
 
-void RenderFrame::CountDraw(int vertices) {
+void RenderFrame::BeginCount() {
+  if (!countFragments_) return;
+  if (fragmentQuery_ == 0) glGenQueries(1, &fragmentQuery_);
+  glBeginQuery(GL_SAMPLES_PASSED, fragmentQuery_);
+}
+
+void RenderFrame::CountDraw(int vertices, FragmentKind kind) {
   ++stats_.drawCalls;
   stats_.triangles += vertices / 3;
+  if (!countFragments_) return;
+  glEndQuery(GL_SAMPLES_PASSED);
+  GLuint64 passed = 0;
+  glGetQueryObjectui64v(fragmentQuery_, GL_QUERY_RESULT, &passed);
+  stats_.fragments[static_cast<size_t>(kind)] += static_cast<int64_t>(passed);
+}
+
+FragmentKind RenderFrame::SurfaceKind(const TGLMaterial& material) const {
+  if (material.Blending() == TBlendingMode::Transparency || material.Blending() == TBlendingMode::Additive) {
+    return FragmentKind::Blended;
+  }
+  if (variant_.alphaTest) return FragmentKind::AlphaTested;
+  if (variant_.cubeMap) return FragmentKind::Reflective;
+  if (variant_.detail) return FragmentKind::Detail;
+  if (variant_.textureMode != ShaderTextureMode::None) return FragmentKind::Textured;
+  return FragmentKind::Plain;
 }
 
 }  // namespace kvr

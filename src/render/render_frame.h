@@ -40,6 +40,7 @@ class RenderFrame {
 
   RenderResourceCounts Counts() const;
   const RenderFrameStats& Stats() const { return stats_; }
+  void CountFragments(bool on) { countFragments_ = on; }
 
  private:
   // Where a surface is drawn: lighting and fog apply to the world only.
@@ -92,7 +93,12 @@ class RenderFrame {
   void SetDepthWrites(bool on);
   void SetModel(const glm::mat4& model);
   void SetUvTransform(const glm::vec4& transform);
-  void CountDraw(int vertices);
+  // Starts counting a draw's fragments, when they are counted.
+  void BeginCount();
+  // Counts a draw done, its fragments under kind.
+  void CountDraw(int vertices, FragmentKind kind);
+  // The kind of a world surface drawn with the bound program.
+  FragmentKind SurfaceKind(const TGLMaterial& material) const;
 
   const Clock& clock_;
   GlObjects gl_;
@@ -110,6 +116,8 @@ class RenderFrame {
 
   uint64_t frame_ = 0;
   RenderFrameStats stats_;
+  bool countFragments_ = false;
+  GLuint fragmentQuery_ = 0;
   // This frame's settings.
   SceneLight light_;
   bool fogEnabled_ = false;
@@ -126,6 +134,7 @@ class RenderFrame {
 
   // What is set now, to skip repeated GL calls.
   const SurfaceProgram* program_ = nullptr;  // bound
+  SurfaceVariant variant_;                   // the bound program's
   PassUniforms pass_;
   glm::mat4 model_{1.0f};
   const TGLMaterial* lastMaterial_ = nullptr;

@@ -24,4 +24,6 @@ RenderResourceCounts TRenderer::ResourceCounts() const { return frame_->Counts()
 
 const RenderFrameStats& TRenderer::LastFrameStats() const { return frame_->Stats(); }
 
+void TRenderer::CountFragments(bool on) { frame_->CountFragments(on); }
+
 }  // namespace kvr

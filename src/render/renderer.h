@@ -20,6 +20,7 @@
 // its GL context is still current; the scene may outlive it or die before it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -62,12 +63,23 @@ struct RenderResourceCounts {
   bool operator==(const RenderResourceCounts&) const = default;
 };
 
+// What a frame's fragments were drawn for, by pass and, in the opaque pass, by the costliest
+// feature of the surface's shader.
+enum class FragmentKind : uint8_t { Plain, Textured, Detail, Reflective, AlphaTested, Blended, Sky, Sprite, Hud };
+inline constexpr int kFragmentKindCount = 9;
+inline constexpr std::array<const char*, kFragmentKindCount> kFragmentKindNames = {
+    "plain", "textured", "detail", "reflective", "alpha_tested", "blended", "sky", "sprite", "hud"};
+
 // What the last frame did.
 struct RenderFrameStats {
   int drawCalls = 0;
   int triangles = 0;
   int culledObjects = 0;  // surfaces and sprites left out as outside the view
   int hudGlyphsLaidOut = 0;  // glyphs of HUD texts laid out and uploaded (new or changed texts)
+  int programsBuilt = 0;     // shader programs compiled during the frame
+  // Fragments that passed the depth test, by kind; only counted when asked (CountFragments), as
+  // counting waits for each draw.
+  std::array<int64_t, kFragmentKindCount> fragments{};
 };
 
 class TRenderer {
@@ -90,6 +102,8 @@ class TRenderer {
 
   RenderResourceCounts ResourceCounts() const;
   const RenderFrameStats& LastFrameStats() const;
+  // Counts each frame's fragments by kind from now on (for measuring; it slows every draw).
+  void CountFragments(bool on);
 
  private:
   std::unique_ptr<RenderFrame> frame_;

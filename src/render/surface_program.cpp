@@ -248,6 +248,7 @@ const SurfaceProgram* SurfacePrograms::Get(const SurfaceVariant& variant) {
   auto it = programs_.find(variant.Key());
   if (it == programs_.end()) {
     std::string error;
+    ++built_;
     it = programs_.emplace(variant.Key(), Build(variant, &error)).first;
   }
   return it->second.program != 0 ? &it->second : nullptr;

@@ -75,9 +75,12 @@ class SurfacePrograms {
   void Release();
   // Programs built and held (failed builds not counted).
   int Count() const;
+  // Builds tried since this was made, failed ones too: each one is a compile a frame waits for.
+  int Built() const { return built_; }
 
  private:
   std::map<int, SurfaceProgram> programs_;  // by SurfaceVariant::Key; 0 names a failed build
+  int built_ = 0;
 };
 
 }  // namespace kvr

@@ -4,6 +4,7 @@
 // camera films the computer cars' race, and with --attract how well the title screen's random
 // views film it.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -66,7 +67,7 @@ int Race(const std::vector<std::string>& args) {
   const CommandLine cl(args,
                        {"track", "laps", "cars", "seconds", "dt", "seed", "replay-out", "render",
                         "detail", "game-folder", "difficulty", "shots"},
-                       {"player", "spectate", "attract"});
+                       {"player", "spectate", "attract", "fragments"});
   const auto track = cl.Value("track");
   if (!track) throw UsageError("--track is needed");
   // The attract race is endless, as behind the title menus.
@@ -97,6 +98,9 @@ int Race(const std::vector<std::string>& args) {
   // A picture every two seconds of the race, for a look at what the camera shows.
   const auto shots = cl.Value("shots");
   if (shots && !renderSize) throw UsageError("--shots needs --render WxH");
+  // Each frame's fragments by kind: the overdraw and what it is drawn for (slows the frames).
+  const bool fragments = cl.Has("fragments");
+  if (fragments && !renderSize) throw UsageError("--fragments needs --render WxH");
   WarningSink warnings;
   const WarningsPrintedAtEnd printed(warnings);
   HeadlessGame game(cl.Value("game-folder"), detail, renderSize.value_or(ViewSize{}),
@@ -118,6 +122,9 @@ int Race(const std::vector<std::string>& args) {
   // The game draws the scene once behind its loading curtain: the pictures go to the renderer
   // then, not in the race's first frame.
   if (renderSize) game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
+  if (fragments) game.Renderer().CountFragments(true);
+  std::array<double, kFragmentKindCount> fragmentSums{};
+  int programsBuilt = 0;
   const auto wallStart = std::chrono::steady_clock::now();
   FrameTiming timing;
   TvCameraMeasure filmed;
@@ -147,6 +154,9 @@ int Race(const std::vector<std::string>& args) {
       }
       timing.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
+      const RenderFrameStats& stats = game.Renderer().LastFrameStats();
+      programsBuilt += stats.programsBuilt;
+      for (int k = 0; k < kFragmentKindCount; ++k) fragmentSums[static_cast<size_t>(k)] += static_cast<double>(stats.fragments[static_cast<size_t>(k)]);
     }
   }
   const double wall =
@@ -178,6 +188,21 @@ int Race(const std::vector<std::string>& args) {
   if (renderSize) {
     j.Key("render");
     timing.Write(j);
+    // Shaders compiled after the loading curtain: each is a frame that waited.
+    j.Field("programs_built_in_race", programsBuilt);
+    if (fragments) {
+      // Mean fragments a frame by kind, and all of them over the view's pixels (the overdraw).
+      const double frameCount = std::max(1, timing.Count());
+      j.Key("fragments").BeginObject();
+      double total = 0;
+      for (int k = 0; k < kFragmentKindCount; ++k) {
+        const double mean = fragmentSums[static_cast<size_t>(k)] / frameCount;
+        total += mean;
+        j.Field(kFragmentKindNames[static_cast<size_t>(k)], std::round(mean));
+      }
+      j.Field("overdraw", total / (static_cast<double>(renderSize->width) * renderSize->height));
+      j.EndObject();
+    }
   }
   if (spectate) {
     j.Key("spectate");
