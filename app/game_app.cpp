@@ -65,7 +65,11 @@ void GameApp::Draw(TEngine& engine) {
   window_->SwapBuffers();
 }
 
-void GameApp::DrawNow(TEngine& engine) { Draw(engine); }
+void GameApp::DrawNow(TEngine& engine) {
+  // The form draws now only behind its loading curtain.
+  renderer_->PrepareEverythingNextFrame();
+  Draw(engine);
+}
 
 void GameApp::ProcessPendingInput() { HandleEvents(); }
 

@@ -118,9 +118,11 @@ void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
     DrawSkies(world, view, projection);
     SetPass(world);
     DrawSurfaces(collector_.Blended());
-    DrawSprites(view);
+    DrawSprites(view, collector_.Sprites());
+    if (prepareEverything_) DrawEverythingBeneathHud(*scene.Objects(), eye, view);
     DrawHud(width, height);
   }
+  prepareEverything_ = false;
   hudTexts_.EndFrame(frame_);
   fonts_.EndFrame(frame_);
   stats_.hudGlyphsLaidOut = hudTexts_.TakeGlyphsLaidOut();
@@ -217,8 +219,15 @@ void RenderFrame::DrawSurfaces(const std::vector<DrawItem>& items) {
   }
 }
 
-void RenderFrame::DrawSprites(const glm::mat4& view) {
-  const std::vector<DrawItem>& sprites = collector_.Sprites();
+void RenderFrame::DrawEverythingBeneathHud(TGLSceneObject& root, const glm::vec3& eye, const glm::mat4& view) {
+  // Each surface drawn as it would be, so the software renderer compiles for its state now too.
+  everything_.CollectEverything(root, eye);
+  DrawSurfaces(everything_.Opaque());
+  DrawSurfaces(everything_.Blended());
+  DrawSprites(view, everything_.Sprites());
+}
+
+void RenderFrame::DrawSprites(const glm::mat4& view, const std::vector<DrawItem>& sprites) {
   if (sprites.empty()) return;
   // The camera's right and up in world space face every sprite toward it.
   const glm::vec3 right(view[0][0], view[1][0], view[2][0]);

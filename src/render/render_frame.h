@@ -41,6 +41,7 @@ class RenderFrame {
   RenderResourceCounts Counts() const;
   const RenderFrameStats& Stats() const { return stats_; }
   void CountFragments(bool on) { countFragments_ = on; }
+  void PrepareEverythingNextFrame() { prepareEverything_ = true; }
 
  private:
   // Where a surface is drawn: lighting and fog apply to the world only.
@@ -77,7 +78,10 @@ class RenderFrame {
   void ResetGlState();
   void DrawSkies(const PassUniforms& world, const glm::mat4& view, const glm::mat4& projection);
   void DrawSurfaces(const std::vector<DrawItem>& items);
-  void DrawSprites(const glm::mat4& view);
+  void DrawSprites(const glm::mat4& view, const std::vector<DrawItem>& sprites);
+  // Every surface and sprite of the scene, hidden or outside the view, over the world and under
+  // the HUD, which is to cover it (the loading curtain).
+  void DrawEverythingBeneathHud(TGLSceneObject& root, const glm::vec3& eye, const glm::mat4& view);
   void DrawHud(int width, int height);
   // The HUD's sprites into the stream and its texts' meshes, in drawing order, into hudDraws_.
   void CollectHud(const std::vector<HudItem>& hud, glm::vec2 viewSize);
@@ -108,6 +112,7 @@ class RenderFrame {
   HudTextCache hudTexts_{gl_};
   MeshCache meshes_{gl_};
   SceneCollector collector_;
+  SceneCollector everything_;  // for a frame behind the loading curtain
   OffscreenTarget offscreen_;
   GpuMesh unitCube_;
   GpuMesh unitPlane_;
@@ -117,6 +122,7 @@ class RenderFrame {
   uint64_t frame_ = 0;
   RenderFrameStats stats_;
   bool countFragments_ = false;
+  bool prepareEverything_ = false;
   GLuint fragmentQuery_ = 0;
   // This frame's settings.
   SceneLight light_;

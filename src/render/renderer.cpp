@@ -24,6 +24,8 @@ RenderResourceCounts TRenderer::ResourceCounts() const { return frame_->Counts()
 
 const RenderFrameStats& TRenderer::LastFrameStats() const { return frame_->Stats(); }
 
+void TRenderer::PrepareEverythingNextFrame() { frame_->PrepareEverythingNextFrame(); }
+
 void TRenderer::CountFragments(bool on) { frame_->CountFragments(on); }
 
 }  // namespace kvr

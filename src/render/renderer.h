@@ -102,6 +102,10 @@ class TRenderer {
 
   RenderResourceCounts ResourceCounts() const;
   const RenderFrameStats& LastFrameStats() const;
+  // The next frame drawn also draws, over the world and beneath the HUD, every surface and sprite
+  // of the scene, hidden or outside the view: their shaders are built and their pictures and meshes
+  // uploaded then, not in a frame the player sees. For a frame the loading curtain covers.
+  void PrepareEverythingNextFrame();
   // Counts each frame's fragments by kind from now on (for measuring; it slows every draw).
   void CountFragments(bool on);
 

@@ -121,7 +121,10 @@ int Race(const std::vector<std::string>& args) {
 
   // The game draws the scene once behind its loading curtain: the pictures go to the renderer
   // then, not in the race's first frame.
-  if (renderSize) game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
+  if (renderSize) {
+    game.Renderer().PrepareEverythingNextFrame();
+    game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
+  }
   if (fragments) game.Renderer().CountFragments(true);
   std::array<double, kFragmentKindCount> fragmentSums{};
   int programsBuilt = 0;
