@@ -100,7 +100,8 @@ void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
     const glm::mat4 projection = camera->ProjectionMatrix(width, height);
     const glm::mat4 viewProjection = projection * view;
     const glm::vec3 eye = camera->AbsolutePosition();
-    collector_.Collect(*scene.Objects(), eye, Frustum::FromMatrix(viewProjection));
+    frustum_ = Frustum::FromMatrix(viewProjection);
+    collector_.Collect(*scene.Objects(), eye, frustum_);
     stats_.culledObjects = collector_.CulledCount();
     light_ = collector_.Light();
     fogEnabled_ = viewer.FogEnabled;
@@ -114,10 +115,10 @@ void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
     world.fogColor = glm::vec3(viewer.FogColor);
     world.fogRange = glm::vec2(viewer.FogStart, viewer.FogEnd);
     SetPass(world);
-    DrawSurfaces(collector_.Opaque());
+    DrawSurfaces(collector_.Opaque(), true);
     DrawSkies(world, view, projection);
     SetPass(world);
-    DrawSurfaces(collector_.Blended());
+    DrawSurfaces(collector_.Blended(), true);
     DrawSprites(view, collector_.Sprites());
     if (prepareEverything_) DrawEverythingBeneathHud(*scene.Objects(), eye, view);
     DrawHud(width, height);
@@ -185,7 +186,7 @@ void RenderFrame::DrawSkies(const PassUniforms& world, const glm::mat4& view, co
   }
 }
 
-void RenderFrame::DrawSurfaces(const std::vector<DrawItem>& items) {
+void RenderFrame::DrawSurfaces(const std::vector<DrawItem>& items, bool cullCells) {
   for (const DrawItem& item : items) {
     const GpuMesh* mesh = nullptr;
     glm::vec2 tiles(1.0f);
@@ -213,6 +214,10 @@ void RenderFrame::DrawSurfaces(const std::vector<DrawItem>& items) {
     if (mesh == nullptr || mesh->Empty() || !UseMaterial(*item.material, Layer::World)) continue;
     SetUvTransform(MaterialUvTransform(*item.material, tiles));
     SetModel(item.matrix);
+    if (cullCells && !mesh->cells.empty()) {
+      DrawCellsInView(*mesh, item.matrix, SurfaceKind(*item.material));
+      continue;
+    }
     BeginCount();
     DrawMesh(*mesh);
     CountDraw(mesh->indexCount, SurfaceKind(*item.material));
@@ -222,9 +227,30 @@ void RenderFrame::DrawSurfaces(const std::vector<DrawItem>& items) {
 void RenderFrame::DrawEverythingBeneathHud(TGLSceneObject& root, const glm::vec3& eye, const glm::mat4& view) {
   // Each surface drawn as it would be, so the software renderer compiles for its state now too.
   everything_.CollectEverything(root, eye);
-  DrawSurfaces(everything_.Opaque());
-  DrawSurfaces(everything_.Blended());
+  DrawSurfaces(everything_.Opaque(), false);
+  DrawSurfaces(everything_.Blended(), false);
   DrawSprites(view, everything_.Sprites());
+}
+
+void RenderFrame::DrawCellsInView(const GpuMesh& mesh, const glm::mat4& matrix, FragmentKind kind) {
+  const float scale = LargestScale(matrix);
+  int first = 0, count = 0;
+  const auto flush = [&] {
+    if (count == 0) return;
+    BeginCount();
+    DrawMesh(mesh, first, count);
+    CountDraw(count, kind);
+    count = 0;
+  };
+  for (const MeshCell& cell : mesh.cells) {
+    if (!frustum_.SphereVisible(glm::vec3(matrix * glm::vec4(cell.centre, 1.0f)), cell.radius * scale)) {
+      flush();
+      continue;
+    }
+    if (count == 0) first = cell.firstIndex;
+    count += cell.indexCount;
+  }
+  flush();
 }
 
 void RenderFrame::DrawSprites(const glm::mat4& view, const std::vector<DrawItem>& sprites) {

@@ -77,7 +77,10 @@ class RenderFrame {
 
   void ResetGlState();
   void DrawSkies(const PassUniforms& world, const glm::mat4& view, const glm::mat4& projection);
-  void DrawSurfaces(const std::vector<DrawItem>& items);
+  // cullCells: leave out the cells of large meshes outside the view.
+  void DrawSurfaces(const std::vector<DrawItem>& items, bool cullCells);
+  // The mesh's cells in the view, neighbours in one draw.
+  void DrawCellsInView(const GpuMesh& mesh, const glm::mat4& matrix, FragmentKind kind);
   void DrawSprites(const glm::mat4& view, const std::vector<DrawItem>& sprites);
   // Every surface and sprite of the scene, hidden or outside the view, over the world and under
   // the HUD, which is to cover it (the loading curtain).
@@ -127,6 +130,7 @@ class RenderFrame {
   // This frame's settings.
   SceneLight light_;
   bool fogEnabled_ = false;
+  Frustum frustum_;
   // Per-frame scratch, kept for its storage.
   std::vector<Vertex> streamVertices_;
   struct HudDraw {

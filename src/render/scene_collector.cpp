@@ -12,16 +12,15 @@
 namespace kvr {
 namespace {
 
-// The longest axis of the matrix: how much it stretches a bounding sphere.
-float LargestScale(const glm::mat4& m) {
-  return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-}
-
 bool IsBlended(const TGLMaterial& material) {
   return material.Blending() == TBlendingMode::Transparency || material.Blending() == TBlendingMode::Additive;
 }
 
 }  // namespace
+
+float LargestScale(const glm::mat4& m) {
+  return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
 
 Frustum Frustum::FromMatrix(const glm::mat4& m) {
   // Rows of the clip matrix: a clip-space bound -w <= x is row3 + row0 >= 0, and so on.

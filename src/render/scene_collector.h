@@ -43,6 +43,9 @@ struct Frustum {
   bool SphereVisible(const glm::vec3& centre, float radius) const;
 };
 
+// The longest axis of the matrix: how much it stretches a bounding sphere.
+float LargestScale(const glm::mat4& m);
+
 enum class DrawKind : uint8_t { Mesh, Cube, Plane, Water, Sprite };
 
 struct DrawItem {

@@ -433,6 +433,46 @@ TEST_F(RenderScene, TheGroundDrawnAfterTheRoadLiesUnderItAndItsHiddenFragmentsAr
   EXPECT_EQ(stats.fragments[static_cast<size_t>(FragmentKind::Detail)], groundPixels);
 }
 
+TEST_F(RenderScene, ALargeGroundPartlyOutOfViewDrawsOnlyItsCellsInViewAndLeavesNoHole) {
+  // A flat ground of 128 x 128 squares, 400 units across, seen from its near edge looking along
+  // it: most of its cells lie outside the view.
+  viewer_.FogEnabled = false;
+  ModelMesh grid;
+  constexpr int kSquares = 128;
+  constexpr float kSide = 400.0f;
+  for (int z = 0; z <= kSquares; ++z) {
+    for (int x = 0; x <= kSquares; ++x) {
+      grid.positions.emplace_back(kSide * (static_cast<float>(x) / kSquares - 0.5f), 0.0f,
+                                  -kSide * static_cast<float>(z) / kSquares);
+      grid.normals.emplace_back(0.0f, 1.0f, 0.0f);
+    }
+  }
+  const auto at = [](int x, int z) { return static_cast<uint32_t>(z * (kSquares + 1) + x); };
+  for (int z = 0; z < kSquares; ++z) {
+    for (int x = 0; x < kSquares; ++x) {
+      // Counter-clockwise seen from above.
+      grid.indices.insert(grid.indices.end(), {at(x, z), at(x + 1, z), at(x, z + 1)});
+      grid.indices.insert(grid.indices.end(), {at(x + 1, z), at(x + 1, z + 1), at(x, z + 1)});
+    }
+  }
+  auto* ground = scene_.Objects()->AddNewChild<TGLFreeForm>();
+  ground->AddMesh(grid);
+  ground->SetPosition(0, -2, 8);
+  ground->Material.SetDiffuseColor(glm::vec4(0.0f, 0.5f, 0.0f, 1.0f));
+  ground->Material.SetLit(false);
+  camera_->DepthOfView = 500.0f;
+
+  const Image picture = renderer_->RenderToImage(scene_, viewer_);
+  EXPECT_LT(renderer_->LastFrameStats().triangles, 2 * kSquares * kSquares);
+  // Where the ground is wider than the view, every pixel is ground: no cell in view was left out.
+  const glm::ivec2 within = ScreenPoint(glm::vec3(0, -2, 8 - kSide / 8));
+  for (int y = within.y; y < kHeight; y += 3) {
+    for (int x = 0; x < kWidth; x += 3) {
+      ASSERT_TRUE(test::ColourNear(picture.Pixel(x, y), glm::u8vec4(0, 128, 0, 255), 1)) << x << ", " << y;
+    }
+  }
+}
+
 TEST_F(RenderScene, AFrameBehindTheCurtainMakesEverySurfaceReadySoNoLaterFrameBuildsAShader) {
   // One plain cube in view; an additive one hidden and an alpha-tested one behind the eye, each
   // with a shader of its own. The curtain covers the view.

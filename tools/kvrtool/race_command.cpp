@@ -128,6 +128,7 @@ int Race(const std::vector<std::string>& args) {
   if (fragments) game.Renderer().CountFragments(true);
   std::array<double, kFragmentKindCount> fragmentSums{};
   int programsBuilt = 0;
+  double drawCalls = 0, triangles = 0;
   const auto wallStart = std::chrono::steady_clock::now();
   FrameTiming timing;
   TvCameraMeasure filmed;
@@ -159,6 +160,8 @@ int Race(const std::vector<std::string>& args) {
                      .count());
       const RenderFrameStats& stats = game.Renderer().LastFrameStats();
       programsBuilt += stats.programsBuilt;
+      drawCalls += stats.drawCalls;
+      triangles += stats.triangles;
       for (int k = 0; k < kFragmentKindCount; ++k) fragmentSums[static_cast<size_t>(k)] += static_cast<double>(stats.fragments[static_cast<size_t>(k)]);
     }
   }
@@ -193,9 +196,10 @@ int Race(const std::vector<std::string>& args) {
     timing.Write(j);
     // Shaders compiled after the loading curtain: each is a frame that waited.
     j.Field("programs_built_in_race", programsBuilt);
+    const double frameCount = std::max(1, timing.Count());
+    j.Field("draw_calls", std::round(drawCalls / frameCount)).Field("triangles", std::round(triangles / frameCount));
     if (fragments) {
       // Mean fragments a frame by kind, and all of them over the view's pixels (the overdraw).
-      const double frameCount = std::max(1, timing.Count());
       j.Key("fragments").BeginObject();
       double total = 0;
       for (int k = 0; k < kFragmentKindCount; ++k) {
