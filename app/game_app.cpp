@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <iostream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/engine.h"
+#include "fx/fx_manager.h"
 #include "platform/audio.h"
 #include "platform/file_system.h"
 #include "platform/input.h"
@@ -67,7 +70,9 @@ void GameApp::Draw(TEngine& engine) {
 
 void GameApp::DrawNow(TEngine& engine) {
   // The form draws now only behind its loading curtain.
-  renderer_->PrepareEverythingNextFrame();
+  std::vector<const TGLMaterialLibrary*> particles;
+  if (engine.FXManager) particles.push_back(&engine.FXManager->MaterialLibrary());
+  renderer_->PrepareEverythingNextFrame(std::move(particles));
   Draw(engine);
 }
 

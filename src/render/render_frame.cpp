@@ -229,7 +229,18 @@ void RenderFrame::DrawEverythingBeneathHud(TGLSceneObject& root, const glm::vec3
   everything_.CollectEverything(root, eye);
   DrawSurfaces(everything_.Opaque(), false);
   DrawSurfaces(everything_.Blended(), false);
-  DrawSprites(view, everything_.Sprites());
+  preparedSprites_ = everything_.Sprites();
+  for (const TGLMaterialLibrary* library : particleLibraries_) {
+    for (int i = 0; i < library->Count(); ++i) {
+      DrawItem item;
+      item.kind = DrawKind::Sprite;
+      item.object = &particleSpecimen_;
+      item.material = library->Material(i);
+      preparedSprites_.push_back(item);
+    }
+  }
+  particleLibraries_.clear();
+  DrawSprites(view, preparedSprites_);
 }
 
 void RenderFrame::DrawCellsInView(const GpuMesh& mesh, const glm::mat4& matrix, FragmentKind kind) {
@@ -408,6 +419,7 @@ bool RenderFrame::UseMaterial(const TGLMaterial& material, Layer layer, const gl
   state.variant.alphaTest = material.Blending() == TBlendingMode::AlphaTest50;
   if (layer == Layer::World) {
     state.cull = !material.TwoSided();
+    state.variant.twoSided = !state.cull;
     state.lit = material.Lit();
     if (state.lit) {
       const glm::vec3 ambientLight = glm::vec3(kSceneAmbient) + (light_.found ? glm::vec3(light_.ambient) : glm::vec3(0.0f));

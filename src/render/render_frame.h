@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -17,6 +18,7 @@
 #include "render/surface_program.h"
 #include "render/texture_cache.h"
 #include "scene/material.h"
+#include "scene/sprites.h"
 
 namespace kvr {
 
@@ -41,7 +43,10 @@ class RenderFrame {
   RenderResourceCounts Counts() const;
   const RenderFrameStats& Stats() const { return stats_; }
   void CountFragments(bool on) { countFragments_ = on; }
-  void PrepareEverythingNextFrame() { prepareEverything_ = true; }
+  void PrepareEverythingNextFrame(std::vector<const TGLMaterialLibrary*> particleLibraries) {
+    prepareEverything_ = true;
+    particleLibraries_ = std::move(particleLibraries);
+  }
 
  private:
   // Where a surface is drawn: lighting and fog apply to the world only.
@@ -126,6 +131,9 @@ class RenderFrame {
   RenderFrameStats stats_;
   bool countFragments_ = false;
   bool prepareEverything_ = false;
+  std::vector<const TGLMaterialLibrary*> particleLibraries_;  // for the frame behind the curtain
+  TGLAnimatedSprite particleSpecimen_;                        // drawn once with each of their materials
+  std::vector<DrawItem> preparedSprites_;
   GLuint fragmentQuery_ = 0;
   // This frame's settings.
   SceneLight light_;

@@ -25,6 +25,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/image.h"
 
@@ -32,6 +33,7 @@ namespace kvr {
 
 class Clock;
 class RenderFrame;
+class TGLMaterialLibrary;
 class TGLScene;
 class TGLViewer;
 
@@ -104,8 +106,10 @@ class TRenderer {
   const RenderFrameStats& LastFrameStats() const;
   // The next frame drawn also draws, over the world and beneath the HUD, every surface and sprite
   // of the scene, hidden or outside the view: their shaders are built and their pictures and meshes
-  // uploaded then, not in a frame the player sees. For a frame the loading curtain covers.
-  void PrepareEverythingNextFrame();
+  // uploaded then, not in a frame the player sees. For a frame the loading curtain covers. With
+  // it, a sprite of each material of particleLibraries: effects whose particles are made only as
+  // they are emitted.
+  void PrepareEverythingNextFrame(std::vector<const TGLMaterialLibrary*> particleLibraries = {});
   // Counts each frame's fragments by kind from now on (for measuring; it slows every draw).
   void CountFragments(bool on);
 

@@ -34,6 +34,7 @@ struct SurfaceVariant {
   bool alphaTest = false;  // drop fragments with alpha below 0.5
   ShaderFogMode fog = ShaderFogMode::None;
   bool detail = false;  // a detail picture tiled by world position, near the eye
+  bool twoSided = true;  // back faces drawn too, with their own lighting (false: they are culled)
 
   int Key() const;
   bool operator==(const SurfaceVariant&) const = default;

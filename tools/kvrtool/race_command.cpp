@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "attract_camera_measure.h"
 #include "command_line.h"
 #include "commands.h"
 #include "frame_timing.h"
+#include "fx/fx_manager.h"
 #include "gameflow/random_view.h"
 #include "headless_view.h"
 #include "platform/image.h"
@@ -122,7 +124,9 @@ int Race(const std::vector<std::string>& args) {
   // The game draws the scene once behind its loading curtain: the pictures go to the renderer
   // then, not in the race's first frame.
   if (renderSize) {
-    game.Renderer().PrepareEverythingNextFrame();
+    std::vector<const TGLMaterialLibrary*> particles;
+    if (engine.FXManager) particles.push_back(&engine.FXManager->MaterialLibrary());
+    game.Renderer().PrepareEverythingNextFrame(std::move(particles));
     game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
   }
   if (fragments) game.Renderer().CountFragments(true);
