@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <iostream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/engine.h"
+#include "fx/fx_manager.h"
 #include "platform/audio.h"
 #include "platform/file_system.h"
 #include "platform/input.h"
@@ -66,7 +69,13 @@ void GameApp::Draw(TEngine& engine) {
   window_->SwapBuffers();
 }
 
-void GameApp::DrawNow(TEngine& engine) { Draw(engine); }
+void GameApp::DrawNow(TEngine& engine) {
+  // The form draws now only behind its loading curtain.
+  std::vector<const TGLMaterialLibrary*> particles;
+  if (engine.FXManager) particles.push_back(&engine.FXManager->MaterialLibrary());
+  renderer_->PrepareEverythingNextFrame(std::move(particles));
+  Draw(engine);
+}
 
 void GameApp::ProcessPendingInput() { HandleEvents(); }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/geometry.h"
+#include "render/mesh_cells.h"
 
 namespace kvr {
 
@@ -51,6 +52,7 @@ struct GpuMesh {
   GLuint vertexBuffer = 0;
   GLuint indexBuffer = 0;
   GLsizei indexCount = 0;
+  std::vector<MeshCell> cells;  // a large mesh's grid cells, to leave out those outside the view
 
   bool Empty() const { return indexCount == 0; }
 };

@@ -1,7 +1,11 @@
 // Free-form and water meshes on the GPU, kept in step with their objects' lives.
 #include "render/mesh_cache.h"
 
+#include <utility>
+
+#include "render/mesh_cells.h"
 #include "scene/free_form.h"
+#include "scene/material.h"
 #include "scene/objects.h"
 
 namespace kvr {
@@ -21,7 +25,15 @@ const std::vector<GpuMesh>& MeshCache::FreeFormMeshes(TGLFreeForm& freeForm) {
   if (entry.revision != freeForm.MeshRevision()) {
     for (GpuMesh& mesh : entry.meshes) ReleaseMesh(gl_, &mesh);
     entry.meshes.clear();
-    for (const ModelMesh& mesh : freeForm.Meshes()) entry.meshes.push_back(UploadMesh(gl_, BuildModelMesh(mesh)));
+    for (int i = 0; i < freeForm.MeshCount(); ++i) {
+      MeshData data = BuildModelMesh(freeForm.Meshes()[static_cast<size_t>(i)]);
+      // Blended surfaces keep their triangles' order, which their blending depends on.
+      const TBlendingMode blending = freeForm.MeshMaterial(i).Blending();
+      std::vector<MeshCell> cells;
+      if (blending != TBlendingMode::Transparency && blending != TBlendingMode::Additive) cells = SortIntoCells(&data);
+      entry.meshes.push_back(UploadMesh(gl_, data));
+      entry.meshes.back().cells = std::move(cells);
+    }
     entry.revision = freeForm.MeshRevision();
   }
   return entry.meshes;

@@ -54,6 +54,7 @@ RenderFrame::~RenderFrame() {
   ReleaseMesh(gl_, &skyCube_);
   stream_.Release(gl_);
   programs_.Release();
+  if (fragmentQuery_ != 0) glDeleteQueries(1, &fragmentQuery_);
 }
 
 RenderResourceCounts RenderFrame::Counts() const {
@@ -75,6 +76,7 @@ RenderResourceCounts RenderFrame::Counts() const {
 void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
   ++frame_;
   stats_ = RenderFrameStats();
+  const int programsBefore = programs_.Built();
   meshes_.ReleaseFreed();
   textures_.Sweep(frame_);
 
@@ -98,7 +100,8 @@ void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
     const glm::mat4 projection = camera->ProjectionMatrix(width, height);
     const glm::mat4 viewProjection = projection * view;
     const glm::vec3 eye = camera->AbsolutePosition();
-    collector_.Collect(*scene.Objects(), eye, Frustum::FromMatrix(viewProjection));
+    frustum_ = Frustum::FromMatrix(viewProjection);
+    collector_.Collect(*scene.Objects(), eye, frustum_);
     stats_.culledObjects = collector_.CulledCount();
     light_ = collector_.Light();
     fogEnabled_ = viewer.FogEnabled;
@@ -112,16 +115,19 @@ void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
     world.fogColor = glm::vec3(viewer.FogColor);
     world.fogRange = glm::vec2(viewer.FogStart, viewer.FogEnd);
     SetPass(world);
-    DrawSurfaces(collector_.Opaque());
+    DrawSurfaces(collector_.Opaque(), true);
     DrawSkies(world, view, projection);
     SetPass(world);
-    DrawSurfaces(collector_.Blended());
-    DrawSprites(view);
+    DrawSurfaces(collector_.Blended(), true);
+    DrawSprites(view, collector_.Sprites());
+    if (prepareEverything_) DrawEverythingBeneathHud(*scene.Objects(), eye, view);
     DrawHud(width, height);
   }
+  prepareEverything_ = false;
   hudTexts_.EndFrame(frame_);
   fonts_.EndFrame(frame_);
   stats_.hudGlyphsLaidOut = hudTexts_.TakeGlyphsLaidOut();
+  stats_.programsBuilt = programs_.Built() - programsBefore;
   glBindVertexArray(0);
   glUseProgram(0);
   viewer.FrameRendered(clock_.Seconds());
@@ -173,13 +179,14 @@ void RenderFrame::DrawSkies(const PassUniforms& world, const glm::mat4& view, co
       if (material == nullptr || textures_.Picture(*material, frame_) == nullptr) continue;
       if (!UseMaterial(*material, Layer::Sky)) continue;
       SetUvTransform(MaterialUvTransform(*material));
+      BeginCount();
       DrawMesh(skyCube_, side * kSkyFaceIndexCount, kSkyFaceIndexCount);
-      CountDraw(kSkyFaceIndexCount);
+      CountDraw(kSkyFaceIndexCount, FragmentKind::Sky);
     }
   }
 }
 
-void RenderFrame::DrawSurfaces(const std::vector<DrawItem>& items) {
+void RenderFrame::DrawSurfaces(const std::vector<DrawItem>& items, bool cullCells) {
   for (const DrawItem& item : items) {
     const GpuMesh* mesh = nullptr;
     glm::vec2 tiles(1.0f);
@@ -207,13 +214,57 @@ void RenderFrame::DrawSurfaces(const std::vector<DrawItem>& items) {
     if (mesh == nullptr || mesh->Empty() || !UseMaterial(*item.material, Layer::World)) continue;
     SetUvTransform(MaterialUvTransform(*item.material, tiles));
     SetModel(item.matrix);
+    if (cullCells && !mesh->cells.empty()) {
+      DrawCellsInView(*mesh, item.matrix, SurfaceKind(*item.material));
+      continue;
+    }
+    BeginCount();
     DrawMesh(*mesh);
-    CountDraw(mesh->indexCount);
+    CountDraw(mesh->indexCount, SurfaceKind(*item.material));
   }
 }
 
-void RenderFrame::DrawSprites(const glm::mat4& view) {
-  const std::vector<DrawItem>& sprites = collector_.Sprites();
+void RenderFrame::DrawEverythingBeneathHud(TGLSceneObject& root, const glm::vec3& eye, const glm::mat4& view) {
+  // Each surface drawn as it would be, so the software renderer compiles for its state now too.
+  everything_.CollectEverything(root, eye);
+  DrawSurfaces(everything_.Opaque(), false);
+  DrawSurfaces(everything_.Blended(), false);
+  preparedSprites_ = everything_.Sprites();
+  for (const TGLMaterialLibrary* library : particleLibraries_) {
+    for (int i = 0; i < library->Count(); ++i) {
+      DrawItem item;
+      item.kind = DrawKind::Sprite;
+      item.object = &particleSpecimen_;
+      item.material = library->Material(i);
+      preparedSprites_.push_back(item);
+    }
+  }
+  particleLibraries_.clear();
+  DrawSprites(view, preparedSprites_);
+}
+
+void RenderFrame::DrawCellsInView(const GpuMesh& mesh, const glm::mat4& matrix, FragmentKind kind) {
+  const float scale = LargestScale(matrix);
+  int first = 0, count = 0;
+  const auto flush = [&] {
+    if (count == 0) return;
+    BeginCount();
+    DrawMesh(mesh, first, count);
+    CountDraw(count, kind);
+    count = 0;
+  };
+  for (const MeshCell& cell : mesh.cells) {
+    if (!frustum_.SphereVisible(glm::vec3(matrix * glm::vec4(cell.centre, 1.0f)), cell.radius * scale)) {
+      flush();
+      continue;
+    }
+    if (count == 0) first = cell.firstIndex;
+    count += cell.indexCount;
+  }
+  flush();
+}
+
+void RenderFrame::DrawSprites(const glm::mat4& view, const std::vector<DrawItem>& sprites) {
   if (sprites.empty()) return;
   // The camera's right and up in world space face every sprite toward it.
   const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
@@ -243,8 +294,9 @@ void RenderFrame::DrawSprites(const glm::mat4& view) {
   for (const DrawItem& item : sprites) {
     if (UseMaterial(*item.material, Layer::World)) {
       SetUvTransform(MaterialUvTransform(*item.material));
+      BeginCount();
       stream_.Draw(first, kQuadVertexCount);
-      CountDraw(kQuadVertexCount);
+      CountDraw(kQuadVertexCount, FragmentKind::Sprite);
     }
     first += kQuadVertexCount;
   }
@@ -305,6 +357,7 @@ void RenderFrame::DrawHud(int width, int height) {
         continue;
       }
       SetUvTransform(MaterialUvTransform(material));
+      BeginCount();
       stream_.Draw(draw.first, draw.count);
     } else {
       const auto& text = static_cast<const TGLHUDText&>(*draw.item->object);
@@ -316,9 +369,10 @@ void RenderFrame::DrawHud(int width, int height) {
       lastMaterial_ = nullptr;
       if (!ApplyState(state)) continue;
       SetUvTransform(glm::vec4(1.0f, 1.0f, 0.0f, 0.0f));
+      BeginCount();
       DrawMesh(*draw.mesh);
     }
-    CountDraw(draw.count);
+    CountDraw(draw.count, FragmentKind::Hud);
   }
   glEnable(GL_DEPTH_TEST);
 }
@@ -365,6 +419,7 @@ bool RenderFrame::UseMaterial(const TGLMaterial& material, Layer layer, const gl
   state.variant.alphaTest = material.Blending() == TBlendingMode::AlphaTest50;
   if (layer == Layer::World) {
     state.cull = !material.TwoSided();
+    state.variant.twoSided = !state.cull;
     state.lit = material.Lit();
     if (state.lit) {
       const glm::vec3 ambientLight = glm::vec3(kSceneAmbient) + (light_.found ? glm::vec3(light_.ambient) : glm::vec3(0.0f));
@@ -386,6 +441,7 @@ bool RenderFrame::ApplyState(const SurfaceState& state) {
   if (program != program_) {
     glUseProgram(program->program);
     program_ = program;
+    variant_ = state.variant;
     SendPassUniforms();
     SetModel(model_);
     uvTransform_ = glm::vec4(-1.0f);
@@ -484,9 +540,31 @@ void RenderFrame::SetUvTransform(const glm::vec4& transform) {
   uvTransform_ = transform;
 }
 
-void RenderFrame::CountDraw(int vertices) {
+void RenderFrame::BeginCount() {
+  if (!countFragments_) return;
+  if (fragmentQuery_ == 0) glGenQueries(1, &fragmentQuery_);
+  glBeginQuery(GL_SAMPLES_PASSED, fragmentQuery_);
+}
+
+void RenderFrame::CountDraw(int vertices, FragmentKind kind) {
   ++stats_.drawCalls;
   stats_.triangles += vertices / 3;
+  if (!countFragments_) return;
+  glEndQuery(GL_SAMPLES_PASSED);
+  GLuint64 passed = 0;
+  glGetQueryObjectui64v(fragmentQuery_, GL_QUERY_RESULT, &passed);
+  stats_.fragments[static_cast<size_t>(kind)] += static_cast<int64_t>(passed);
+}
+
+FragmentKind RenderFrame::SurfaceKind(const TGLMaterial& material) const {
+  if (material.Blending() == TBlendingMode::Transparency || material.Blending() == TBlendingMode::Additive) {
+    return FragmentKind::Blended;
+  }
+  if (variant_.alphaTest) return FragmentKind::AlphaTested;
+  if (variant_.cubeMap) return FragmentKind::Reflective;
+  if (variant_.detail) return FragmentKind::Detail;
+  if (variant_.textureMode != ShaderTextureMode::None) return FragmentKind::Textured;
+  return FragmentKind::Plain;
 }
 
 }  // namespace kvr

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -17,6 +18,7 @@
 #include "render/surface_program.h"
 #include "render/texture_cache.h"
 #include "scene/material.h"
+#include "scene/sprites.h"
 
 namespace kvr {
 
@@ -40,6 +42,11 @@ class RenderFrame {
 
   RenderResourceCounts Counts() const;
   const RenderFrameStats& Stats() const { return stats_; }
+  void CountFragments(bool on) { countFragments_ = on; }
+  void PrepareEverythingNextFrame(std::vector<const TGLMaterialLibrary*> particleLibraries) {
+    prepareEverything_ = true;
+    particleLibraries_ = std::move(particleLibraries);
+  }
 
  private:
   // Where a surface is drawn: lighting and fog apply to the world only.
@@ -75,8 +82,14 @@ class RenderFrame {
 
   void ResetGlState();
   void DrawSkies(const PassUniforms& world, const glm::mat4& view, const glm::mat4& projection);
-  void DrawSurfaces(const std::vector<DrawItem>& items);
-  void DrawSprites(const glm::mat4& view);
+  // cullCells: leave out the cells of large meshes outside the view.
+  void DrawSurfaces(const std::vector<DrawItem>& items, bool cullCells);
+  // The mesh's cells in the view, neighbours in one draw.
+  void DrawCellsInView(const GpuMesh& mesh, const glm::mat4& matrix, FragmentKind kind);
+  void DrawSprites(const glm::mat4& view, const std::vector<DrawItem>& sprites);
+  // Every surface and sprite of the scene, hidden or outside the view, over the world and under
+  // the HUD, which is to cover it (the loading curtain).
+  void DrawEverythingBeneathHud(TGLSceneObject& root, const glm::vec3& eye, const glm::mat4& view);
   void DrawHud(int width, int height);
   // The HUD's sprites into the stream and its texts' meshes, in drawing order, into hudDraws_.
   void CollectHud(const std::vector<HudItem>& hud, glm::vec2 viewSize);
@@ -92,7 +105,12 @@ class RenderFrame {
   void SetDepthWrites(bool on);
   void SetModel(const glm::mat4& model);
   void SetUvTransform(const glm::vec4& transform);
-  void CountDraw(int vertices);
+  // Starts counting a draw's fragments, when they are counted.
+  void BeginCount();
+  // Counts a draw done, its fragments under kind.
+  void CountDraw(int vertices, FragmentKind kind);
+  // The kind of a world surface drawn with the bound program.
+  FragmentKind SurfaceKind(const TGLMaterial& material) const;
 
   const Clock& clock_;
   GlObjects gl_;
@@ -102,6 +120,7 @@ class RenderFrame {
   HudTextCache hudTexts_{gl_};
   MeshCache meshes_{gl_};
   SceneCollector collector_;
+  SceneCollector everything_;  // for a frame behind the loading curtain
   OffscreenTarget offscreen_;
   GpuMesh unitCube_;
   GpuMesh unitPlane_;
@@ -110,9 +129,16 @@ class RenderFrame {
 
   uint64_t frame_ = 0;
   RenderFrameStats stats_;
+  bool countFragments_ = false;
+  bool prepareEverything_ = false;
+  std::vector<const TGLMaterialLibrary*> particleLibraries_;  // for the frame behind the curtain
+  TGLAnimatedSprite particleSpecimen_;                        // drawn once with each of their materials
+  std::vector<DrawItem> preparedSprites_;
+  GLuint fragmentQuery_ = 0;
   // This frame's settings.
   SceneLight light_;
   bool fogEnabled_ = false;
+  Frustum frustum_;
   // Per-frame scratch, kept for its storage.
   std::vector<Vertex> streamVertices_;
   struct HudDraw {
@@ -126,6 +152,7 @@ class RenderFrame {
 
   // What is set now, to skip repeated GL calls.
   const SurfaceProgram* program_ = nullptr;  // bound
+  SurfaceVariant variant_;                   // the bound program's
   PassUniforms pass_;
   glm::mat4 model_{1.0f};
   const TGLMaterial* lastMaterial_ = nullptr;

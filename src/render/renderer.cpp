@@ -1,6 +1,8 @@
 // TRenderer: the GL-free face of the renderer over RenderFrame.
 #include "render/renderer.h"
 
+#include <utility>
+
 #include "render/render_frame.h"
 
 namespace kvr {
@@ -23,5 +25,11 @@ void TRenderer::RenderToPng(TGLScene& scene, TGLViewer& viewer, const std::strin
 RenderResourceCounts TRenderer::ResourceCounts() const { return frame_->Counts(); }
 
 const RenderFrameStats& TRenderer::LastFrameStats() const { return frame_->Stats(); }
+
+void TRenderer::PrepareEverythingNextFrame(std::vector<const TGLMaterialLibrary*> particleLibraries) {
+  frame_->PrepareEverythingNextFrame(std::move(particleLibraries));
+}
+
+void TRenderer::CountFragments(bool on) { frame_->CountFragments(on); }
 
 }  // namespace kvr

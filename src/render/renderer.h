@@ -20,10 +20,12 @@
 // its GL context is still current; the scene may outlive it or die before it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/image.h"
 
@@ -31,6 +33,7 @@ namespace kvr {
 
 class Clock;
 class RenderFrame;
+class TGLMaterialLibrary;
 class TGLScene;
 class TGLViewer;
 
@@ -62,12 +65,23 @@ struct RenderResourceCounts {
   bool operator==(const RenderResourceCounts&) const = default;
 };
 
+// What a frame's fragments were drawn for, by pass and, in the opaque pass, by the costliest
+// feature of the surface's shader.
+enum class FragmentKind : uint8_t { Plain, Textured, Detail, Reflective, AlphaTested, Blended, Sky, Sprite, Hud };
+inline constexpr int kFragmentKindCount = 9;
+inline constexpr std::array<const char*, kFragmentKindCount> kFragmentKindNames = {
+    "plain", "textured", "detail", "reflective", "alpha_tested", "blended", "sky", "sprite", "hud"};
+
 // What the last frame did.
 struct RenderFrameStats {
   int drawCalls = 0;
   int triangles = 0;
   int culledObjects = 0;  // surfaces and sprites left out as outside the view
   int hudGlyphsLaidOut = 0;  // glyphs of HUD texts laid out and uploaded (new or changed texts)
+  int programsBuilt = 0;     // shader programs compiled during the frame
+  // Fragments that passed the depth test, by kind; only counted when asked (CountFragments), as
+  // counting waits for each draw.
+  std::array<int64_t, kFragmentKindCount> fragments{};
 };
 
 class TRenderer {
@@ -90,6 +104,14 @@ class TRenderer {
 
   RenderResourceCounts ResourceCounts() const;
   const RenderFrameStats& LastFrameStats() const;
+  // The next frame drawn also draws, over the world and beneath the HUD, every surface and sprite
+  // of the scene, hidden or outside the view: their shaders are built and their pictures and meshes
+  // uploaded then, not in a frame the player sees. For a frame the loading curtain covers. With
+  // it, a sprite of each material of particleLibraries: effects whose particles are made only as
+  // they are emitted.
+  void PrepareEverythingNextFrame(std::vector<const TGLMaterialLibrary*> particleLibraries = {});
+  // Counts each frame's fragments by kind from now on (for measuring; it slows every draw).
+  void CountFragments(bool on);
 
  private:
   std::unique_ptr<RenderFrame> frame_;

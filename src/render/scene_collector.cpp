@@ -12,16 +12,15 @@
 namespace kvr {
 namespace {
 
-// The longest axis of the matrix: how much it stretches a bounding sphere.
-float LargestScale(const glm::mat4& m) {
-  return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-}
-
 bool IsBlended(const TGLMaterial& material) {
   return material.Blending() == TBlendingMode::Transparency || material.Blending() == TBlendingMode::Additive;
 }
 
 }  // namespace
+
+float LargestScale(const glm::mat4& m) {
+  return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
 
 Frustum Frustum::FromMatrix(const glm::mat4& m) {
   // Rows of the clip matrix: a clip-space bound -w <= x is row3 + row0 >= 0, and so on.
@@ -43,6 +42,16 @@ bool Frustum::SphereVisible(const glm::vec3& centre, float radius) const {
 }
 
 void SceneCollector::Collect(TGLSceneObject& root, const glm::vec3& cameraPosition, const Frustum& frustum) {
+  everything_ = false;
+  Walk(root, cameraPosition, frustum);
+}
+
+void SceneCollector::CollectEverything(TGLSceneObject& root, const glm::vec3& cameraPosition) {
+  everything_ = true;
+  Walk(root, cameraPosition, Frustum());
+}
+
+void SceneCollector::Walk(TGLSceneObject& root, const glm::vec3& cameraPosition, const Frustum& frustum) {
   camera_ = cameraPosition;
   frustum_ = frustum;
   skies_.clear();
@@ -56,11 +65,7 @@ void SceneCollector::Collect(TGLSceneObject& root, const glm::vec3& cameraPositi
   const glm::mat4 parent = root.Parent() != nullptr ? root.Parent()->AbsoluteMatrix() : glm::mat4(1.0f);
   Visit(root, parent, 0);
 
-  std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.material != b.material) return a.material < b.material;
-    if (a.object != b.object) return a.object < b.object;
-    return a.meshIndex < b.meshIndex;
-  });
+  SortOpaqueNearestFirst();
   // Ties keep tree order (a stable sort without the stable sort's buffer).
   const auto farthestFirst = [](const DrawItem& a, const DrawItem& b) {
     return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
@@ -69,8 +74,42 @@ void SceneCollector::Collect(TGLSceneObject& root, const glm::vec3& cameraPositi
   std::sort(sprites_.begin(), sprites_.end(), farthestFirst);
 }
 
+void SceneCollector::SortOpaqueNearestFirst() {
+  // Each material's surfaces together, nearest first; the materials by their nearest surface.
+  const auto byMaterialNearestFirst = [](const DrawItem& a, const DrawItem& b) {
+    if (a.material != b.material) return a.material < b.material;
+    if (a.distance != b.distance) return a.distance < b.distance;
+    if (a.object != b.object) return a.object < b.object;
+    return a.meshIndex < b.meshIndex;
+  };
+  std::sort(opaque_.begin(), opaque_.end(), byMaterialNearestFirst);
+  groups_.clear();
+  for (size_t i = 0; i < opaque_.size(); ++i) {
+    if (i == 0 || opaque_[i].material != opaque_[i - 1].material) {
+      const int layer = opaque_[i].kind == DrawKind::Water ? 2 : opaque_[i].material->DetailMaterial() != nullptr ? 1 : 0;
+      groups_.push_back({opaque_[i].distance, layer, i, i});
+    }
+    groups_.back().end = i + 1;
+  }
+  // The ground, drawn with a detail picture, lies under everything else and fills most of the
+  // view with the costliest fragments: after the rest, so the road, the cars and the scenery on it
+  // have taken their pixels before it and the depth test turns its hidden fragments away unshaded.
+  // Water planes reach on under the hills: after the ground, for the same reason.
+  std::sort(groups_.begin(), groups_.end(), [this](const MaterialGroup& a, const MaterialGroup& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.nearest != b.nearest) return a.nearest < b.nearest;
+    return opaque_[a.begin].material < opaque_[b.begin].material;
+  });
+  sorted_.clear();
+  for (const MaterialGroup& group : groups_) {
+    sorted_.insert(sorted_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(group.begin),
+                   opaque_.begin() + static_cast<std::ptrdiff_t>(group.end));
+  }
+  opaque_.swap(sorted_);
+}
+
 void SceneCollector::Visit(TGLSceneObject& object, const glm::mat4& parentMatrix, int proxyDepth) {
-  if (!object.Visible) return;
+  if (!object.Visible && !everything_) return;
   VisitContent(object, parentMatrix * object.LocalMatrix(), proxyDepth);
 }
 
@@ -103,7 +142,7 @@ void SceneCollector::VisitContent(TGLSceneObject& object, const glm::mat4& matri
       const float radius = 0.5f * glm::length(glm::vec2(sprite->Width * glm::length(glm::vec3(matrix[0])),
                                                          sprite->Height * glm::length(glm::vec3(matrix[1]))));
       const glm::vec3 centre(matrix[3]);
-      if (!frustum_.SphereVisible(centre, radius)) {
+      if (!everything_ && !frustum_.SphereVisible(centre, radius)) {
         ++culled_;
       } else {
         DrawItem item;
@@ -115,7 +154,7 @@ void SceneCollector::VisitContent(TGLSceneObject& object, const glm::mat4& matri
         item.order = static_cast<int>(sprites_.size());
         sprites_.push_back(item);
       }
-    } else if (proxyDepth == 0) {
+    } else if (proxyDepth == 0 && !everything_) {
       if (auto* sky = dynamic_cast<TGLSkyBox*>(custom)) {
         glm::mat3 rotation(matrix);
         for (int c = 0; c < 3; ++c) {
@@ -130,7 +169,7 @@ void SceneCollector::VisitContent(TGLSceneObject& object, const glm::mat4& matri
   } else if (auto* proxy = dynamic_cast<TGLProxyObject*>(&object)) {
     TGLSceneObject* master = proxy->MasterObject.Get();
     if (master != nullptr && proxyDepth < kMaxProxyDepth) VisitContent(*master, matrix, proxyDepth + 1);
-  } else if (proxyDepth == 0) {
+  } else if (proxyDepth == 0 && !everything_) {
     if (dynamic_cast<TGLHUDText*>(&object) != nullptr) {
       hud_.push_back({&object, glm::vec2(matrix[3])});
     } else if (dynamic_cast<TGLLightSource*>(&object) != nullptr) {
@@ -143,7 +182,7 @@ void SceneCollector::VisitContent(TGLSceneObject& object, const glm::mat4& matri
 void SceneCollector::AddSurface(DrawKind kind, TGLSceneObject& object, const TGLMaterial& material, int meshIndex,
                                 const glm::mat4& matrix, const glm::vec3& localCentre, float localRadius) {
   const glm::vec3 centre(matrix * glm::vec4(localCentre, 1.0f));
-  if (!frustum_.SphereVisible(centre, localRadius * LargestScale(matrix))) {
+  if (!everything_ && !frustum_.SphereVisible(centre, localRadius * LargestScale(matrix))) {
     ++culled_;
     return;
   }

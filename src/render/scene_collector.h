@@ -11,7 +11,10 @@
 //     Sky boxes, lights and HUD objects are not drawn through proxies.
 //   - Dummy cubes draw nothing themselves.
 //   - Surfaces whose bounding sphere lies outside the view are left out (culled).
-//   - Opaque and alpha-tested surfaces are grouped by material; transparent and additive ones, and
+//   - Opaque and alpha-tested surfaces are grouped by material, nearest first within a material and
+//     the materials by their nearest surface, then the ground (surfaces with a detail picture), then
+//     the water planes, so the depth test turns away much of what lies behind before it is shaded, with few changes
+//     of material; transparent and additive ones, and
 //     the sprites, are sorted farthest first (by their bounding centre), so the children of a
 //     FarthestFirst group come out farthest first as well. Equal distances keep tree order.
 //   - HUD sprites and texts keep tree order.
@@ -39,6 +42,9 @@ struct Frustum {
   static Frustum FromMatrix(const glm::mat4& viewProjection);
   bool SphereVisible(const glm::vec3& centre, float radius) const;
 };
+
+// The longest axis of the matrix: how much it stretches a bounding sphere.
+float LargestScale(const glm::mat4& m);
 
 enum class DrawKind : uint8_t { Mesh, Cube, Plane, Water, Sprite };
 
@@ -78,6 +84,9 @@ class SceneCollector {
   // Walks root and its children (root's own flags count as any object's). The previous frame's
   // lists are replaced; their storage is kept, so a steady scene allocates nothing.
   void Collect(TGLSceneObject& root, const glm::vec3& cameraPosition, const Frustum& frustum);
+  // Every surface and sprite under root, hidden or outside any view (no skies, HUD or light): what
+  // the scene may come to draw, so its shaders and pictures can be made ready before.
+  void CollectEverything(TGLSceneObject& root, const glm::vec3& cameraPosition);
 
   const std::vector<SkyItem>& Skies() const { return skies_; }
   const std::vector<DrawItem>& Opaque() const { return opaque_; }
@@ -88,6 +97,7 @@ class SceneCollector {
   int CulledCount() const { return culled_; }
 
  private:
+  void Walk(TGLSceneObject& root, const glm::vec3& cameraPosition, const Frustum& frustum);
   // proxyDepth counts the proxies the walk came through (0 in the tree itself).
   void Visit(TGLSceneObject& object, const glm::mat4& parentMatrix, int proxyDepth);
   // The object's own drawing and its children's, the object placed by matrix.
@@ -95,14 +105,24 @@ class SceneCollector {
   void AddSurface(DrawKind kind, TGLSceneObject& object, const TGLMaterial& material, int meshIndex,
                   const glm::mat4& matrix, const glm::vec3& localCentre, float localRadius);
   void NoteLight(TGLSceneObject& object, const glm::mat4& matrix);
+  void SortOpaqueNearestFirst();
 
   glm::vec3 camera_{0.0f};
   Frustum frustum_;
+  bool everything_ = false;
   std::vector<SkyItem> skies_;
   std::vector<DrawItem> opaque_;
   std::vector<DrawItem> blended_;
   std::vector<DrawItem> sprites_;
   std::vector<HudItem> hud_;
+  // Scratch of the opaque sort, kept for its storage.
+  struct MaterialGroup {
+    float nearest = 0.0f;
+    int layer = 0;  // 0 most surfaces, 1 the ground, 2 water: the order of the groups
+    size_t begin = 0, end = 0;
+  };
+  std::vector<MaterialGroup> groups_;
+  std::vector<DrawItem> sorted_;
   SceneLight light_;
   bool lightIsParallel_ = false;
   int culled_ = 0;

@@ -27,7 +27,9 @@ uniform vec3 uCameraPosition;
 uniform vec4 uEyePlane;
 
 out vec4 vFrontColor;
+#if TWO_SIDED
 out vec4 vBackColor;
+#endif
 out vec2 vUv;
 #if CUBE_MAP
 out vec3 vReflection;
@@ -45,13 +47,17 @@ void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 normal = normalize(uNormalMatrix * aNormal);
   if (uLit != 0) {
-    // Back faces (seen only on two-sided surfaces) are lit as facing the other way.
     float facing = dot(normal, uLightDirection);
     vFrontColor = vec4(uAmbientColor + uDiffuseColor * max(facing, 0.0), uBaseColor.a);
+#if TWO_SIDED
+    // Back faces (seen only on two-sided surfaces) are lit as facing the other way.
     vBackColor = vec4(uAmbientColor + uDiffuseColor * max(-facing, 0.0), uBaseColor.a);
+#endif
   } else {
     vFrontColor = uBaseColor;
+#if TWO_SIDED
     vBackColor = uBaseColor;
+#endif
   }
   vec2 uv = aUv * uUvTransform.xy + uUvTransform.zw;
   // Pictures are uploaded with their top row first; model uvs have v up.
@@ -76,7 +82,9 @@ void main() {
 
 constexpr const char* kFragmentSource = R"(
 in vec4 vFrontColor;
+#if TWO_SIDED
 in vec4 vBackColor;
+#endif
 in vec2 vUv;
 #if CUBE_MAP
 in vec3 vReflection;
@@ -99,7 +107,12 @@ uniform vec4 uTint;
 out vec4 fragColor;
 
 void main() {
+#if TWO_SIDED
   vec4 color = gl_FrontFacing ? vFrontColor : vBackColor;
+#else
+  // Back faces are culled: every fragment is a front one.
+  vec4 color = vFrontColor;
+#endif
 #if TEXTURE_MODE == 1
   color *= texture(uTexture, vUv);
 #elif TEXTURE_MODE == 2
@@ -139,7 +152,8 @@ std::string Defines(const SurfaceVariant& variant) {
   return "#version 330 core\n#define TEXTURE_MODE " + std::to_string(static_cast<int>(variant.textureMode)) +
          "\n#define CUBE_MAP " + std::to_string(variant.cubeMap ? 1 : 0) + "\n#define ALPHA_TEST " +
          std::to_string(variant.alphaTest ? 1 : 0) + "\n#define FOG " + std::to_string(static_cast<int>(variant.fog)) +
-         "\n#define DETAIL " + std::to_string(variant.detail ? 1 : 0) + "\n#define DETAIL_NEAR " +
+         "\n#define DETAIL " + std::to_string(variant.detail ? 1 : 0) + "\n#define TWO_SIDED " +
+         std::to_string(variant.twoSided ? 1 : 0) + "\n#define DETAIL_NEAR " +
          std::to_string(kDetailNear) + "\n#define DETAIL_FAR " + std::to_string(kDetailFar) + "\n";
 }
 
@@ -228,7 +242,7 @@ SurfaceProgram Build(const SurfaceVariant& variant, std::string* error) {
 
 int SurfaceVariant::Key() const {
   return static_cast<int>(textureMode) | (cubeMap ? 4 : 0) | (alphaTest ? 8 : 0) | (static_cast<int>(fog) << 4) |
-         (detail ? 64 : 0);
+         (detail ? 64 : 0) | (twoSided ? 128 : 0);
 }
 
 bool SurfacePrograms::Check(std::string* error) {
@@ -238,6 +252,7 @@ bool SurfacePrograms::Check(std::string* error) {
   fullest.alphaTest = true;
   fullest.fog = ShaderFogMode::ToColor;
   fullest.detail = true;
+  fullest.twoSided = true;
   SurfaceProgram built = Build(fullest, error);
   if (built.program == 0) return false;
   programs_[fullest.Key()] = built;
@@ -248,6 +263,7 @@ const SurfaceProgram* SurfacePrograms::Get(const SurfaceVariant& variant) {
   auto it = programs_.find(variant.Key());
   if (it == programs_.end()) {
     std::string error;
+    ++built_;
     it = programs_.emplace(variant.Key(), Build(variant, &error)).first;
   }
   return it->second.program != 0 ? &it->second : nullptr;

@@ -34,6 +34,7 @@ struct SurfaceVariant {
   bool alphaTest = false;  // drop fragments with alpha below 0.5
   ShaderFogMode fog = ShaderFogMode::None;
   bool detail = false;  // a detail picture tiled by world position, near the eye
+  bool twoSided = true;  // back faces drawn too, with their own lighting (false: they are culled)
 
   int Key() const;
   bool operator==(const SurfaceVariant&) const = default;
@@ -75,9 +76,12 @@ class SurfacePrograms {
   void Release();
   // Programs built and held (failed builds not counted).
   int Count() const;
+  // Builds tried since this was made, failed ones too: each one is a compile a frame waits for.
+  int Built() const { return built_; }
 
  private:
   std::map<int, SurfaceProgram> programs_;  // by SurfaceVariant::Key; 0 names a failed build
+  int built_ = 0;
 };
 
 }  // namespace kvr

@@ -393,6 +393,137 @@ TEST_F(RenderScene, ADetailPictureShadesTheGroundNearTheEyeOnly) {
   EXPECT_TRUE(test::ColourNear(At(picture, ScreenPoint(glm::vec3(3.2f, -2, 5))), plain, 3));
 }
 
+TEST_F(RenderScene, TheGroundDrawnAfterTheRoadLiesUnderItAndItsHiddenFragmentsAreNotShaded) {
+  // A wide detailed ground and a red road a little above it, fog off so each keeps one colour.
+  viewer_.FogEnabled = false;
+  TGLMaterial* detail = scene_.MaterialLibrary().Add("detail");
+  detail->SetTextureImage(std::make_shared<Image>(8, 8, glm::u8vec4(255, 255, 255, 255)));
+  detail->SetTextureEnabled(true);
+  const auto strip = [&](float width, float height) {
+    auto* plane = scene_.Objects()->AddNewChild<TGLPlane>();
+    plane->SetPosition(0, height, -100);
+    plane->SetDirection(glm::vec3(0, 1, 0));
+    plane->Width = width;
+    plane->Height = 400;
+    plane->Material.SetLit(false);
+    return plane;
+  };
+  TGLPlane* road = strip(4, -1.9f);
+  road->Material.SetDiffuseColor(glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+  TGLPlane* ground = strip(60, -2.0f);
+  ground->Material.SetTextureImage(std::make_shared<Image>(4, 4, glm::u8vec4(0, 128, 0, 255)));
+  ground->Material.SetTextureEnabled(true);
+  ground->Material.SetDetail(detail, 3.0f);
+
+  renderer_->CountFragments(true);
+  const Image picture = renderer_->RenderToImage(scene_, viewer_);
+  EXPECT_TRUE(test::ColourNear(At(picture, ScreenPoint(glm::vec3(0, -1.9f, -5))), glm::u8vec4(255, 0, 0, 255), 1));
+  int64_t roadPixels = 0, groundPixels = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const glm::u8vec4 colour = picture.Pixel(x, y);
+      roadPixels += colour.r > 200 && colour.g < 50 ? 1 : 0;
+      groundPixels += colour.g > 100 && colour.r < 50 ? 1 : 0;
+    }
+  }
+  ASSERT_GT(roadPixels, 1000);
+  const RenderFrameStats& stats = renderer_->LastFrameStats();
+  EXPECT_EQ(stats.fragments[static_cast<size_t>(FragmentKind::Plain)], roadPixels);
+  // Only what shows of the ground was shaded: none of it under the road.
+  EXPECT_EQ(stats.fragments[static_cast<size_t>(FragmentKind::Detail)], groundPixels);
+}
+
+TEST_F(RenderScene, ALargeGroundPartlyOutOfViewDrawsOnlyItsCellsInViewAndLeavesNoHole) {
+  // A flat ground of 128 x 128 squares, 400 units across, seen from its near edge looking along
+  // it: most of its cells lie outside the view.
+  viewer_.FogEnabled = false;
+  ModelMesh grid;
+  constexpr int kSquares = 128;
+  constexpr float kSide = 400.0f;
+  for (int z = 0; z <= kSquares; ++z) {
+    for (int x = 0; x <= kSquares; ++x) {
+      grid.positions.emplace_back(kSide * (static_cast<float>(x) / kSquares - 0.5f), 0.0f,
+                                  -kSide * static_cast<float>(z) / kSquares);
+      grid.normals.emplace_back(0.0f, 1.0f, 0.0f);
+    }
+  }
+  const auto at = [](int x, int z) { return static_cast<uint32_t>(z * (kSquares + 1) + x); };
+  for (int z = 0; z < kSquares; ++z) {
+    for (int x = 0; x < kSquares; ++x) {
+      // Counter-clockwise seen from above.
+      grid.indices.insert(grid.indices.end(), {at(x, z), at(x + 1, z), at(x, z + 1)});
+      grid.indices.insert(grid.indices.end(), {at(x + 1, z), at(x + 1, z + 1), at(x, z + 1)});
+    }
+  }
+  auto* ground = scene_.Objects()->AddNewChild<TGLFreeForm>();
+  ground->AddMesh(grid);
+  ground->SetPosition(0, -2, 8);
+  ground->Material.SetDiffuseColor(glm::vec4(0.0f, 0.5f, 0.0f, 1.0f));
+  ground->Material.SetLit(false);
+  camera_->DepthOfView = 500.0f;
+
+  const Image picture = renderer_->RenderToImage(scene_, viewer_);
+  EXPECT_LT(renderer_->LastFrameStats().triangles, 2 * kSquares * kSquares);
+  // Where the ground is wider than the view, every pixel is ground: no cell in view was left out.
+  const glm::ivec2 within = ScreenPoint(glm::vec3(0, -2, 8 - kSide / 8));
+  for (int y = within.y; y < kHeight; y += 3) {
+    for (int x = 0; x < kWidth; x += 3) {
+      ASSERT_TRUE(test::ColourNear(picture.Pixel(x, y), glm::u8vec4(0, 128, 0, 255), 1)) << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(RenderScene, AFrameBehindTheCurtainMakesEverySurfaceReadySoNoLaterFrameBuildsAShader) {
+  // One plain cube in view; an additive one hidden and an alpha-tested one behind the eye, each
+  // with a shader of its own. The curtain covers the view.
+  TGLSceneObject* root = scene_.Objects();
+  auto* plain = root->AddNewChild<TGLCube>();
+  plain->SetPosition(-2, 0, 0);
+  plain->Material.SetLit(false);
+  auto* glow = root->AddNewChild<TGLCube>();
+  glow->Material.SetTextureImage(GlowSheet());
+  glow->Material.SetTextureEnabled(true);
+  glow->Material.SetBlending(TBlendingMode::Additive);
+  auto* leaf = root->AddNewChild<TGLCube>();
+  leaf->Material.SetTextureImage(WhiteWithBlackHole());
+  leaf->Material.SetTextureEnabled(true);
+  leaf->Material.SetBlending(TBlendingMode::AlphaTest50);
+  auto* curtain = root->AddNewChild<TGLHUDSprite>();
+  curtain->SetPosition(kWidth / 2, kHeight / 2, 0);
+  curtain->Width = kWidth;
+  curtain->Height = kHeight;
+  curtain->Material.SetDiffuseColor(glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+  curtain->Material.SetLit(false);
+  const auto loading = [&] {
+    glow->Visible = false;
+    leaf->SetPosition(2, 0, 30);
+    curtain->Visible = true;
+  };
+  const auto racing = [&] {
+    glow->Visible = true;
+    leaf->SetPosition(2, 0, 0);
+    curtain->Visible = false;
+  };
+
+  // Unprepared, the frame that first shows them waits for their shaders.
+  {
+    TRenderer unprepared(clock_);
+    loading();
+    unprepared.RenderToImage(scene_, viewer_);
+    racing();
+    unprepared.RenderToImage(scene_, viewer_);
+    EXPECT_GT(unprepared.LastFrameStats().programsBuilt, 0);
+  }
+  loading();
+  renderer_->PrepareEverythingNextFrame();
+  const Image behindCurtain = renderer_->RenderToImage(scene_, viewer_);
+  EXPECT_TRUE(test::ColourNear(At(behindCurtain, ScreenPoint(glm::vec3(2, 0, 0))), glm::u8vec4(0, 0, 255, 255), 1));
+  racing();
+  renderer_->RenderToImage(scene_, viewer_);
+  EXPECT_EQ(renderer_->LastFrameStats().programsBuilt, 0);
+  EXPECT_EQ(renderer_->LastFrameStats().drawCalls, 3);
+}
+
 TEST_F(RenderScene, BrokenPicturesAndMeshesAreLeftOutWithoutStoppingTheFrame) {
   auto* missing = scene_.Objects()->AddNewChild<TGLCube>();
   missing->SetPosition(-2, 0, 0);

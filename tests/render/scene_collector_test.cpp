@@ -117,6 +117,67 @@ TEST(SceneCollector, BlendedSurfacesAndSpritesComeFarthestFirstOpaqueOnesByMater
   EXPECT_EQ(collector.Opaque()[stoneFirst + 1].material, stone);
 }
 
+TEST(SceneCollector, OpaqueSurfacesComeNearestFirstByMaterialThenTheGroundThenWater) {
+  TGLScene scene;
+  TGLMaterialLibrary& library = scene.MaterialLibrary();
+  const TGLMaterial* detail = library.Add("detail");
+  library.Add("ground")->SetDetail(detail, 3.0f);
+  library.Add("stone");
+  library.Add("bark");
+  library.Add("lake");
+  const auto add = [&](TGLCustomSceneObject* object, const char* material, float z) {
+    object->MaterialLibrary = &library;
+    object->LibMaterialName = material;
+    object->SetPosition(0, 0, z);
+    return object;
+  };
+  // Added in an order that is neither by distance nor by material.
+  TGLSceneObject* water = add(scene.Objects()->AddNewChild<TGLWaterPlane>(), "lake", -1);
+  TGLSceneObject* farStone = add(scene.Objects()->AddNewChild<TGLCube>(), "stone", -40);
+  TGLSceneObject* ground = add(scene.Objects()->AddNewChild<TGLCube>(), "ground", -2);
+  TGLSceneObject* farBark = add(scene.Objects()->AddNewChild<TGLCube>(), "bark", -30);
+  TGLSceneObject* nearStone = add(scene.Objects()->AddNewChild<TGLCube>(), "stone", -10);
+  TGLSceneObject* nearBark = add(scene.Objects()->AddNewChild<TGLCube>(), "bark", -5);
+
+  SceneCollector collector;
+  collector.Collect(*scene.Objects(), glm::vec3(0.0f), kEverything);
+  std::vector<const TGLSceneObject*> order;
+  for (const DrawItem& item : collector.Opaque()) order.push_back(item.object);
+  // Bark's nearest is nearer than stone's: bark first; each nearest first; the ground, then water.
+  EXPECT_EQ(order, (std::vector<const TGLSceneObject*>{nearBark, farBark, nearStone, farStone, ground, water}));
+}
+
+TEST(SceneCollector, EverythingTakesHiddenAndUnseenSurfacesAndSpritesButNoHudSkyOrLight) {
+  TGLScene scene;
+  auto* hiddenBranch = scene.Objects()->AddNewChild<TGLDummyCube>();
+  hiddenBranch->Visible = false;
+  auto* flame = hiddenBranch->AddNewChild<TGLCube>();
+  auto* spark = hiddenBranch->AddNewChild<TGLAnimatedSprite>();
+  auto* behind = scene.Objects()->AddNewChild<TGLCube>();
+  behind->SetPosition(0, 0, 50);
+  scene.Objects()->AddNewChild<TGLHUDSprite>();
+  scene.Objects()->AddNewChild<TGLSkyBox>();
+  auto* sun = scene.Objects()->AddNewChild<TGLLightSource>();
+  sun->LightStyle = TLightStyle::Parallel;
+  // Looking down -z from the origin: the cube behind the eye is outside the view.
+  const Frustum view =
+      Frustum::FromMatrix(glm::perspective(1.0f, 1.0f, 0.1f, 100.0f) *
+                          glm::lookAt(glm::vec3(0.0f), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0)));
+
+  SceneCollector collector;
+  collector.Collect(*scene.Objects(), glm::vec3(0.0f), view);
+  EXPECT_TRUE(collector.Opaque().empty());
+  EXPECT_EQ(collector.CulledCount(), 1);
+  collector.CollectEverything(*scene.Objects(), glm::vec3(0.0f));
+  ASSERT_EQ(collector.Opaque().size(), 2u);
+  EXPECT_TRUE(PositionsOf(collector.Opaque(), flame).size() == 1 && PositionsOf(collector.Opaque(), behind).size() == 1);
+  ASSERT_EQ(collector.Sprites().size(), 1u);
+  EXPECT_EQ(collector.Sprites()[0].object, spark);
+  EXPECT_TRUE(collector.Hud().empty());
+  EXPECT_TRUE(collector.Skies().empty());
+  EXPECT_FALSE(collector.Light().found);
+}
+
 TEST(SceneCollector, HudObjectsKeepTreeOrderAndTheirPixelPositions) {
   TGLScene scene;
   auto* menu = scene.Objects()->AddNewChild<TGLDummyCube>();

@@ -49,14 +49,14 @@ const std::vector<Subcommand>& Subcommands() {
        "draw a view of a track offscreen into a PNG (--frames: frame cost as JSON)", RenderView},
       {"race",
        "race --track NAME [--laps N] [--cars K] [--player] [--players 2] [--difficulty D] [--seconds S]\n"
-       "    [--dt D] [--seed N] [--replay-out FILE] [--render WxH [--detail PRESET] [--shots DIR]]\n"
+       "    [--dt D] [--seed N] [--replay-out FILE] [--render WxH [--detail PRESET] [--shots DIR] [--fragments]]\n"
        "    [--game-folder DIR] [--spectate | --attract]",
        "a headless race of computer cars, or of the player's car driven by a test driver\n"
        "      against them, reported as JSON with each car's place; --spectate adds the share\n"
        "      of frames in which the TV camera's car is seen, --attract (an endless race filmed\n"
        "      from the title screen's random views) that in which some car is; --shots keeps a\n"
-       "      PNG every 2 s; --players 2 races a second player's car, driven on the second key set\n"
-       "      by a second test driver, beside the first", Race},
+       "      PNG every 2 s, --fragments each frame's fragments by kind; --players 2 races a second\n"
+       "      player's car, driven on the second key set by a second test driver, beside the first", Race},
   };
   return table;
 }

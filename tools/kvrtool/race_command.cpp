@@ -4,10 +4,12 @@
 // camera films the computer cars' race, and with --attract how well the title screen's random
 // views film it.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "attract_camera_measure.h"
@@ -15,6 +17,7 @@
 #include "commands.h"
 #include "engine/player_controls.h"
 #include "frame_timing.h"
+#include "fx/fx_manager.h"
 #include "gameflow/random_view.h"
 #include "headless_view.h"
 #include "platform/image.h"
@@ -67,7 +70,7 @@ int Race(const std::vector<std::string>& args) {
   const CommandLine cl(args,
                        {"track", "laps", "cars", "seconds", "dt", "seed", "replay-out", "render",
                         "detail", "game-folder", "difficulty", "shots", "players"},
-                       {"player", "spectate", "attract"});
+                       {"player", "spectate", "attract", "fragments"});
   const auto track = cl.Value("track");
   if (!track) throw UsageError("--track is needed");
   // The attract race is endless, as behind the title menus.
@@ -100,6 +103,9 @@ int Race(const std::vector<std::string>& args) {
   // A picture every two seconds of the race, for a look at what the camera shows.
   const auto shots = cl.Value("shots");
   if (shots && !renderSize) throw UsageError("--shots needs --render WxH");
+  // Each frame's fragments by kind: the overdraw and what it is drawn for (slows the frames).
+  const bool fragments = cl.Has("fragments");
+  if (fragments && !renderSize) throw UsageError("--fragments needs --render WxH");
   WarningSink warnings;
   const WarningsPrintedAtEnd printed(warnings);
   HeadlessGame game(cl.Value("game-folder"), detail, renderSize.value_or(ViewSize{}),
@@ -124,7 +130,16 @@ int Race(const std::vector<std::string>& args) {
 
   // The game draws the scene once behind its loading curtain: the pictures go to the renderer
   // then, not in the race's first frame.
-  if (renderSize) game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
+  if (renderSize) {
+    std::vector<const TGLMaterialLibrary*> particles;
+    if (engine.FXManager) particles.push_back(&engine.FXManager->MaterialLibrary());
+    game.Renderer().PrepareEverythingNextFrame(std::move(particles));
+    game.Renderer().RenderToImage(*engine.Scene, *engine.Viewer);
+  }
+  if (fragments) game.Renderer().CountFragments(true);
+  std::array<double, kFragmentKindCount> fragmentSums{};
+  int programsBuilt = 0;
+  double drawCalls = 0, triangles = 0;
   const auto wallStart = std::chrono::steady_clock::now();
   FrameTiming timing;
   TvCameraMeasure filmed;
@@ -155,6 +170,11 @@ int Race(const std::vector<std::string>& args) {
       }
       timing.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
+      const RenderFrameStats& stats = game.Renderer().LastFrameStats();
+      programsBuilt += stats.programsBuilt;
+      drawCalls += stats.drawCalls;
+      triangles += stats.triangles;
+      for (int k = 0; k < kFragmentKindCount; ++k) fragmentSums[static_cast<size_t>(k)] += static_cast<double>(stats.fragments[static_cast<size_t>(k)]);
     }
   }
   const double wall =
@@ -188,6 +208,22 @@ int Race(const std::vector<std::string>& args) {
   if (renderSize) {
     j.Key("render");
     timing.Write(j);
+    // Shaders compiled after the loading curtain: each is a frame that waited.
+    j.Field("programs_built_in_race", programsBuilt);
+    const double frameCount = std::max(1, timing.Count());
+    j.Field("draw_calls", std::round(drawCalls / frameCount)).Field("triangles", std::round(triangles / frameCount));
+    if (fragments) {
+      // Mean fragments a frame by kind, and all of them over the view's pixels (the overdraw).
+      j.Key("fragments").BeginObject();
+      double total = 0;
+      for (int k = 0; k < kFragmentKindCount; ++k) {
+        const double mean = fragmentSums[static_cast<size_t>(k)] / frameCount;
+        total += mean;
+        j.Field(kFragmentKindNames[static_cast<size_t>(k)], std::round(mean));
+      }
+      j.Field("overdraw", total / (static_cast<double>(renderSize->width) * renderSize->height));
+      j.EndObject();
+    }
   }
   if (spectate) {
     j.Key("spectate");
