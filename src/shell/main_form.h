@@ -127,6 +127,9 @@ class TFormKMain {
   TGLHUDSprite* CurtainSprite = nullptr;
   TGLHUDSprite* CurtainBackdrop = nullptr;  // the screen around the curtain, black while it shows
   TGLHUDSprite* CursorSprite = nullptr;
+  // The cursor's and the curtain's visibility, kept while the split views hide them.
+  bool overlayCursorShown_ = false;
+  bool overlayCurtainShown_ = false;
   std::unique_ptr<Mp3Player> MusicPlayer;
   int32_t ScreenWidth = 800;   // 800, 1024, 1280 or 1600, or 0 for the desktop's size
   int32_t ScreenHeight = 600;  // 0 with the desktop's
@@ -222,6 +225,10 @@ class TFormKMain {
   void ApplyChosenTrackBonus(std::string& answer);
   void UpkeepByMenu(const TScreenTexts& texts);
   void ShowRaceTexts();
+  void ShowRaceTextsOf(int seat);
+  // Before each view of a split screen (TEngine::ViewHook): the race texts in each player's view,
+  // the other menus, the curtain and the cursor once over the whole screen.
+  void PrepareSplitView(int view);
   void ShowGhostTexts(const TScreenTexts& texts);
   void AttractMode(const std::string& answer, const TScreenTexts& texts);
   void MenuSceneViews();
