@@ -372,6 +372,7 @@ class TFormKMain {
   // The controls page (option_pages.cpp): a chosen control waits for its key or button.
   void OpenControlsPage(int);
   void ChooseControl(int control);
+  void ChooseSecondControl(int control);  // the second player's key of a control
   void ShowControls();
   void TakeControlKey(int virtualKey);
   void TakeControlButton(GamepadButton button);
@@ -395,7 +396,7 @@ class TFormKMain {
   TItemRef focusShown_;        // the item drawn in the focus colour
   int8_t stickX_ = 0;          // the left stick's direction for the menus: -1, 0, 1
   int8_t stickY_ = 0;
-  int32_t choosingControl_ = -1;  // the control waiting for its key or button; -1: none
+  int32_t choosingControl_ = -1;  // the control waiting for its key or button (7 .. 13: the second player's key); -1: none
   // A press since the last tick: a quick click, down and up between two ticks, still clicks.
   bool clickPending_ = false;
   bool inSwitch_ = false;
