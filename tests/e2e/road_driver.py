@@ -91,10 +91,15 @@ def wheel_after(angle, turning, seconds, steer_speed):
 
 class RoadDriver:
     def __init__(self, session, window, arrow_place, game_folder, log=None,
-                 keys=(KEY_ACCELERATE, KEY_LEFT, KEY_RIGHT, KEY_RESET)):
+                 keys=(KEY_ACCELERATE, KEY_LEFT, KEY_RIGHT, KEY_RESET), stretch=1.0):
         self.log = log  # a line per look: what was seen and what the driver did
         # The keysyms it drives with: accelerate, steer left, steer right, back on the road.
         self.key_accelerate, self.key_left, self.key_right, self.key_reset = keys
+        # How many times wider than the 4:3 picture's the view sees at the same height (a view of
+        # a split screen): what lies aside shows that much nearer the middle, the car narrower.
+        self.stretch = stretch
+        half_car = (CAR[1] - CAR[0]) / 2 / stretch
+        self.car = (0.5 - half_car, 0.5 + half_car)
         self.steer_speed = steering_speed(game_folder)
         self.window = window
         self.display = display.Display(session.display)
@@ -139,7 +144,7 @@ class RoadDriver:
         # The car hides the road under it, and its dark parts look like tarmac: road on both
         # sides of it means road across it, else nothing there counts.
         if y_fraction > CAR_TOP:
-            left, right = int(CAR[0] * width), int(CAR[1] * width)
+            left, right = int(self.car[0] * width), int(self.car[1] * width)
             road[left:right] = [road[left - 1] and road[right]] * (right - left)
         # White lane markings split the tarmac, not the road.
         x = 0
@@ -162,7 +167,7 @@ class RoadDriver:
             start = x
             while x < width and road[x]:
                 x += 1
-            if x - start >= width * NARROWEST:
+            if x - start >= width * NARROWEST / self.stretch:
                 stretches.append((start, x))
         return stretches
 
@@ -182,7 +187,7 @@ class RoadDriver:
                 if chosen is None:
                     break
             if chosen is not None:
-                middles[i] = ((chosen[0] + chosen[1]) / 2 - centre) / centre
+                middles[i] = self.stretch * ((chosen[0] + chosen[1]) / 2 - centre) / centre
                 below = chosen
         return middles
 
@@ -206,7 +211,7 @@ class RoadDriver:
         far = [m for f, m in middles if m is not None and f < NEAR_FROM]
         width = self.window.width
         seen = [sum(p) for row in rows for x, p in enumerate(row)
-                if x % 16 == 0 and not CAR[0] * width <= x < CAR[1] * width]
+                if x % 16 == 0 and not self.car[0] * width <= x < self.car[1] * width]
         return (sum(near) / len(near) if near else None, sum(far) / len(far) if far else None,
                 self.arrow(), seen)
 

@@ -4,6 +4,7 @@ arrows with Backspace), each reading its own view; the race paused with Esc and 
 driven on by both to the results page, which marks both players."""
 
 import threading
+import time
 
 from hud_arrow import design_width
 from x_session import StepFailed
@@ -60,7 +61,10 @@ def drive_both(game, road_driver_class, seconds, stop=None):
     def run(index, keys):
         log = open(f"{game.screens.output_folder}/driving_{index + 1}.log", "a")
         try:
-            driver = road_driver_class(game.session, views[index], place, game.folder, log, keys=keys)
+            view = views[index]
+            # The game keeps the 4:3 picture's height in a wider view.
+            stretch = max(1.0, view.width * 3 / (view.height * 4))
+            driver = road_driver_class(game.session, view, place, game.folder, log, keys=keys, stretch=stretch)
             stopped[index] = driver.drive(seconds, stop=stop)
         except Exception as error:  # noqa: BLE001 - a driver's failure fails the path
             errors.append(error)
@@ -85,8 +89,8 @@ def two_player_race(game, pause_items):
     game.click("MainMenu", "RaceLocations", "Loc1")
     game.page("MainMenu", "Track", ["Choose a race", "Select", "Back"], name="track")
     game.click("MainMenu", "Track", "Players:", leaves=False)
-    game.screens.expect("two_players", lambda p: game.menus("MainMenu").unseen(p, "Track", ["Player 2:"]),
-                        timeout=5)
+    time.sleep(0.5)
+    game.screens.keep(game.window.screenshot(), "two_players")  # the split race below tells it took
     game.click("MainMenu", "Track", "Select")
     game.screens.expect("split_race", lambda p: [] if all(a is not None for a in arrows_on(game, p))
                         else [f"the views' arrows: {arrows_on(game, p)}"], timeout=60)
