@@ -153,7 +153,8 @@ TSettingsWrite WriteDifficulty(const std::string& path, float difficulty) {
 TSettingsWrite WriteControls(const std::string& path, const TConfig& c) {
   const GamepadBindings& pad = c.PadButtons;
   return TryWrite([&] {
-    IniFile(path).WriteValues({
+    IniFile file(path);
+    std::vector<IniValue> values{
         IniValue::Integer("Controls", "Acceleration", c.Acceleration),
         IniValue::Integer("Controls", "Break", c.Break),
         IniValue::Integer("Controls", "Left", c.Left),
@@ -168,7 +169,17 @@ TSettingsWrite WriteControls(const std::string& path, const TConfig& c) {
         IniValue::String("Gamepad", "Handbrake", GamepadButtonName(pad.handbrake)),
         IniValue::String("Gamepad", "Nitro", GamepadButtonName(pad.nitro)),
         IniValue::String("Gamepad", "KeyReset", GamepadButtonName(pad.reset)),
-    });
+    };
+    // [Controls2] is written once the second player's keys are no longer the file's.
+    if (c.Controls2 != ReadSecondPlayerKeys(file)) {
+      const TKeySet& k = c.Controls2;
+      constexpr const char* s = "Controls2";
+      values.insert(values.end(), {IniValue::Integer(s, "Acceleration", k.Acceleration), IniValue::Integer(s, "Break", k.Break),
+                                   IniValue::Integer(s, "Left", k.Left), IniValue::Integer(s, "Right", k.Right),
+                                   IniValue::Integer(s, "Handbrake", k.Handbrake), IniValue::Integer(s, "Nitro", k.Nitro),
+                                   IniValue::Integer(s, "KeyReset", k.KeyReset)});
+    }
+    file.WriteValues(values);
   });
 }
 

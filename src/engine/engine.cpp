@@ -1,13 +1,18 @@
 #include "engine/engine.h"
 
+#include <array>
 #include <cmath>
 
 #include "fx/fx_manager.h"
 #include "platform/clock.h"
+#include "platform/design_area.h"
 #include "platform/input.h"
+#include "platform/split_screen.h"
 #include "platform/warning_sink.h"
 #include "scene/sound_manager.h"
 #include "track/level.h"
+#include "track/race_hud.h"
+#include "vehicle/racer.h"
 
 namespace kvr {
 
@@ -70,6 +75,16 @@ TEngine::TEngine(const TEngineEnvironment& env)
   Listener->Name = "Listener";
   Listener->SetPosition(0, 3, 4);
   Camera->TargetObject = CameraTarget;
+  // The second player's chase camera of a split screen, the same behind and above its own target.
+  SecondCamera = Scene->Cameras()->AddNewChild<TGLCamera>();
+  SecondCamera->Name = "SecondCamera";
+  SecondCamera->DepthOfView = Camera->DepthOfView;
+  SecondCameraTarget = Scene->Objects()->AddNewChild<TGLDummyCube>();
+  SecondCameraTarget->Name = "SecondCameraTarget";
+  SecondCameraSpot = SecondCameraTarget->AddNewChild<TGLDummyCube>();
+  SecondCameraSpot->Name = "SecondCameraSpot";
+  SecondCameraSpot->SetPosition(0, 3, 4);
+  SecondCamera->TargetObject = SecondCameraTarget;
 
   // The sound manager hears from the listener, which faces the way the camera looks.
   if (hasSound_ && env.Audio != nullptr) {
@@ -101,6 +116,12 @@ TEngine::~TEngine() {
   Listener = nullptr;
   Scene->Objects()->DeleteChild(CameraTarget);
   CameraTarget = nullptr;
+  Viewer->Panes.clear();
+  Scene->Objects()->DeleteChild(SecondCameraTarget);
+  SecondCameraTarget = nullptr;
+  SecondCameraSpot = nullptr;
+  Scene->Cameras()->DeleteChild(SecondCamera);
+  SecondCamera = nullptr;
   Scene->Objects()->DeleteChild(Light);
   Light = nullptr;
   Scene->Cameras()->DeleteChild(Camera);
@@ -136,6 +157,7 @@ void TEngine::Step(std::optional<double> dt) {
     Cadencer->Progress(now);
   }
   if (SoundManager) SoundManager->Update();
+  LayOutViews();
 }
 
 std::optional<uint8_t> TEngine::FindCar(const std::string& name) const {
@@ -146,6 +168,7 @@ void TEngine::LoadTrack(const std::string& trackFile) {
   UnloadTrack();
   Level = TrackRoot->AddChild(std::make_unique<TLevel>(*this));
   Level->InitLevel();
+  LayOutViews();
   Level->LoadTrackFile(trackFile);
 }
 
@@ -154,6 +177,7 @@ void TEngine::UnloadTrack() {
   TLevel* level = Level;
   Level = nullptr;
   TrackRoot->DeleteChild(level);
+  LayOutViews();
 }
 
 bool TEngine::IsKeyDown(int virtualKey) const {
@@ -163,8 +187,53 @@ bool TEngine::IsKeyDown(int virtualKey) const {
 void TEngine::ResizeViewer(int width, int height) {
   Viewer->Width = width;
   Viewer->Height = height;
-  Camera->FocalLength = DesignFocalLength(width, height);
-  if (Level != nullptr) Level->PlaceHud(width, height);
+  laidOutSplit_.reset();  // lay out again at the new size
+  LayOutViews();
+}
+
+void TEngine::LayOutViews() {
+  const bool split = Level != nullptr && Level->TwoPlayers() && !PlaybackRunning;
+  if (laidOutSplit_ == split) return;
+  laidOutSplit_ = split;
+  const int width = Viewer->Width;
+  const int height = Viewer->Height;
+  Viewer->Panes.clear();
+  Viewer->PrepareView = nullptr;
+  if (!split) {
+    Camera->FocalLength = DesignFocalLength(width, height);
+    if (Level != nullptr) Level->PlaceHud(width, height);
+    return;
+  }
+  const std::array<ScreenRect, 2> views = SplitScreenViews(width, height);
+  TGLCamera* cameras[2] = {Camera, SecondCamera};
+  for (size_t i = 0; i < views.size(); ++i) {
+    const ScreenRect& r = views[i];
+    cameras[i]->FocalLength = DesignFocalLength(r.Width, r.Height);
+    TViewPane pane;
+    pane.Left = r.Left;
+    pane.Top = r.Top;
+    pane.Width = r.Width;
+    pane.Height = r.Height;
+    pane.Camera = cameras[i];
+    Viewer->Panes.push_back(pane);
+  }
+  // The race HUD keeps the size it has on the whole screen, in each view's corner.
+  Level->PlaceHud(views[0].Width, views[0].Height, DesignAreaOf(width, height).Width / 10);
+  Viewer->PrepareView = [this](int view) { PrepareView(view); };
+}
+
+void TEngine::PrepareView(int view) {
+  if (Level == nullptr) return;
+  const bool pane = view >= 0;
+  for (TGLHUDSprite* sprite : {Level->HudSprite, Level->ArrowSprite}) {
+    if (sprite != nullptr) sprite->Visible = pane || view == kViewsDone;
+  }
+  // The arrow and the checkpoint marker are the view's player's; the first player's between frames.
+  const int seat = pane ? view : 0;
+  if (view != kOverlayView) {
+    if (TRacer* car = Level->Racer(Level->PlayerSlot(seat))) UpdateRaceHud(*car);
+  }
+  if (ViewHook) ViewHook(view);
 }
 
 }  // namespace kvr

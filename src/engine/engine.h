@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -91,6 +92,11 @@ class TEngine {
   TGLLightSource* Light = nullptr;
   TGLDummyCube* CameraTarget = nullptr;
   TGLDummyCube* Listener = nullptr;  // the sound listener, (0, 3, 4) behind and above the target
+  // The second player's view of a split screen: its camera, the target on its car, and the spot
+  // (0, 3, 4) behind and above the target the camera closes in on.
+  TGLCamera* SecondCamera = nullptr;
+  TGLDummyCube* SecondCameraTarget = nullptr;
+  TGLDummyCube* SecondCameraSpot = nullptr;
   TGLDummyCube* TrackRoot = nullptr;
   TLevel* Level = nullptr;           // the loaded track, the only level child of TrackRoot
 
@@ -184,8 +190,17 @@ class TEngine {
   // Viewer size in pixels: the camera keeps the design's vertical view angle (DesignFocalLength)
   // and the race HUD moves to the new bottom right corner.
   void ResizeViewer(int width, int height);
+  // A two-player race not played back splits the screen between the players (SplitScreenViews:
+  // a view, camera and race HUD each); anything else has the one view. Done on every step and
+  // after a resize; nothing changes while the answer stays the same.
+  void LayOutViews();
+  // Called by the game before each split view is drawn (TGLViewer::PrepareView), after the engine
+  // has turned the level's race HUD to that view's player: the game's own HUD follows.
+  std::function<void(int view)> ViewHook;
 
  private:
+  void PrepareView(int view);
+  std::optional<bool> laidOutSplit_;  // what LayOutViews last laid out
   // AddRacer for the player of seat (0 the first, 1 the second; computer and replayed cars 0).
   bool SeatRacer(const TCarSetup& setup, uint8_t slot, bool randomSlot, uint8_t seat);
   GameFolders folders_;

@@ -19,7 +19,9 @@ bool TEngine::AddSecondPlayer(const TCarSetup& setup, uint8_t slot) {
   if (Level == nullptr || Level->Racer(Level->PlayerIndex) == nullptr || Level->TwoPlayers()) return false;
   TCarSetup second = setup;
   second.ControlKind = kControlPlayer;
-  return SeatRacer(second, slot, false, 1);
+  if (!SeatRacer(second, slot, false, 1)) return false;
+  LayOutViews();
+  return true;
 }
 
 bool TEngine::AddRacer(const TCarSetup& setup, uint8_t slot, bool randomSlot) {

@@ -156,6 +156,13 @@ std::span<const TAnswerRow> TFormKMain::AnswerTable() {
       {"Acontrol5", kMenu, &F::ChooseControl, 4},
       {"Acontrol6", kMenu, &F::ChooseControl, 5},
       {"Acontrol7", kMenu, &F::ChooseControl, 6},
+      {"Asecondcontrol1", kMenu, &F::ChooseSecondControl, 0},
+      {"Asecondcontrol2", kMenu, &F::ChooseSecondControl, 1},
+      {"Asecondcontrol3", kMenu, &F::ChooseSecondControl, 2},
+      {"Asecondcontrol4", kMenu, &F::ChooseSecondControl, 3},
+      {"Asecondcontrol5", kMenu, &F::ChooseSecondControl, 4},
+      {"Asecondcontrol6", kMenu, &F::ChooseSecondControl, 5},
+      {"Asecondcontrol7", kMenu, &F::ChooseSecondControl, 6},
   };
   return kRows;
 }

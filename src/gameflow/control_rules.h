@@ -16,6 +16,7 @@ namespace kvr {
 struct TDrivingControl {
   uint8_t TConfig::*Key;
   GamepadButton GamepadBindings::*Button;
+  uint8_t TKeySet::*SecondKey;  // the same control of the second player's keys ([Controls2])
 };
 inline constexpr int kDrivingControlCount = 7;
 std::span<const TDrivingControl> DrivingControls();
@@ -24,6 +25,9 @@ std::span<const TDrivingControl> DrivingControls();
 // key drives two controls. Esc, 0 and a code above 255 are refused (false, nothing changes): Esc
 // cancels the choice on the page.
 bool AssignControlKey(TConfig& c, int control, int virtualKey);
+// The same for the second player's key of the control, swapped within the second player's keys;
+// a key the first player drives with is refused as well, so the two never share a key.
+bool AssignSecondPlayerKey(TConfig& c, int control, int virtualKey);
 // The same for a button; Start (the pads' Esc) and Guide (the system's) are refused.
 bool AssignControlButton(TConfig& c, int control, GamepadButton button);
 

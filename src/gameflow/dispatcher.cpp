@@ -12,6 +12,7 @@
 #include "gameflow/random_view.h"
 #include "gameflow/screen_texts.h"
 #include "menu/menu_manager.h"
+#include "platform/design_area.h"
 #include "platform/warning_sink.h"
 #include "shell/form_host.h"
 #include "shell/main_form.h"
@@ -180,13 +181,37 @@ TFormKMain::TPlayerRaceTexts TFormKMain::PlayerRaceTexts(int seat) const {
   return shown;
 }
 
-void TFormKMain::ShowRaceTexts() {
-  const TPlayerRaceTexts shown = PlayerRaceTexts(0);
+void TFormKMain::ShowRaceTexts() { ShowRaceTextsOf(0); }
+
+void TFormKMain::ShowRaceTextsOf(int seat) {
+  const TPlayerRaceTexts shown = PlayerRaceTexts(seat);
   MenuManager->SetItemText("Time:", shown.Time, false);
   MenuManager->SetItemText("Position:", shown.Position, false);
   MenuManager->SetItemText("Lap:", shown.Lap, false);
   // Without a player's car the bottles line keeps what it shows.
   if (!shown.Bottles.empty()) MenuManager->SetItemText("Nitros:", shown.Bottles, false);
+}
+
+void TFormKMain::PrepareSplitView(int view) {
+  if (!MenuManager) return;
+  const bool pane = view >= 0;
+  if (view == 0) {
+    overlayCursorShown_ = CursorSprite->Visible;
+    overlayCurtainShown_ = CurtainSprite->Visible;
+  }
+  if (pane || view == kOverlayView) {
+    CursorSprite->Visible = !pane && overlayCursorShown_;
+    CurtainSprite->Visible = CurtainBackdrop->Visible = !pane && overlayCurtainShown_;
+  }
+  // The race texts stand in each view's corner, the other menus in the screen's design area.
+  const int raceMenu = MenuManager->FindMenu("RaceMenu");
+  for (int i = 0; i < static_cast<int>(MenuManager->Menus.size()); ++i) {
+    MenuManager->SetMenuShown(i, view == kViewsDone || (i == raceMenu) == pane);
+  }
+  const DesignArea area = DesignAreaOf(ViewWidth, ViewHeight);
+  MenuRoot->SetPosition(pane ? glm::vec3(0.0f) : glm::vec3(area.Left, area.Top, 0));
+  // Each view its player's texts; the first player's between frames, as the tick writes them.
+  if (view != kOverlayView && MenuManager->CurrentMenu == "RaceMenu") ShowRaceTextsOf(pane ? view : 0);
 }
 
 void TFormKMain::ShowGhostTexts(const TScreenTexts& texts) {

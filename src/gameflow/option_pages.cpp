@@ -33,10 +33,11 @@ constexpr double kVolumeBarScale = 100;
 struct TControlItems {
   const char* key;
   const char* button;
+  const char* secondKey;  // the second player's key
 };
 constexpr TControlItems kControlItems[kDrivingControlCount] = {
-    {"W", "Pad A"},     {"S", "Pad B"},  {"A", "Pad left"},     {"D", "Pad right"},
-    {"Space", "Pad X"}, {"Ctrl", "RB"}, {"R", "Pad Back"},
+    {"W", "Pad A", "Up"},      {"S", "Pad B", "Down"},       {"A", "Pad left", "Left"}, {"D", "Pad right", "Right"},
+    {"Space", "Pad X", "Right Shift"}, {"Ctrl", "RB", "Right Ctrl"}, {"R", "Pad Back", "Backspace"},
 };
 constexpr const char* kControlsHint = "Choose a control, then press its new key or button.";
 
@@ -293,9 +294,12 @@ void TFormKMain::ShowControls() {
   for (int n = 0; n < kDrivingControlCount; ++n) {
     const TDrivingControl& control = DrivingControls()[static_cast<size_t>(n)];
     const bool asked = n == choosingControl_;
+    const bool secondAsked = n + kDrivingControlCount == choosingControl_;
     MenuManager->SetItemText(kControlItems[n].key, asked ? texts.Asked : KeyName(config.*control.Key, czech), true);
     MenuManager->SetItemText(kControlItems[n].button,
                              asked ? texts.Asked : ButtonName(config.PadButtons.*control.Button, czech), true);
+    MenuManager->SetItemText(kControlItems[n].secondKey,
+                             secondAsked ? texts.Asked : KeyName(config.Controls2.*control.SecondKey, czech), true);
   }
   MenuManager->SetItemText(kControlsHint, choosingControl_ >= 0 ? texts.Waiting : texts.Hint, false);
 }
@@ -308,6 +312,13 @@ void TFormKMain::OpenControlsPage(int) {
 void TFormKMain::ChooseControl(int control) {
   if (control < 0 || control >= kDrivingControlCount) return;
   choosingControl_ = control;
+  ShowControls();
+}
+
+void TFormKMain::ChooseSecondControl(int control) {
+  if (control < 0 || control >= kDrivingControlCount) return;
+  // The second player's keys follow the first player's seven in the choice.
+  choosingControl_ = kDrivingControlCount + control;
   ShowControls();
 }
 
@@ -337,7 +348,10 @@ void TFormKMain::TakeControlKey(int virtualKey) {
     return;
   }
   TConfig chosen = Engine->Config;
-  if (AssignControlKey(chosen, choosingControl_, virtualKey)) WriteChosenControls(chosen);
+  const bool assigned = choosingControl_ >= kDrivingControlCount
+                            ? AssignSecondPlayerKey(chosen, choosingControl_ - kDrivingControlCount, virtualKey)
+                            : AssignControlKey(chosen, choosingControl_, virtualKey);
+  if (assigned) WriteChosenControls(chosen);
 }
 
 void TFormKMain::TakeControlButton(GamepadButton button) {

@@ -131,6 +131,14 @@ void TMenuManager::CloseMenu(int index) {
   menu.Closed = true;
 }
 
+void TMenuManager::SetMenuShown(int index, bool shown) {
+  if (!IsMenu(index)) return;
+  TMenu& menu = Menus[static_cast<size_t>(index)];
+  if (menu.TextRoot) menu.TextRoot->Visible = shown;
+  if (menu.Plane) menu.Plane->Visible = shown;
+  if (menu.Backdrop) menu.Backdrop->Visible = shown;
+}
+
 void TMenuManager::ResizeScreen(int32_t width, int32_t height) {
   ScreenWidth = width;
   ScreenHeight = height;

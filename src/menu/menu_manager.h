@@ -64,6 +64,8 @@ class TMenuManager {
   // Frees the menu's frame and texts; the menu keeps its file texts for the next opening.
   void CloseMenu(int index);
   void CloseAllMenus();
+  // Hides an open menu's frame and texts, or shows them again; it stays open either way.
+  void SetMenuShown(int index, bool shown);
   // The last index whose menu has exactly that name; -1 when none has.
   int FindMenu(const std::string& name) const;
   // name := the name of the open menu that comes last in the list; unchanged when none is open.

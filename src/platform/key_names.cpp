@@ -24,6 +24,9 @@ constexpr TNamedKey kNamedKeys[] = {
     {kVkOemMinus, "-", "-"},             {kVkOemPeriod, ".", "."}, {kVkOemSlash, "/", "/"},
     {kVkOemBacktick, "`", "`"},          {kVkOemOpenBracket, "[", "["}, {kVkOemBackslash, "\\", "\\"},
     {kVkOemCloseBracket, "]", "]"},      {kVkOemQuote, "'", "'"},
+    {kVkLShift, "Left Shift", "Levý Shift"}, {kVkRShift, "Right Shift", "Pravý Shift"},
+    {kVkLControl, "Left Ctrl", "Levý Ctrl"}, {kVkRControl, "Right Ctrl", "Pravý Ctrl"},
+    {kVkLMenu, "Left Alt", "Levý Alt"},      {kVkRMenu, "Right Alt", "Pravý Alt"},
 };
 
 // In GamepadButton order.

@@ -3,6 +3,7 @@
 #include "render/render_frame.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -95,33 +96,10 @@ void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-  if (TGLCamera* camera = viewer.Camera.Get()) {
-    const glm::mat4 view = camera->ViewMatrix();
-    const glm::mat4 projection = camera->ProjectionMatrix(width, height);
-    const glm::mat4 viewProjection = projection * view;
-    const glm::vec3 eye = camera->AbsolutePosition();
-    frustum_ = Frustum::FromMatrix(viewProjection);
-    collector_.Collect(*scene.Objects(), eye, frustum_);
-    stats_.culledObjects = collector_.CulledCount();
-    light_ = collector_.Light();
-    fogEnabled_ = viewer.FogEnabled;
-
-    PassUniforms world;
-    world.viewProjection = viewProjection;
-    world.cameraPosition = eye;
-    // Depth in front of the eye: minus the view-space z.
-    world.eyePlane = -glm::vec4(view[0][2], view[1][2], view[2][2], view[3][2]);
-    world.lightDirection = light_.direction;
-    world.fogColor = glm::vec3(viewer.FogColor);
-    world.fogRange = glm::vec2(viewer.FogStart, viewer.FogEnd);
-    SetPass(world);
-    DrawSurfaces(collector_.Opaque(), true);
-    DrawSkies(world, view, projection);
-    SetPass(world);
-    DrawSurfaces(collector_.Blended(), true);
-    DrawSprites(view, collector_.Sprites());
-    if (prepareEverything_) DrawEverythingBeneathHud(*scene.Objects(), eye, view);
-    DrawHud(width, height);
+  if (viewer.Panes.empty()) {
+    if (TGLCamera* camera = viewer.Camera.Get()) DrawView(scene, viewer, *camera, width, height);
+  } else {
+    DrawPanes(scene, viewer, width, height);
   }
   prepareEverything_ = false;
   hudTexts_.EndFrame(frame_);
@@ -131,6 +109,59 @@ void RenderFrame::Draw(TGLScene& scene, TGLViewer& viewer, bool offscreen) {
   glBindVertexArray(0);
   glUseProgram(0);
   viewer.FrameRendered(clock_.Seconds());
+}
+
+void RenderFrame::DrawView(TGLScene& scene, const TGLViewer& viewer, TGLCamera& camera, int width, int height) {
+  const glm::mat4 view = camera.ViewMatrix();
+  const glm::mat4 projection = camera.ProjectionMatrix(width, height);
+  const glm::mat4 viewProjection = projection * view;
+  const glm::vec3 eye = camera.AbsolutePosition();
+  frustum_ = Frustum::FromMatrix(viewProjection);
+  collector_.Collect(*scene.Objects(), eye, frustum_);
+  stats_.culledObjects += collector_.CulledCount();
+  light_ = collector_.Light();
+  fogEnabled_ = viewer.FogEnabled;
+
+  PassUniforms world;
+  world.viewProjection = viewProjection;
+  world.cameraPosition = eye;
+  // Depth in front of the eye: minus the view-space z.
+  world.eyePlane = -glm::vec4(view[0][2], view[1][2], view[2][2], view[3][2]);
+  world.lightDirection = light_.direction;
+  world.fogColor = glm::vec3(viewer.FogColor);
+  world.fogRange = glm::vec2(viewer.FogStart, viewer.FogEnd);
+  SetPass(world);
+  DrawSurfaces(collector_.Opaque(), true);
+  DrawSkies(world, view, projection);
+  SetPass(world);
+  DrawSurfaces(collector_.Blended(), true);
+  DrawSprites(view, collector_.Sprites());
+  if (prepareEverything_) DrawEverythingBeneathHud(*scene.Objects(), eye, view);
+  DrawHud(width, height);
+}
+
+void RenderFrame::DrawPanes(TGLScene& scene, TGLViewer& viewer, int width, int height) {
+  const auto prepare = [&viewer](int view) {
+    if (viewer.PrepareView) viewer.PrepareView(view);
+  };
+  // The panes do not overlap: the one clear of the whole screen serves them all.
+  for (size_t i = 0; i < viewer.Panes.size(); ++i) {
+    const TViewPane& pane = viewer.Panes[i];
+    TGLCamera* camera = pane.Camera.Get();
+    if (camera == nullptr || pane.Width <= 0 || pane.Height <= 0) continue;
+    prepare(static_cast<int>(i));
+    // GL counts rows from the bottom.
+    glViewport(pane.Left, height - pane.Top - pane.Height, pane.Width, pane.Height);
+    DrawView(scene, viewer, *camera, pane.Width, pane.Height);
+  }
+  // The HUD over the whole screen: a walk that finds no surface in a view that holds nothing.
+  prepare(kOverlayView);
+  glViewport(0, 0, width, height);
+  Frustum nothing;
+  nothing.planes.fill(glm::vec4(0.0f, 0.0f, 0.0f, -std::numeric_limits<float>::max()));
+  collector_.Collect(*scene.Objects(), glm::vec3(0.0f), nothing);
+  DrawHud(width, height);
+  prepare(kViewsDone);
 }
 
 void RenderFrame::ResetGlState() {

@@ -23,6 +23,7 @@
 namespace kvr {
 
 class Clock;
+class TGLCamera;
 class TGLScene;
 class TGLViewer;
 
@@ -80,6 +81,10 @@ class RenderFrame {
     bool skyDepth = false;
   };
 
+  // The scene through one camera into the bound viewport of width x height pixels, its HUD on top.
+  void DrawView(TGLScene& scene, const TGLViewer& viewer, TGLCamera& camera, int width, int height);
+  // The viewer's panes in turn, then the HUD once over the whole screen.
+  void DrawPanes(TGLScene& scene, TGLViewer& viewer, int width, int height);
   void ResetGlState();
   void DrawSkies(const PassUniforms& world, const glm::mat4& view, const glm::mat4& projection);
   // cullCells: leave out the cells of large meshes outside the view.

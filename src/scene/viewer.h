@@ -1,11 +1,28 @@
 // The view's settings and frame-rate figure: plain data the engine sets and the renderer reads.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "scene/camera.h"
 
 namespace kvr {
+
+// One view of a screen split between players: its rectangle in pixels from the screen's top-left
+// and the camera it is seen through.
+struct TViewPane {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  ObjectRef<TGLCamera> Camera;  // not owned; a pane without one stays background
+};
+
+// What PrepareView is told besides a pane's index.
+inline constexpr int kOverlayView = -1;  // the HUD once over the whole screen, after the panes
+inline constexpr int kViewsDone = -2;    // the frame is drawn: the scene may be left as the game keeps it
 
 class TGLViewer {
  public:
@@ -21,6 +38,12 @@ class TGLViewer {
   int ColorDepth = 0;  // bits per pixel asked of the window: 0 the desktop's, 16 or 32
   bool StencilBuffer = false;
   bool DoubleBuffer = true;
+  // Empty: one view of the whole screen through Camera. Otherwise each pane is drawn in turn, the
+  // scene collected for its camera, with the HUD in the pane's own pixels; then the HUD again over
+  // the whole screen (kOverlayView). PrepareView, when set, is called before each of them and
+  // once after (kViewsDone), so that the game shows each view its own HUD.
+  std::vector<TViewPane> Panes;
+  std::function<void(int view)> PrepareView;
 
   // The renderer calls this after each frame, with monotonic seconds.
   void FrameRendered(double nowSeconds);

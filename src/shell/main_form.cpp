@@ -173,6 +173,7 @@ void TFormKMain::CreateEngine() {
   env.Keys = &host_.Keys();
   env.Warnings = &host_.Warnings();
   Engine = std::make_unique<TEngine>(env);
+  Engine->ViewHook = [this](int view) { PrepareSplitView(view); };
 
   // Menus under the curtain, the cursor over everything: creation order is drawing order.
   TGLSceneObject& root = *Engine->Scene->Objects();

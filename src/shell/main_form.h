@@ -127,6 +127,9 @@ class TFormKMain {
   TGLHUDSprite* CurtainSprite = nullptr;
   TGLHUDSprite* CurtainBackdrop = nullptr;  // the screen around the curtain, black while it shows
   TGLHUDSprite* CursorSprite = nullptr;
+  // The cursor's and the curtain's visibility, kept while the split views hide them.
+  bool overlayCursorShown_ = false;
+  bool overlayCurtainShown_ = false;
   std::unique_ptr<Mp3Player> MusicPlayer;
   int32_t ScreenWidth = 800;   // 800, 1024, 1280 or 1600, or 0 for the desktop's size
   int32_t ScreenHeight = 600;  // 0 with the desktop's
@@ -222,6 +225,10 @@ class TFormKMain {
   void ApplyChosenTrackBonus(std::string& answer);
   void UpkeepByMenu(const TScreenTexts& texts);
   void ShowRaceTexts();
+  void ShowRaceTextsOf(int seat);
+  // Before each view of a split screen (TEngine::ViewHook): the race texts in each player's view,
+  // the other menus, the curtain and the cursor once over the whole screen.
+  void PrepareSplitView(int view);
   void ShowGhostTexts(const TScreenTexts& texts);
   void AttractMode(const std::string& answer, const TScreenTexts& texts);
   void MenuSceneViews();
@@ -365,6 +372,7 @@ class TFormKMain {
   // The controls page (option_pages.cpp): a chosen control waits for its key or button.
   void OpenControlsPage(int);
   void ChooseControl(int control);
+  void ChooseSecondControl(int control);  // the second player's key of a control
   void ShowControls();
   void TakeControlKey(int virtualKey);
   void TakeControlButton(GamepadButton button);
@@ -388,7 +396,7 @@ class TFormKMain {
   TItemRef focusShown_;        // the item drawn in the focus colour
   int8_t stickX_ = 0;          // the left stick's direction for the menus: -1, 0, 1
   int8_t stickY_ = 0;
-  int32_t choosingControl_ = -1;  // the control waiting for its key or button; -1: none
+  int32_t choosingControl_ = -1;  // the control waiting for its key or button (7 .. 13: the second player's key); -1: none
   // A press since the last tick: a quick click, down and up between two ticks, still clicks.
   bool clickPending_ = false;
   bool inSwitch_ = false;

@@ -143,12 +143,16 @@ void TLevel::InitLevel() {
 }
 
 void TLevel::PlaceHud(int screenWidth, int screenHeight) {
-  const float side = static_cast<float>(DesignAreaOf(screenWidth, screenHeight).Width / 10);
+  PlaceHud(screenWidth, screenHeight, DesignAreaOf(screenWidth, screenHeight).Width / 10);
+}
+
+void TLevel::PlaceHud(int viewWidth, int viewHeight, int sidePixels) {
+  const float side = static_cast<float>(sidePixels);
   for (TGLHUDSprite* sprite : {HudSprite, ArrowSprite}) {
     if (sprite == nullptr) continue;
     sprite->Width = side;
     sprite->Height = side;
-    sprite->SetPosition(static_cast<float>(screenWidth) - side, static_cast<float>(screenHeight) - side, 0);
+    sprite->SetPosition(static_cast<float>(viewWidth) - side, static_cast<float>(viewHeight) - side, 0);
   }
 }
 

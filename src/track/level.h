@@ -79,6 +79,8 @@ class TLevel : public TGLDummyCube {
   // Stands the race HUD in the bottom right corner of a screen that size, at the size it has in
   // the design area (a tenth of its width).
   void PlaceHud(int screenWidth, int screenHeight);
+  // The same in a view of a split screen, at a side of sidePixels.
+  void PlaceHud(int viewWidth, int viewHeight, int sidePixels);
   // Reads the track file and builds what it describes. Nothing when the level is already Loaded
   // or the file does not exist. A malformed file throws LoadError after building the records
   // before the failing one; the level is then not Loaded.
@@ -216,7 +218,8 @@ class TLevel : public TGLDummyCube {
   void BuildGroundDetail();
   void FinishLoad();
   // The parts of LevelProgress.
-  void ChaseCamera(double dt);
+  // The player cameras close in on their cars; cut puts them behind the cars at once.
+  void ChaseCamera(double dt, bool cut = false);
   void TvCamera(double dt);
   // True when the race has just ended: the player is done, or in a two-player race both are,
   // or the other has not been done kSecondPlayerWait after the first.

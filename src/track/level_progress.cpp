@@ -83,18 +83,30 @@ void TLevel::IdleCamera(double dt) {
 }
 
 // The camera target takes the car's place and attitude.
-static void FollowCar(TEngine& e, const TRacer& car) {
-  e.CameraTarget->SetPosition(car.Position());
-  e.CameraTarget->SetDirection(car.Direction());
-  e.CameraTarget->SetUp(car.Up());
+static void FollowCar(TGLDummyCube& target, const TRacer& car) {
+  target.SetPosition(car.Position());
+  target.SetDirection(car.Direction());
+  target.SetUp(car.Up());
 }
 
-void TLevel::ChaseCamera(double dt) {
+static void FollowCar(TEngine& e, const TRacer& car) { FollowCar(*e.CameraTarget, car); }
+
+// The camera closes in on its spot behind and above the followed car.
+static void Chase(TGLDummyCube& target, TGLSceneObject& spot, TGLCamera& camera, const TRacer& car, double dt,
+                  bool cut) {
+  FollowCar(target, car);
+  camera.SetPosition(cut ? spot.AbsolutePosition() : SmoothApproach(camera.Position(), spot.AbsolutePosition(), dt, 5));
+}
+
+void TLevel::ChaseCamera(double dt, bool cut) {
   TEngine& e = OwnerEngine;
   const TRacer* car = Racer(PlayerIndex);
   if (car == nullptr) return;
-  FollowCar(e, *car);
-  e.Camera->SetPosition(SmoothApproach(e.Camera->Position(), e.Listener->AbsolutePosition(), dt, 5));
+  Chase(*e.CameraTarget, *e.Listener, *e.Camera, *car, dt, cut);
+  // The split screen's second view follows the second player's car the same way.
+  if (const TRacer* second = Racer(SecondPlayerIndex)) {
+    Chase(*e.SecondCameraTarget, *e.SecondCameraSpot, *e.SecondCamera, *second, dt, cut);
+  }
 }
 
 void TLevel::TvCamera(double dt) {
@@ -213,7 +225,12 @@ void TLevel::LevelProgress(double dt) {
   TEngine& e = OwnerEngine;
   // The camera and the end of the race, by state.
   if (RaceState == kRaceIdle) {
-    if (Loaded) IdleCamera(dt);
+    // Before a two-player start each view stands behind its player's car.
+    if (TwoPlayers() && !e.PlaybackRunning) {
+      ChaseCamera(dt, true);
+    } else if (Loaded) {
+      IdleCamera(dt);
+    }
   } else if (RaceState == kRaceRunning && !e.PlaybackRunning) {
     if (PlayerIndex == -1) {
       IdleCamera(dt);

@@ -377,11 +377,10 @@ void TRacer::PlayerInput(bool& resetRequested) {
 }
 
 void TRacer::PlayerFeedback(double dt) {
-  // The HUD and the camera are the first player's.
-  if (PlayerSeat != 0) return;
-  UpdateRaceHud(*this);
+  // The HUD is the first player's between the split screen's views; each has its own camera.
+  if (PlayerSeat == 0) UpdateRaceHud(*this);
   // The camera pulls back while the nitro burns and closes in again after it.
-  TGLCamera& camera = *engine_.Camera;
+  TGLCamera& camera = PlayerSeat == 0 ? *engine_.Camera : *engine_.SecondCamera;
   float scale = camera.SceneScale;
   scale = NitroTimer > 0 ? scale - static_cast<float>(dt) * NitroTimer
                          : scale + static_cast<float>(dt) * kCameraReturnRate;

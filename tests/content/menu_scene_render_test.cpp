@@ -163,6 +163,8 @@ TEST_F(MenuSceneRender, PagesOverTheirScenesForLookingAt) {
       {"garage", "MainMenu", "VIEW_CAR_1", "MainMenu", {"Garage"}, {}, "ENG", 800, 600, 3},
       {"upgrade_cze_1280", "MainMenu", "VIEW_CAR_2", "MainMenu", {"Upgrade"}, {}, "CZE", 1280, 1024, 3},
       {"location_1024", "MainMenu", "VIEW_MAP", "MainMenu", {"Location"}, {}, "ENG", 1024, 768, 3},
+      {"controls", "MainMenu", "VIEW_MAIN_MENU", "MainMenu", {"controls"}, {}, "ENG", 800, 600, 3},
+      {"controls_cze_1600", "MainMenu", "VIEW_MAIN_MENU", "MainMenu", {"controls"}, {}, "CZE", 1600, 1200, 3},
       {"countdown", "Highland Ring", "VIEW_START", "Championship", {"3"}, {}, "ENG", 800, 600, 6},
       {"race", "Green Valley", "VIEW_START", "QuickRace", {"RaceMenu", "go"},
        {{"Time:", "Time: 0:01:23"}, {"Position:", "Position: 2/6"}, {"Lap:", "Lap: 1/3"}, {"Nitros:", "Tarvina: 2"}}},

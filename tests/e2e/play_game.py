@@ -11,7 +11,8 @@ the saves are read with kvrtool, and the game started again shows the upgrade it
 Each path runs on its own: "menus", "garage" (buy, save, restart), "setup" (KVRSetup, then the
 game with its settings), "race" (the championship race and the quick race), "player" (all in one),
 "own_track" (a track made with kvrtool make-track, raced from "Your tracks"),
-"keys" (the keyboard alone, keyboard_play.py).
+"keys" (the keyboard alone, keyboard_play.py), "two_players" (a split-screen race driven by both key
+sets, two_players.py).
 
 Usage: play_game.py PATH GAME_FOLDER OUTPUT_FOLDER (screenshots and logs go to the output folder)."""
 
@@ -320,16 +321,30 @@ def play(*steps):
     return path
 
 
-def keys_path(session, source, folder, output):
-    from keyboard_play import keyboard_path
-    # Every race open, so that a new career's quick race can be chosen.
+def open_every_race(folder):
+    """Every race open (CHEAT_AllGo), so that a new career's quick race can be chosen."""
     config = os.path.join(folder, "data", "config.ini")
     with open(config, encoding="utf-8") as file:
         text = file.read()
     with open(config, "w", encoding="utf-8") as file:
         file.write(text.replace("[General]\n", "[General]\nCHEAT_AllGo=1\n", 1))
+
+
+def keys_path(session, source, folder, output):
+    from keyboard_play import keyboard_path
+    open_every_race(folder)
     game = Game(session, folder, output, "game")
     keyboard_path(game, MAIN_MENU_ITEMS, OPTIONS_ITEMS, LANGUAGE_PAGE, race_running, road_driver)
+
+
+def two_players_path(session, source, folder, output):
+    from two_players import two_player_race
+    open_every_race(folder)
+    game = Game(session, folder, output, "game")
+    game.through_intro()
+    two_player_race(game, PAUSE_ITEMS)
+    game.page("MainMenu", "MainMenu", MAIN_MENU_ITEMS, name="main_menu_after_race", timeout=60)
+    game.quit()
 
 
 def setup_path(session, source, folder, output):
@@ -352,6 +367,9 @@ PATHS = {
     "own_track": play(lambda game: made_track(game, OWN_TRACK_DESCRIPTION)),
     # The keyboard alone: the menus, the language, a quick race driven and finished, the quit.
     "keys": keys_path,
+    # Two players on one keyboard: a split-screen quick race driven by both key sets at once,
+    # paused and resumed, to its results.
+    "two_players": two_players_path,
 }
 
 

@@ -90,8 +90,16 @@ def wheel_after(angle, turning, seconds, steer_speed):
 
 
 class RoadDriver:
-    def __init__(self, session, window, arrow_place, game_folder, log=None):
+    def __init__(self, session, window, arrow_place, game_folder, log=None,
+                 keys=(KEY_ACCELERATE, KEY_LEFT, KEY_RIGHT, KEY_RESET), stretch=1.0):
         self.log = log  # a line per look: what was seen and what the driver did
+        # The keysyms it drives with: accelerate, steer left, steer right, back on the road.
+        self.key_accelerate, self.key_left, self.key_right, self.key_reset = keys
+        # How many times wider than the 4:3 picture's the view sees at the same height (a view of
+        # a split screen): what lies aside shows that much nearer the middle, the car narrower.
+        self.stretch = stretch
+        half_car = (CAR[1] - CAR[0]) / 2 / stretch
+        self.car = (0.5 - half_car, 0.5 + half_car)
         self.steer_speed = steering_speed(game_folder)
         self.window = window
         self.display = display.Display(session.display)
@@ -136,7 +144,7 @@ class RoadDriver:
         # The car hides the road under it, and its dark parts look like tarmac: road on both
         # sides of it means road across it, else nothing there counts.
         if y_fraction > CAR_TOP:
-            left, right = int(CAR[0] * width), int(CAR[1] * width)
+            left, right = int(self.car[0] * width), int(self.car[1] * width)
             road[left:right] = [road[left - 1] and road[right]] * (right - left)
         # White lane markings split the tarmac, not the road.
         x = 0
@@ -159,7 +167,7 @@ class RoadDriver:
             start = x
             while x < width and road[x]:
                 x += 1
-            if x - start >= width * NARROWEST:
+            if x - start >= width * NARROWEST / self.stretch:
                 stretches.append((start, x))
         return stretches
 
@@ -179,7 +187,7 @@ class RoadDriver:
                 if chosen is None:
                     break
             if chosen is not None:
-                middles[i] = ((chosen[0] + chosen[1]) / 2 - centre) / centre
+                middles[i] = self.stretch * ((chosen[0] + chosen[1]) / 2 - centre) / centre
                 below = chosen
         return middles
 
@@ -203,7 +211,7 @@ class RoadDriver:
         far = [m for f, m in middles if m is not None and f < NEAR_FROM]
         width = self.window.width
         seen = [sum(p) for row in rows for x, p in enumerate(row)
-                if x % 16 == 0 and not CAR[0] * width <= x < CAR[1] * width]
+                if x % 16 == 0 and not self.car[0] * width <= x < self.car[1] * width]
         return (sum(near) / len(near) if near else None, sum(far) / len(far) if far else None,
                 self.arrow(), seen)
 
@@ -211,8 +219,8 @@ class RoadDriver:
         """Holds the key, or none, that brings the wheel nearest the wanted angle over the next
         look, and notes where the wheel will stand."""
         turning = min((-1, 0, 1), key=lambda t: abs(wheel_after(self.wheel, t, seconds, self.steer_speed) - wanted))
-        self.hold(KEY_LEFT, turning < 0)
-        self.hold(KEY_RIGHT, turning > 0)
+        self.hold(self.key_left, turning < 0)
+        self.hold(self.key_right, turning > 0)
         return turning
 
     def drive(self, seconds, stop=None, stop_every=1.0):
@@ -230,8 +238,8 @@ class RoadDriver:
                 last_time = now
                 if stop is not None and now >= next_stop_check:
                     # A full look takes a while: no wheel is left turning through it.
-                    self.hold(KEY_LEFT, False)
-                    self.hold(KEY_RIGHT, False)
+                    self.hold(self.key_left, False)
+                    self.hold(self.key_right, False)
                     next_stop_check = now + stop_every
                     if stop():
                         return True
@@ -247,7 +255,7 @@ class RoadDriver:
                 wrong_since = (wrong_since or now) if colour == "red" else None
                 if wrong_since is not None and now - wrong_since > WRONG_WAY_AFTER:
                     # Behind: a full turn toward the side the arrow leans to.
-                    self.hold(KEY_ACCELERATE, True)
+                    self.hold(self.key_accelerate, True)
                     turning = self.turn_wheel_toward(STEER_LOCK if bearing > 0 else -STEER_LOCK, TICK)
                     time.sleep(TICK)
                     continue
@@ -258,7 +266,7 @@ class RoadDriver:
                 off_since = (off_since or now) if colour == "yellow" else None
                 if now - still_since > STUCK_AFTER or (off_since is not None and now - off_since > LOST_AFTER):
                     self.release_all()
-                    self.tap(KEY_RESET)
+                    self.tap(self.key_reset)
                     self.resets += 1
                     still_since, last_seen, off_since, last_bearing, turning = now, None, None, None, 0
                     continue
@@ -273,7 +281,7 @@ class RoadDriver:
                 last_bearing, last_look = bearing, now
                 wanted = max(-STEER_LOCK, min(STEER_LOCK, wanted))
                 throttle += (STRAIGHT if abs(wanted) < BEND_ANGLE else IN_BEND) if colour == "green" else OFF_ROAD
-                self.hold(KEY_ACCELERATE, throttle >= 1.0)
+                self.hold(self.key_accelerate, throttle >= 1.0)
                 throttle -= int(throttle)
                 turning = self.turn_wheel_toward(wanted, TICK)
                 if self.log:

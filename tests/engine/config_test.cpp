@@ -189,6 +189,24 @@ TEST(Config, ControlsWriteTheirKeysAndAddTheGamepadSectionKeepingTheRest) {
   EXPECT_EQ(ReadConfig(path).PadButtons, c.PadButtons);
 }
 
+TEST(Config, TheSecondPlayersKeysAreWrittenOnlyOnceTheyDifferFromTheFiles) {
+  test::TempDir dir;
+  const std::string before = "[General]\r\nLanguage=CZE\r\n\r\n[Controls2]\r\n; arrows\r\nAcceleration=38\r\n";
+  const std::string path = dir.Write("config.ini", before);
+  TConfig c = ReadConfig(path);
+  // Unchanged: no line of [Controls2] is added or rewritten.
+  ASSERT_TRUE(WriteControls(path, c));
+  EXPECT_EQ(test::TempDir::Read(path).substr(0, before.size()), before);
+  EXPECT_EQ(IniFile(path).ReadSectionKeys("Controls2"), std::vector<std::string>{"Acceleration"});
+  c.Controls2.Acceleration = 'I';
+  ASSERT_TRUE(WriteControls(path, c));
+  const std::string after = test::TempDir::Read(path);
+  EXPECT_EQ(after.rfind("[General]\r\nLanguage=CZE\r\n\r\n[Controls2]\r\n; arrows\r\nAcceleration=73\r\nBreak=40\r\n", 0), 0u)
+      << after;
+  EXPECT_EQ(ReadConfig(path).Controls2, c.Controls2);
+  EXPECT_EQ(ReadConfig(path).Acceleration, c.Acceleration);
+}
+
 TEST(Config, PercentagesAreWrittenWithoutLosingAPercent) {
   test::TempDir dir;
   const std::string path = dir.File("config.ini");

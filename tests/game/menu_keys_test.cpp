@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -87,7 +88,7 @@ TEST(MenuKeys, OnAWideScreenTheKeysClickTheItemTheyShow) {
   EXPECT_TRUE(game.RunUntil([&] { return game.CurrentMenu() == "Options"; }, 2)) << game.CurrentMenu();
 }
 
-// Moves on the controls page, whose two columns of keys and buttons stand beside unselectable
+// Moves on the controls page, whose three columns of keys (the two players') and buttons stand beside unselectable
 // labels: reading order goes along each row, left and right to the nearest item on that side.
 TEST(MenuKeys, TheKeysMoveTheFocusInReadingOrderAndSideways) {
   struct Step {
@@ -99,10 +100,13 @@ TEST(MenuKeys, TheKeysMoveTheFocusInReadingOrderAndSideways) {
   const Step steps[] = {
       {"the first press of Down: the first item", kVkDown, false, "W"},
       {"Up at the first item stays", kVkUp, false, "W"},
-      {"Down along the row", kVkDown, false, "Pad A"},
+      {"Down along the row", kVkDown, false, "Up"},
+      {"Down along the row to its end", kVkDown, false, "Pad A"},
       {"Down to the next row, past its label", kVkDown, false, "S"},
-      {"Right to the nearest on the right", kVkRight, false, "Pad B"},
+      {"Right to the nearest on the right", kVkRight, false, "Down"},
+      {"Right again", kVkRight, false, "Pad B"},
       {"Right with nothing further right stays", kVkRight, false, "Pad B"},
+      {"Left to the nearest on the left", kVkLeft, false, "Down"},
       {"Left to the nearest on the left, not the label", kVkLeft, false, "S"},
       {"Left past the labels to the only item further left, below", kVkLeft, false, "Back"},
       {"Up back in reading order", kVkUp, false, "Pad Back"},
@@ -242,6 +246,40 @@ TEST(ControlsPage, AKeyPressedForAControlIsWrittenWithEveryOtherLineKeptAndSwaps
   EXPECT_EQ(game.Shown("S"), "A");
   EXPECT_EQ(IniFile(config).ReadInteger("Controls", "Break", 0), 'A');
   EXPECT_EQ(IniFile(config).ReadInteger("Controls", "Left", 0), 'S');
+}
+
+TEST(ControlsPage, TheSecondPlayersKeysShowInBothLanguagesAndAreWrittenToTheirOwnSection) {
+  test::PlayedGame game;
+  ToControlsPage(game);
+  EXPECT_EQ(game.Shown("Up"), "Up");
+  EXPECT_EQ(game.Shown("Right Shift"), "Right Shift");
+  EXPECT_EQ(game.Shown("Right Ctrl"), "Right Ctrl");
+  EXPECT_EQ(game.Shown("Backspace"), "Backspace");
+  const std::string config = game.File("data/config.ini");
+  const std::string before = test::TempDir::Read(config);
+
+  ChooseByKeys(game, "Right Ctrl");
+  EXPECT_EQ(game.Shown("Right Ctrl"), "?");
+  EXPECT_EQ(game.Shown("Ctrl"), "Ctrl") << "the first player's nitro waits for nothing";
+  game.Tap('W');
+  EXPECT_EQ(game.Shown("Right Ctrl"), "?") << "the first player's key is refused";
+  game.Tap('M');
+  EXPECT_EQ(game.Shown("Right Ctrl"), "M");
+  EXPECT_EQ(game.Engine().Config.Controls2.Nitro, 'M');
+  EXPECT_EQ(game.Engine().Config.Nitro, kVkControl);
+  const IniFile file(config);
+  EXPECT_EQ(file.ReadInteger("Controls2", "Nitro", 0), 'M');
+  EXPECT_EQ(file.ReadInteger("Controls2", "Acceleration", 0), kVkUp);
+  // Every line of the file before is still there; [Controls2] comes on top.
+  const std::vector<std::string> kept = LinesBut(test::TempDir::Read(config), {});
+  for (const std::string& line : LinesBut(before, {})) {
+    EXPECT_NE(std::find(kept.begin(), kept.end(), line), kept.end()) << line;
+  }
+
+  game.Engine().Config.Language = TLanguage::CZE;
+  game.Form().DispatchAnswer("Acontrols");
+  EXPECT_EQ(game.Shown("Up"), "Nahoru");
+  EXPECT_EQ(game.Shown("Right Shift"), "Pravý Shift");
 }
 
 TEST(ControlsPage, EscCancelsTheChoiceAndStaysOnThePage) {

@@ -37,6 +37,33 @@ TEST(ControlRules, AKeyGoesToItsControlAndTheControlThatHadItTakesTheOldOne) {
   }
 }
 
+TEST(ControlRules, TheSecondPlayersKeySwapsWithinItsSetAndNeverTakesAFirstPlayersKey) {
+  struct Case {
+    const char* name;
+    int control;
+    int key;
+    bool taken;
+    uint8_t accelerate, brake, nitro;  // Up Down right Ctrl before
+  };
+  const Case cases[] = {
+      {"a free key", kAccelerate, 'I', true, 'I', kVkDown, kVkRControl},
+      {"the brake's key swaps", kAccelerate, kVkDown, true, kVkDown, kVkUp, kVkRControl},
+      {"the first player's W is refused", kAccelerate, 'W', false, kVkUp, kVkDown, kVkRControl},
+      {"the first player's Ctrl is refused", kNitro, kVkControl, false, kVkUp, kVkDown, kVkRControl},
+      {"Esc is refused", kNitro, kVkEscape, false, kVkUp, kVkDown, kVkRControl},
+      {"no such control", 7, 'I', false, kVkUp, kVkDown, kVkRControl},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TConfig config;
+    EXPECT_EQ(AssignSecondPlayerKey(config, c.control, c.key), c.taken);
+    EXPECT_EQ(config.Controls2.Acceleration, c.accelerate);
+    EXPECT_EQ(config.Controls2.Break, c.brake);
+    EXPECT_EQ(config.Controls2.Nitro, c.nitro);
+    EXPECT_EQ(config.Acceleration, 'W') << "the first player's keys stay";
+  }
+}
+
 TEST(ControlRules, AButtonSwapsLikeAKeyAndStartAndGuideAreRefused) {
   TConfig config;
   EXPECT_TRUE(AssignControlButton(config, kReset, GamepadButton::A));
