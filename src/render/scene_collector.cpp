@@ -86,7 +86,8 @@ void SceneCollector::SortOpaqueNearestFirst() {
   groups_.clear();
   for (size_t i = 0; i < opaque_.size(); ++i) {
     if (i == 0 || opaque_[i].material != opaque_[i - 1].material) {
-      const int layer = opaque_[i].kind == DrawKind::Water ? 2 : opaque_[i].material->DetailMaterial() != nullptr ? 1 : 0;
+      const bool sheet = opaque_[i].kind == DrawKind::Water || opaque_[i].kind == DrawKind::Plane;
+      const int layer = sheet ? 2 : opaque_[i].material->DetailMaterial() != nullptr ? 1 : 0;
       groups_.push_back({opaque_[i].distance, layer, i, i});
     }
     groups_.back().end = i + 1;
@@ -94,7 +95,8 @@ void SceneCollector::SortOpaqueNearestFirst() {
   // The ground, drawn with a detail picture, lies under everything else and fills most of the
   // view with the costliest fragments: after the rest, so the road, the cars and the scenery on it
   // have taken their pixels before it and the depth test turns its hidden fragments away unshaded.
-  // Water planes reach on under the hills: after the ground, for the same reason.
+  // The water, still (a plane) or animated, reaches on under the hills: after the ground, for the
+  // same reason.
   std::sort(groups_.begin(), groups_.end(), [this](const MaterialGroup& a, const MaterialGroup& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.nearest != b.nearest) return a.nearest < b.nearest;

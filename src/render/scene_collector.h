@@ -13,7 +13,7 @@
 //   - Surfaces whose bounding sphere lies outside the view are left out (culled).
 //   - Opaque and alpha-tested surfaces are grouped by material, nearest first within a material and
 //     the materials by their nearest surface, then the ground (surfaces with a detail picture), then
-//     the water planes, so the depth test turns away much of what lies behind before it is shaded, with few changes
+//     the water (water planes and the still water's plane), so the depth test turns away much of what lies behind before it is shaded, with few changes
 //     of material; transparent and additive ones, and
 //     the sprites, are sorted farthest first (by their bounding centre), so the children of a
 //     FarthestFirst group come out farthest first as well. Equal distances keep tree order.

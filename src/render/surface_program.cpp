@@ -35,7 +35,10 @@ out vec2 vUv;
 out vec3 vReflection;
 #endif
 #if FOG
-out float vEyeDepth;
+uniform vec2 uFogRange;
+// How clear of fog the vertex is, before clamping: linear in the eye depth, so it is interpolated
+// over the triangle as the depth would be and clamped for each fragment.
+out float vFogClear;
 #endif
 #if DETAIL
 uniform float uDetailTile;
@@ -66,7 +69,7 @@ void main() {
   vReflection = reflect(world.xyz - uCameraPosition, normal);
 #endif
 #if FOG
-  vEyeDepth = dot(uEyePlane, world);
+  vFogClear = (uFogRange.y - dot(uEyePlane, world)) / max(uFogRange.y - uFogRange.x, 1e-4);
 #endif
 #if DETAIL
   vDetailUv = world.xz / uDetailTile;
@@ -91,9 +94,8 @@ in vec3 vReflection;
 uniform samplerCube uCubeMap;
 #endif
 #if FOG
-in float vEyeDepth;
+in float vFogClear;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 #endif
 #if DETAIL
 in vec2 vDetailUv;
@@ -122,12 +124,12 @@ void main() {
   color = vec4(mix(color.rgb, uEnvColor.rgb, texel.rgb), color.a * texel.a);
 #endif
 #if DETAIL
-  // Only the near ground samples it; the slopes are taken outside the branch, where they are defined.
+  // Sampled everywhere, without a branch: a software renderer runs both sides of a branch for a
+  // block of pixels anyway, and explicit slopes make it choose the mipmap level pixel by pixel
+  // where the implicit ones choose it once for each 2 x 2 quad (the same level, as the slopes are
+  // the quad's). Beyond the far distance the share is 0 and the colour stays as it is.
   float detailShare = 1.0 - smoothstep(DETAIL_NEAR, DETAIL_FAR, vDetailDepth);
-  vec2 detailDx = dFdx(vDetailUv), detailDy = dFdy(vDetailUv);
-  if (detailShare > 0.0) {
-    color.rgb *= mix(vec3(1.0), 2.0 * textureGrad(uDetail, vDetailUv, detailDx, detailDy).rgb, detailShare);
-  }
+  color.rgb *= mix(vec3(1.0), 2.0 * texture(uDetail, vDetailUv).rgb, detailShare);
 #endif
 #if CUBE_MAP
   color.rgb *= texture(uCubeMap, vReflection).rgb;
@@ -137,7 +139,7 @@ void main() {
   if (color.a < 0.5) discard;
 #endif
 #if FOG
-  float clear = clamp((uFogRange.y - vEyeDepth) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+  float clear = clamp(vFogClear, 0.0, 1.0);
 #if FOG == 1
   color.rgb = mix(uFogColor, color.rgb, clear);
 #else

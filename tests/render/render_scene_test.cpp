@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -391,6 +392,26 @@ TEST_F(RenderScene, ADetailPictureShadesTheGroundNearTheEyeOnly) {
   EXPECT_TRUE(test::ColourNear(At(picture, ScreenPoint(glm::vec3(-3.2f, -2, 10.0f - kDetailFar - 30.0f))), plain, 3));
   // The same ground without a detail picture keeps its colour near the eye too.
   EXPECT_TRUE(test::ColourNear(At(picture, ScreenPoint(glm::vec3(3.2f, -2, 5))), plain, 3));
+}
+
+TEST_F(RenderScene, FogAlongOneLongTriangleIsClearNearFullFarAndLinearBetween) {
+  // One plane of two triangles reaching from in front of the fog to far beyond it: the fog's
+  // clearness must follow the depth across each triangle, and stop at clear and at full fog.
+  auto* road = scene_.Objects()->AddNewChild<TGLPlane>();
+  road->SetPosition(0, -2, -100);
+  road->SetDirection(glm::vec3(0, 1, 0));
+  road->Width = 8;
+  road->Height = 220;  // depths 0 to 220 in front of the eye; the fog runs from 20 to 90
+  road->Material.SetDiffuseColor(glm::vec4(1.0f));
+  road->Material.SetLit(false);
+
+  const Image picture = renderer_->RenderToImage(scene_, viewer_);
+  const glm::vec4 white(255.0f);
+  for (const float depth : {8.0f, 30.0f, 55.0f, 80.0f, 150.0f}) {
+    const float clear = std::clamp((viewer_.FogEnd - depth) / (viewer_.FogEnd - viewer_.FogStart), 0.0f, 1.0f);
+    const glm::u8vec4 expected(glm::round(glm::mix(kFog * 255.0f, white, clear)));
+    EXPECT_TRUE(test::ColourNear(At(picture, ScreenPoint(glm::vec3(0, -2, 10.0f - depth))), expected, 3)) << depth;
+  }
 }
 
 TEST_F(RenderScene, TheGroundDrawnAfterTheRoadLiesUnderItAndItsHiddenFragmentsAreNotShaded) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -145,6 +146,33 @@ TEST(SceneCollector, OpaqueSurfacesComeNearestFirstByMaterialThenTheGroundThenWa
   for (const DrawItem& item : collector.Opaque()) order.push_back(item.object);
   // Bark's nearest is nearer than stone's: bark first; each nearest first; the ground, then water.
   EXPECT_EQ(order, (std::vector<const TGLSceneObject*>{nearBark, farBark, nearStone, farStone, ground, water}));
+}
+
+TEST(SceneCollector, StillWaterComesAfterTheGroundHoweverNearItsCentre) {
+  // Without animated water the lake is one plane as wide as the world: its centre may be the
+  // nearest of all, yet it lies under the hills and would be shaded wherever the ground covers it.
+  TGLScene scene;
+  TGLMaterialLibrary& library = scene.MaterialLibrary();
+  library.Add("ground")->SetDetail(library.Add("detail"), 3.0f);
+  library.Add("stone");
+  library.Add("lake");
+  auto* lake = scene.Objects()->AddNewChild<TGLPlane>();
+  lake->Width = 2048;
+  lake->Height = 2048;
+  auto* ground = scene.Objects()->AddNewChild<TGLCube>();
+  auto* stone = scene.Objects()->AddNewChild<TGLCube>();
+  for (auto [object, material, z] : {std::tuple<TGLCustomSceneObject*, const char*, float>{lake, "lake", -1},
+                                     {ground, "ground", -20}, {stone, "stone", -30}}) {
+    object->MaterialLibrary = &library;
+    object->LibMaterialName = material;
+    object->SetPosition(0, 0, z);
+  }
+
+  SceneCollector collector;
+  collector.Collect(*scene.Objects(), glm::vec3(0.0f), kEverything);
+  std::vector<const TGLSceneObject*> order;
+  for (const DrawItem& item : collector.Opaque()) order.push_back(item.object);
+  EXPECT_EQ(order, (std::vector<const TGLSceneObject*>{stone, ground, lake}));
 }
 
 TEST(SceneCollector, EverythingTakesHiddenAndUnseenSurfacesAndSpritesButNoHudSkyOrLight) {
